@@ -1,0 +1,18 @@
+#pragma once
+#include <string_view>
+
+#include "driver/globals.h"
+
+namespace fretscribe {
+
+inline constexpr int exit_failure = -1;
+
+// Thrown by end_error; the run function turns it into the exit status.
+struct FatalExit {
+    int status = exit_failure;
+};
+
+// Writes "ERROR: <s>" to standard output (nothing for an empty s) and ends the run.
+[[noreturn]] void end_error(Console& console, std::string_view s);
+
+} // namespace fretscribe

@@ -1,0 +1,170 @@
+#include "driver/goptions.h"
+
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "driver/error.h"
+#include "driver/pusage.h"
+#include "tablature/tunings.h"
+
+namespace fretscribe {
+
+namespace {
+
+bool takes_value(std::string_view arg)
+{
+    return arg.size() >= 2 && arg[0] == '-' &&
+           (arg[1] == 'n' || arg[1] == 'g' || arg[1] == 'c' || arg[1] == 't');
+}
+
+// The MIDI file this command line reads: its last plain argument.
+std::string final_midi_filename(const std::vector<std::string>& args)
+{
+    std::string name;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i].empty() || args[i][0] != '-') {
+            name = args[i];
+        } else if (takes_value(args[i])) {
+            ++i;
+        }
+    }
+    return name;
+}
+
+// Writing the report over the file being read would destroy the input.
+bool names_same_file(const std::string& outname, const std::string& midi_name)
+{
+    if (outname == midi_name) return true;
+    std::error_code ec;
+    return std::filesystem::equivalent(outname, midi_name, ec);
+}
+
+[[noreturn]] void usage_error(Program& g, std::string_view fname)
+{
+    print_usage(g.console.standard_output, fname);
+    end_error(g.console, "");
+}
+
+void open_output(Program& g, const std::string& outname, const std::string& midi_name)
+{
+    Console& console = g.console;
+    if (!midi_name.empty() && names_same_file(outname, midi_name)) {
+        console.error_str = format_text("Output file '%s' is the MIDI file being read.", outname);
+        end_error(console, console.error_str);
+    }
+    std::FILE* file = std::fopen(outname.c_str(), "wb");
+    if (file == nullptr) {
+        console.error_str = format_text("Can't write output midi file to '%s'.", outname);
+        end_error(console, console.error_str);
+    }
+    if (console.named_output) {
+        console.named_output->flush();
+        std::fclose(console.named_file);
+    }
+    console.named_file = file;
+    console.named_output = std::make_unique<Output>(file, nullptr);
+    console.output_file = console.named_output.get();
+}
+
+void select_tuning(Program& g, std::int32_t tuning_type)
+{
+    switch (tuning_type) {
+    case 0: break;
+    case 1: tune_dropd(g.strings); break;
+    case 2: tune_openg(g.strings); break;
+    case 3: tune_dmodal(g.strings); break;
+    default:
+        g.console.error_str = format_text("Unknown tuning '%d'.", tuning_type);
+        end_error(g.console, g.console.error_str);
+    }
+}
+
+void set_line_count(Program& g, std::int32_t count)
+{
+    g.settings.tab_line_count = static_cast<std::int16_t>(count);
+    if (g.settings.debug) g.console.output_file->format("tab_line_count: %d\n", count);
+    if (count < 10) end_error(g.console, "Mininum TAB/line count must be >= 10.");
+    // The line buffer holds 50 columns.
+    if (count > static_cast<std::int32_t>(tab_capacity))
+        end_error(g.console, "Maximum TAB/line count must be <= 50.");
+}
+
+void transpose_strings(Program& g, std::int32_t transpose)
+{
+    if (g.settings.debug) g.console.output_file->format("Transpose value: %d\n", transpose);
+    if (transpose < -40 || transpose > 40)
+        end_error(g.console, "Transpose value must be between -40 and 40.");
+    for (auto& note : g.strings.note_vect) note = static_cast<std::int16_t>(note - transpose);
+}
+
+} // namespace
+
+std::int32_t parse_number(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > limit) value = limit;
+    }
+    if (negative) value = -value;
+    if (value > std::numeric_limits<std::int32_t>::max()) value = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(value);
+}
+
+std::int16_t get_options(Program& g, const std::vector<std::string>& args)
+{
+    Settings& settings = g.settings;
+    const std::string fname = args.empty() ? std::string() : args[0];
+    const std::string midi_name = final_midi_filename(args);
+    std::size_t len = args.size();
+    std::size_t index = 0;
+
+    if (len < 2) usage_error(g, fname);
+    while (len > 1) {
+        ++index;
+        --len;
+        const std::string& arg = args[index];
+        if (arg.empty() || arg[0] != '-') {
+            settings.midi_filename = arg;
+            settings.provided_file = 1;
+            continue;
+        }
+        const char letter = arg.size() > 1 ? arg[1] : '\0';
+        std::string value;
+        if (takes_value(arg)) {
+            ++index;
+            --len;
+            if (len == 0) usage_error(g, fname);
+            value = args[index];
+        }
+        switch (letter) {
+        case 'a': settings.adjust = 1; break;
+        case 'd':
+            settings.debug = 1;
+            g.console.output_file->put("DEBUG: on.\n");
+            break;
+        case 'f': settings.fit_fret = 1; break;
+        case 'h': settings.show_chord = 1; break;
+        case 'l': settings.show_channel = 1; break;
+        case 'o': settings.override = 1; break;
+        case 'p': settings.doprint = 0; break;
+        case 's': settings.show_special = 1; break;
+        case 'w': settings.wait_line = 1; break;
+        case 'n': open_output(g, value, midi_name); break;
+        case 'g': select_tuning(g, parse_number(value)); break;
+        case 'c': set_line_count(g, parse_number(value)); break;
+        case 't': transpose_strings(g, parse_number(value)); break;
+        default: usage_error(g, fname);
+        }
+    }
+    if (settings.provided_file == 0) usage_error(g, fname);
+    return 1;
+}
+
+} // namespace fretscribe

@@ -1,0 +1,86 @@
+#pragma once
+// A text stream built in memory and written in large blocks. It stands for
+// standard output, for the file named with -n, or for a string when a run is
+// driven from a test.
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace fretscribe {
+
+class Output {
+public:
+    // Writes go to `file` (not owned, not closed) or, when it is null, to `memory`.
+    Output(std::FILE* file, std::string* memory) : file_(file), memory_(memory) {}
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+    ~Output() = default;
+
+    void put(std::string_view text)
+    {
+        buffer_.append(text);
+        if (buffer_.size() >= block_size) write_pending();
+    }
+    void put(char c)
+    {
+        buffer_.push_back(c);
+        if (buffer_.size() >= block_size) write_pending();
+    }
+    void put_decimal(std::int64_t value);
+
+    // printf-style formatting for the program's fixed message and trace texts.
+    // Understood: %d %ld %x %02x %s %c %3s and %%. Integer arguments are shown
+    // exactly as passed; callers narrow them to the width the text shows.
+    template <typename... Args>
+    void format(std::string_view fmt, const Args&... args)
+    {
+        const Argument list[] = {Argument(args)..., Argument(0)};
+        format_list(fmt, list, sizeof...(Args));
+    }
+
+    // Hands everything buffered to the file; a failed write is remembered.
+    void flush();
+    bool failed() const { return failed_; }
+
+    // One value handed to format().
+    struct Argument {
+        enum class Kind { integer, text };
+        Kind kind;
+        std::int64_t integer = 0;
+        std::string_view text;
+        template <typename T>
+        requires std::is_integral_v<T>
+        Argument(T value) : kind(Kind::integer), integer(static_cast<std::int64_t>(value)) {}
+        Argument(std::string_view s) : kind(Kind::text), text(s) {}
+        Argument(const std::string& s) : kind(Kind::text), text(s) {}
+        Argument(const char* s) : kind(Kind::text), text(s) {}
+    };
+
+private:
+    static constexpr std::size_t block_size = 1 << 16;
+
+    void format_list(std::string_view fmt, const Argument* args, std::size_t count);
+    void write_pending();
+
+    std::FILE* file_;
+    std::string* memory_;
+    std::string buffer_;
+    bool failed_ = false;
+};
+
+// Formats into a string: the error_str idiom.
+template <typename... Args>
+std::string format_text(std::string_view fmt, const Args&... args)
+{
+    std::string text;
+    Output out(nullptr, &text);
+    out.format(fmt, args...);
+    out.flush();
+    return text;
+}
+
+} // namespace fretscribe

@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "driver/globals.h"
+
+namespace fretscribe {
+
+// The name of a note number: pitch class, then the octave (60 is "C5").
+std::string note_str(std::int16_t note);
+
+// File name (with -d), type and track counts, in front of the tablature.
+void print_file_summary(Program& g);
+// The lowest and highest note and the -t value that puts the lowest note on
+// the open lowest string.
+void print_note_range(Program& g);
+
+} // namespace fretscribe

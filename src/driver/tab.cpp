@@ -1,0 +1,91 @@
+#include "driver/tab.h"
+
+#include <memory>
+
+#include "driver/error.h"
+#include "driver/globals.h"
+#include "driver/goptions.h"
+#include "driver/pheader.h"
+#include "driver/reports.h"
+#include "midi/mheader.h"
+#include "midi/mtrack.h"
+#include "midi/rnote.h"
+#include "music/nadd.h"
+#include "tablature/track_printer.h"
+
+namespace fretscribe {
+
+namespace {
+
+void read_tracks(Program& g)
+{
+    ReaderState& reader = g.reader;
+    Output& out = *g.console.output_file;
+    const bool debug = g.settings.debug != 0;
+    midi_trak_header th;
+    for (std::uint32_t i = 0; i < reader.num_tracks; ++i) {
+        if (reader.premature_end) return;
+        reader.staging = TrackTexts{};
+        if (debug) out.format("MIDI: track %d.\n", std::int64_t{i} + 1);
+        if (!read_track_header(g, th)) end_error(g.console, "Can't read MIDI track.");
+        if (debug) out.format("MIDI: Track len %ld.\n", reader.bytes_to_read);
+        add_track(g);
+        reader.track_time = 0;
+        reader.current_dt = 0;
+        while (reader.bytes_to_read > 0 && reader.premature_end == 0) {
+            const std::int16_t status = read_note(g);
+            if (status == 0 && reader.bytes_to_read != 0) {
+                g.console.error_str =
+                    format_text("Premature end of track: %ld bytes to go.", reader.bytes_to_read);
+                end_error(g.console, g.console.error_str);
+            }
+        }
+        if (debug) out.format("Total track time: %ld.\n", static_cast<std::int32_t>(reader.track_time));
+    }
+}
+
+void run(Program& g, const std::vector<std::string>& args)
+{
+    if (!get_options(g, args)) end_error(g.console, "Invalid options.");
+    Output& out = *g.console.output_file;
+    ReaderState& reader = g.reader;
+    const bool debug = g.settings.debug != 0;
+
+    midi_file_header mh;
+    if (!read_header(g, g.settings.midi_filename, mh)) end_error(g.console, "Can't read MIDI header.");
+    if (debug) {
+        out.format("MIDI: type %ld.\n", static_cast<std::int32_t>(reader.midi_type));
+        out.format("MIDI: tracks %ld.\n", static_cast<std::int32_t>(reader.num_tracks));
+        out.format("MIDI: division %ld.\n", static_cast<std::int32_t>(reader.division));
+    }
+    read_tracks(g);
+    if (debug) out.format("Division = %ld.\n", static_cast<std::int32_t>(reader.division));
+
+    print_header(out);
+    if (g.settings.doprint) {
+        print_file_summary(g);
+        for (std::uint32_t i = 0; i < reader.num_tracks; ++i) print_track(g, i);
+        out.put('\n');
+    }
+    if (g.settings.adjust) print_note_range(g);
+}
+
+} // namespace
+
+int run_fretscribe(const std::vector<std::string>& args, const Terminal& terminal)
+{
+    // The state is large and must start fresh for every run.
+    auto g = std::make_unique<Program>(terminal.output, terminal.captured_output, terminal.input,
+                                       terminal.input_bytes);
+    int status = 0;
+    try {
+        run(*g, args);
+    } catch (const FatalExit& fatal) {
+        status = fatal.status;
+    }
+    g->console.output_file->flush();
+    g->console.standard_output.flush();
+    return status;
+}
+
+} // namespace fretscribe

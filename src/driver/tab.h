@@ -1,0 +1,23 @@
+#pragma once
+// One whole run of the program, as a function: main is a thin shell around it,
+// and the tests, the fuzzer and the benchmark call it the same way.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fretscribe {
+
+struct Terminal {
+    std::FILE* input = nullptr;   // standard input for the pause; null reads input_bytes
+    std::string_view input_bytes;
+    std::FILE* output = nullptr;  // standard output; null captures into captured_output
+    std::string* captured_output = nullptr;
+};
+
+// Runs the program on args (args[0] being its name). Returns the exit status:
+// 0 after a complete run, -1 after a fatal error.
+int run_fretscribe(const std::vector<std::string>& args, const Terminal& terminal);
+
+} // namespace fretscribe

@@ -1,0 +1,46 @@
+#include "midi/input_stream.h"
+
+namespace fretscribe {
+
+namespace {
+constexpr std::size_t block_size = 1 << 16;
+}
+
+bool InputStream::open(const std::string& path)
+{
+    close();
+    file_ = std::fopen(path.c_str(), "rb");
+    if (file_ == nullptr) return false;
+    // Our own buffer does the blocking; a second one in the C library would only copy.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    buffer_.resize(block_size);
+    pos_ = end_ = 0;
+    return true;
+}
+
+void InputStream::close()
+{
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+    pos_ = end_ = 0;
+}
+
+bool InputStream::refill()
+{
+    if (file_ == nullptr) return false;
+    end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    pos_ = 0;
+    return end_ > 0;
+}
+
+bool InputStream::read_record(std::uint8_t* record, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int16_t byte = get();
+        if (byte < 0) return false;
+        record[i] = static_cast<std::uint8_t>(byte);
+    }
+    return true;
+}
+
+} // namespace fretscribe

@@ -1,0 +1,47 @@
+#pragma once
+// The MIDI file as a read-only byte stream with one byte of push-back. Bytes
+// are fetched in large blocks and only as far as the reader asks, so a pipe or
+// an endless device is never read whole first.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace fretscribe {
+
+class InputStream {
+public:
+    InputStream() = default;
+    InputStream(const InputStream&) = delete;
+    InputStream& operator=(const InputStream&) = delete;
+    ~InputStream() { close(); }
+
+    bool open(const std::string& path);
+    void close();
+    bool is_open() const { return file_ != nullptr; }
+
+    // The next byte, 0 to 255, or -1 at the end of the file.
+    std::int16_t get()
+    {
+        if (pos_ == end_ && !refill()) return -1;
+        return buffer_[pos_++];
+    }
+    // Gives back the byte that get() returned last.
+    void unget()
+    {
+        if (pos_ > 0) --pos_;
+    }
+    // Reads `count` bytes into `record`; false when the file ends first.
+    bool read_record(std::uint8_t* record, std::size_t count);
+
+private:
+    bool refill();
+
+    std::FILE* file_ = nullptr;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+};
+
+} // namespace fretscribe

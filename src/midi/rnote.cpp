@@ -1,0 +1,126 @@
+#include "midi/rnote.h"
+
+#include "driver/error.h"
+#include "midi/nsystem.h"
+#include "midi/rbyte.h"
+#include "midi/rvar.h"
+#include "music/nadd.h"
+
+namespace fretscribe {
+
+namespace {
+
+void skip_system_exclusive(Program& g)
+{
+    ReaderState& reader = g.reader;
+    const auto len = static_cast<std::int16_t>(read_variable_len(reader) & 0xFFFFU);
+    if (g.settings.debug) g.console.output_file->format("SYSTEM EXCULSIVE: Len = %d.\n", len);
+    // An empty message has no last byte to check.
+    if (len <= 0) return;
+    std::int16_t dummy = 0;
+    for (std::int16_t i = 0; i < len; ++i) dummy = read_byte(reader);
+    if (dummy != 0xF7 && g.settings.debug)
+        g.console.output_file->format("SYSTEM EXCULSIVE: ended with %x!\n", static_cast<std::uint16_t>(dummy));
+}
+
+std::int16_t unknown_status(Program& g)
+{
+    if (g.settings.override == 0) {
+        g.console.error_str =
+            format_text("Unknown note type '%x'.", static_cast<std::uint16_t>(g.reader.ntype));
+        end_error(g.console, g.console.error_str);
+    }
+    return 1;
+}
+
+} // namespace
+
+std::int16_t read_note(Program& g)
+{
+    ReaderState& reader = g.reader;
+    MusicDb& db = g.db;
+    Output& out = *g.console.output_file;
+    const bool debug = g.settings.debug != 0;
+
+    const std::uint32_t dt = read_variable_len(reader);
+    reader.current_dt += dt;
+    if (reader.premature_end) return 0;
+    reader.track_time += dt;
+
+    const std::int16_t new_type = read_byte(reader);
+    // No byte where the status belongs: the event is missing, not running status.
+    if (new_type < 0) return 1;
+    if (new_type > 0x7F) {
+        reader.ntype = new_type;
+    } else {
+        unread_byte(reader);
+    }
+    const auto channel = static_cast<std::int16_t>((reader.ntype & 0x0F) + 1);
+
+    switch (reader.ntype & 0xF0) {
+    case 0x80: {
+        const std::int16_t note = read_byte(reader);
+        const std::int16_t velocity = read_byte(reader);
+        if (debug) out.format("MIDI: NOTE Off: chan %d: %d,%d.\n", channel, note, velocity);
+        return 1;
+    }
+    case 0x90: {
+        const std::int16_t note = read_byte(reader);
+        const std::int16_t velocity = read_byte(reader);
+        if (debug)
+            out.format("MIDI: NOTE On: chan %d: n=%d,v=%d,dt=%ld.\n", channel, note, velocity,
+                       static_cast<std::int32_t>(reader.current_dt));
+        if (velocity > 0) {
+            add_note(g, reader.current_dt, note, channel);
+            reader.current_dt = 0;
+        }
+        return 1;
+    }
+    case 0xA0:
+        read_byte(reader);
+        read_byte(reader);
+        add_special(db, 'A');
+        if (debug) out.put("After touch.\n");
+        return 1;
+    case 0xB0: {
+        const std::int16_t control_type = read_byte(reader);
+        const std::int16_t control_val = read_byte(reader);
+        add_special(db, 'C');
+        if (debug)
+            out.format("MIDI: Control change: c=%d, %x,%x.\n", channel, static_cast<std::uint16_t>(control_type),
+                       static_cast<std::uint16_t>(control_val));
+        return 1;
+    }
+    case 0xC0:
+        reader.program = static_cast<std::uint32_t>(static_cast<std::int32_t>(read_byte(reader)));
+        add_special(db, 'P');
+        if (debug) out.format("MIDI: Program change: %d,%d.\n", channel, static_cast<std::int16_t>(reader.program));
+        return 1;
+    case 0xD0: {
+        const std::int16_t pressure = read_byte(reader);
+        add_special(db, 'V');
+        if (debug) out.format("MIDI: pressure: %d,%d.\n", channel, pressure);
+        return 1;
+    }
+    case 0xE0: {
+        const std::int32_t low = read_byte(reader);
+        const std::int32_t high = read_byte(reader);
+        const std::int32_t pitch = high * 128 + low;
+        if (debug) out.format("MIDI: Pitch wheel: %d,%ld.\n", channel, pitch);
+        add_special(db, 'W');
+        return 1;
+    }
+    case 0xF0:
+        if (reader.ntype == 0xF0) {
+            skip_system_exclusive(g);
+            return 1;
+        }
+        if (reader.ntype <= 0xF7) return 1; // other system messages carry nothing
+        if (reader.ntype == 0xFF) return note_system(g);
+        return unknown_status(g);
+    default: // only the initial running status, before any status byte
+        return unknown_status(g);
+    }
+}
+
+} // namespace fretscribe

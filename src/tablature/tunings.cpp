@@ -1,0 +1,24 @@
+#include "tablature/tunings.h"
+
+#include <initializer_list>
+
+namespace fretscribe {
+
+namespace {
+
+void lower_strings(StringVectors& strings, std::initializer_list<int> indexes)
+{
+    for (const int i : indexes) {
+        const auto s = static_cast<std::size_t>(i);
+        strings.note_vect[s] = static_cast<std::int16_t>(strings.note_vect[s] - 2);
+        strings.orig_note_vect[s] = static_cast<std::int16_t>(strings.orig_note_vect[s] - 2);
+    }
+}
+
+} // namespace
+
+void tune_dropd(StringVectors& strings) { lower_strings(strings, {5}); }
+void tune_openg(StringVectors& strings) { lower_strings(strings, {5, 4, 0}); }
+void tune_dmodal(StringVectors& strings) { lower_strings(strings, {5, 1, 0}); }
+
+} // namespace fretscribe

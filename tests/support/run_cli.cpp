@@ -1,0 +1,118 @@
+#include "support/run_cli.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "driver/tab.h"
+
+extern char** environ;
+
+namespace fretscribe::testing {
+
+namespace {
+
+void write_all(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) return; // the program stopped reading: that is its right
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+} // namespace
+
+CliResult run_cli(const std::vector<std::string>& args, const std::string& stdin_text)
+{
+    std::array<int, 2> to_child{};
+    std::array<int, 2> from_child{};
+    if (::pipe(to_child.data()) != 0 || ::pipe(from_child.data()) != 0) throw std::runtime_error("pipe");
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
+    for (const int fd : {to_child[0], to_child[1], from_child[0], from_child[1]})
+        posix_spawn_file_actions_addclose(&actions, fd);
+
+    std::vector<std::string> argv_text{"fretscribe"};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, FRETSCRIBE_EXE, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(to_child[0]);
+    ::close(from_child[1]);
+    if (spawned != 0) throw std::runtime_error("cannot start " FRETSCRIBE_EXE);
+
+    std::thread feeder([fd = to_child[1], &stdin_text] {
+        write_all(fd, stdin_text);
+        ::close(fd);
+    });
+    CliResult result;
+    std::array<char, 65536> chunk{};
+    for (ssize_t n; (n = ::read(from_child[0], chunk.data(), chunk.size())) > 0;)
+        result.out.append(chunk.data(), static_cast<std::size_t>(n));
+    ::close(from_child[0]);
+    feeder.join();
+
+    int wait_status = 0;
+    ::waitpid(pid, &wait_status, 0);
+    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    return result;
+}
+
+CliResult run_in_process(const std::vector<std::string>& args, const std::string& stdin_text)
+{
+    std::vector<std::string> full{"fretscribe"};
+    full.insert(full.end(), args.begin(), args.end());
+    CliResult result;
+    result.status = run_fretscribe(full, Terminal{nullptr, stdin_text, nullptr, &result.out});
+    return result;
+}
+
+TempDir::TempDir()
+{
+    std::random_device seed;
+    const auto base = std::filesystem::temp_directory_path();
+    do {
+        dir_ = base / ("fretscribe-test-" + std::to_string(seed()));
+    } while (!std::filesystem::create_directory(dir_));
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+}
+
+std::string TempDir::write(const std::string& name, const midiwriter::Bytes& bytes) const
+{
+    const std::string file = path(name);
+    midiwriter::write_file(file, bytes);
+    return file;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace fretscribe::testing
