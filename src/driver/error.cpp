@@ -11,4 +11,10 @@ void end_error(Console& console, std::string_view s)
     throw FatalExit{};
 }
 
+void flush_output(Console& console)
+{
+    console.output_file->flush();
+    if (console.output_file->failed()) end_error(console, "Can't write output.");
+}
+
 } // namespace fretscribe

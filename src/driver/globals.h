@@ -45,6 +45,12 @@ struct Console {
           pending_input(input_bytes)
     {
     }
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+    ~Console()
+    {
+        if (named_file != nullptr) std::fclose(named_file);
+    }
 
     Output standard_output;
     std::unique_ptr<Output> named_output; // the -n file, when one was given

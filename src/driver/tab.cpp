@@ -68,6 +68,7 @@ void run(Program& g, const std::vector<std::string>& args)
         out.put('\n');
     }
     if (g.settings.adjust) print_note_range(g);
+    flush_output(g.console);
 }
 
 } // namespace
@@ -83,7 +84,6 @@ int run_fretscribe(const std::vector<std::string>& args, const Terminal& termina
     } catch (const FatalExit& fatal) {
         status = fatal.status;
     }
-    g->console.output_file->flush();
     g->console.standard_output.flush();
     return status;
 }

@@ -103,7 +103,7 @@ void put_chord_lines(const Program& g, Output& out)
 // Waits for RETURN; once standard input has ended no later pause waits.
 void pause_for_return(Console& console)
 {
-    console.output_file->flush();
+    flush_output(console);
     while (!console.input_ended) {
         int c = EOF;
         if (console.standard_input != nullptr) {
