@@ -1,0 +1,152 @@
+// Writes the fuzzer's seed corpus: well-formed files of each format and event
+// kind, and the malformed shapes a reader must survive, each behind a few
+// option prefixes (see fuzz_options.h).
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fuzz_options.h"
+#include "midiwriter/midi_writer.h"
+
+namespace {
+
+using midiwriter::Bytes;
+using midiwriter::File;
+using midiwriter::Track;
+
+struct Seed {
+    std::string name;
+    Bytes midi;
+};
+
+Track melody()
+{
+    Track t;
+    t.name(0, "Lead").program(0, 1, 25);
+    t.note_on(0, 1, 64).note_on(96, 1, 0).note_on(0, 1, 67).note_off(96, 1, 67);
+    t.chord(96, 1, {60, 64, 67, 72, 76}).control(0, 1, 64, 127).pitch_wheel(96, 1, 8192);
+    t.note_on(1000, 1, 95).note_on(96, 1, 40).note_on(96, 1, 99).poly_pressure(0, 1, 60, 10);
+    t.channel_pressure(96, 1, 30).end_of_track();
+    return t;
+}
+
+Track every_channel()
+{
+    Track t;
+    t.running_status(true);
+    for (int channel = 1; channel <= 16; ++channel) t.note_on(48, channel, 50 + channel).note_on(48, channel, 50 + channel, 0);
+    return t.end_of_track();
+}
+
+Track every_meta()
+{
+    Track t;
+    t.meta(0, 0x00, {0x00, 0x07}).text(0, "Text\twith\x01 control \xE9 bytes  ").copyright(0, "(c) nobody ");
+    t.name(0, "Name\r").instrument(0, "Guitar").lyric(0, "la la ").marker(0, "Verse ").cue(0, "Cue ");
+    for (int type = 0x08; type <= 0x0F; ++type) t.meta_text(0, type, "misc");
+    t.meta(0, 0x20, {0x00}).meta(0, 0x21, {0x01}).tempo(0, 500000).meta(0, 0x54, {1, 2, 3, 4, 5});
+    t.time_signature(0, 4, 2, 24, 8).key_signature(0, -3, 1).meta(0, 0x74, {1, 2}).meta(0, 0x7F, {0, 0, 0x41});
+    t.meta(0, 0x4B, {0}).name(0, std::string(250, 'x')).text(0, std::string(144, 'y'));
+    t.sysex(0, {0x7E, 0x7F, 0x09, 0x01, 0xF7}).sysex(0, {0x43, 0x12, 0x00}).sysex(0, {});
+    t.raw({0x00, 0xF7, 0x00, 0xF8, 0x00, 0xF1});
+    t.note_on(96, 3, 60).end_of_track();
+    return t;
+}
+
+File file_of(std::uint16_t format, std::vector<Track> tracks, std::uint16_t division = 96)
+{
+    File f;
+    f.format = format;
+    f.division = division;
+    f.tracks = std::move(tracks);
+    return f;
+}
+
+std::vector<Seed> seeds()
+{
+    std::vector<Seed> s;
+    const File type0 = file_of(0, {melody()});
+    const File type1 = file_of(1, {Track().tempo(0, 500000).end_of_track(), melody(), every_channel()});
+    const File type2 = file_of(2, {melody(), every_meta()});
+    s.push_back({"format0", type0.bytes()});
+    s.push_back({"format1", type1.bytes()});
+    s.push_back({"format2", type2.bytes()});
+    s.push_back({"division0", file_of(1, {melody()}, 0).bytes()});
+    s.push_back({"division-timecode", file_of(1, {melody()}, 0xE728).bytes()});
+
+    // Truncation inside every region of the file.
+    const Bytes whole = type1.bytes();
+    for (const std::size_t cut : {0U, 3U, 10U, 14U, 17U, 22U, 23U, 26U, 30U, 40U, 55U, 70U})
+        s.push_back({"cut-" + std::to_string(cut), midiwriter::truncated(whole, cut)});
+    const Bytes metas = file_of(1, {every_meta()}).bytes();
+    for (const std::size_t cut : {25U, 27U, 40U, 80U, 200U, 300U})
+        s.push_back({"meta-cut-" + std::to_string(cut), midiwriter::truncated(metas, cut)});
+
+    File bad_tag = type0;
+    bad_tag.tag = "RIFF";
+    s.push_back({"bad-header-tag", bad_tag.bytes()});
+    File bad_type = type0;
+    bad_type.format = 3;
+    s.push_back({"bad-type", bad_type.bytes()});
+    File long_header = type0;
+    long_header.header_length = 8;
+    long_header.header_extra = {0, 0};
+    s.push_back({"header-length-8", long_header.bytes()});
+    File more = type1;
+    more.track_count = 5;
+    s.push_back({"more-tracks", more.bytes()});
+    File fewer = type1;
+    fewer.track_count = 1;
+    s.push_back({"fewer-tracks", fewer.bytes()});
+    File many = type1;
+    many.track_count = 0x8000; // widens to a huge count
+    s.push_back({"huge-track-count", many.bytes()});
+
+    const auto with_track = [](Track t) { return file_of(1, {std::move(t)}).bytes(); };
+    s.push_back({"track-tag", with_track(melody().tag("MTrx"))});
+    s.push_back({"track-too-short", with_track(melody().length_field(10))});
+    s.push_back({"track-too-long", with_track(melody().length_field(400))});
+    s.push_back({"track-top-bit", with_track(melody().length_field(0x80000000U))});
+    s.push_back({"end-before-count", with_track(Track().note_on(0, 1, 60).end_of_track().raw({0, 0, 0, 0}))});
+    s.push_back({"no-end-of-track", with_track(Track().note_on(0, 1, 60).note_on(96, 1, 62))});
+    s.push_back({"no-status-first", with_track(Track().raw({0x00, 0x3C, 0x40}).end_of_track())});
+    s.push_back({"long-quantity", with_track(Track().raw({0x81, 0x80, 0x80, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x40}))});
+    s.push_back({"quantity-past-budget", with_track(Track().note_on(0, 1, 60).raw({0x81}))});
+    s.push_back({"sysex-past-budget", with_track(Track().raw({0x00, 0xF0, 0x81, 0xFF, 0x7F}))});
+    s.push_back({"text-past-budget", with_track(Track().raw({0x00, 0xFF, 0x03, 0x81, 0xFF, 0x7F, 0x41}))});
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_corpus DIRECTORY\n");
+        return 1;
+    }
+    const std::filesystem::path dir(argv[1]);
+    std::filesystem::create_directories(dir);
+    using fretscribe::fuzzing::encode_options;
+    // The default run, the trace, every extra line with folding and -w, and a retuned, transposed run.
+    const std::vector<std::pair<std::string, std::array<std::uint8_t, fretscribe::fuzzing::option_bytes>>> prefixes{
+        {"plain", encode_options(0)},
+        {"trace", encode_options(0x02 | 0x40)},
+        {"lines", encode_options(0x01 | 0x04 | 0x08 | 0x10 | 0x80, 1, 0, 0, true)},
+        {"override", encode_options(0x20 | 0x02, 4, 2, 2)},
+    };
+    std::size_t written = 0;
+    for (const Seed& seed : seeds()) {
+        for (const auto& [label, prefix] : prefixes) {
+            Bytes input(prefix.begin(), prefix.end());
+            input.insert(input.end(), seed.midi.begin(), seed.midi.end());
+            midiwriter::write_file((dir / (seed.name + "." + label)).string(), input);
+            ++written;
+        }
+    }
+    std::printf("wrote %zu seed inputs to %s\n", written, dir.c_str());
+    return 0;
+}
