@@ -32,6 +32,15 @@ public:
     }
     void put_decimal(std::int64_t value);
 
+    // Room for `count` more characters, to be filled at once by the caller.
+    char* extend(std::size_t count)
+    {
+        if (buffer_.size() >= block_size) write_pending();
+        const std::size_t used = buffer_.size();
+        buffer_.resize(used + count);
+        return buffer_.data() + used;
+    }
+
     // printf-style formatting for the program's fixed message and trace texts.
     // Understood: %d %ld %x %02x %s %c %3s and %%. Integer arguments are shown
     // exactly as passed; callers narrow them to the width the text shows.

@@ -2,10 +2,26 @@
 #include <cstdint>
 
 #include "driver/globals.h"
+#include "midi/rbyte.h"
 
 namespace fretscribe {
 
-// Decodes a variable-length quantity: seven bits a byte, most significant first.
-std::uint32_t read_variable_len(ReaderState& reader);
+// Decodes a variable-length quantity: seven bits a byte, most significant
+// first, a set top bit announcing another byte. Inline, as every event starts
+// with one.
+inline std::uint32_t read_variable_len(ReaderState& reader)
+{
+    std::uint32_t value = 0;
+    bool done = false;
+    while (!done && reader.premature_end == 0) {
+        const std::int16_t byte = read_byte(reader);
+        // A missing byte reads as 0xFF, as if another byte followed.
+        const auto c = static_cast<std::uint8_t>(byte);
+        value = (value << 7) + (c & 0x7FU);
+        // Past the track's budget no further byte would ever come: stop there too.
+        done = c <= 0x7F || byte < 0;
+    }
+    return value;
+}
 
 } // namespace fretscribe

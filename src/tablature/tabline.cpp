@@ -1,5 +1,6 @@
 #include "tablature/tabline.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -13,40 +14,71 @@ namespace {
 constexpr std::array<std::string_view, 6> begin_track_vect{"|--", "|V-", "|E-", "|L-", "|M-", "|--"};
 constexpr std::array<std::string_view, 6> end_track_vect{"--|", "-V|", "-E|", "-L|", "-M|", "--|"};
 
-void put_fret_cell(Output& out, std::int16_t fret)
+using Cell = std::array<char, 3>;
+
+constexpr Cell cell_of(std::string_view text) { return {text[0], text[1], text[2]}; }
+
+constexpr std::int16_t highest_fret = 21;
+
+// The cells of a played column, by fret from -1 (not played) to 21:
+// "---", then "-0-" to "-9-", then "-10" to "-21".
+constexpr std::array<Cell, highest_fret + 2> make_fret_cells()
 {
-    if (fret == -1) {
-        out.put("---");
-    } else if (fret > 9) {
-        out.put('-');
-        out.put(static_cast<char>('0' + fret / 10 % 10));
-        out.put(static_cast<char>('0' + fret % 10));
-    } else {
-        out.put('-');
-        out.put(static_cast<char>('0' + fret));
-        out.put('-');
+    std::array<Cell, highest_fret + 2> cells{};
+    cells[0] = cell_of("---");
+    for (int fret = 0; fret <= highest_fret; ++fret) {
+        Cell& cell = cells[static_cast<std::size_t>(fret + 1)];
+        if (fret > 9) {
+            cell = {'-', static_cast<char>('0' + fret / 10), static_cast<char>('0' + fret % 10)};
+        } else {
+            cell = {'-', static_cast<char>('0' + fret), '-'};
+        }
     }
+    return cells;
 }
 
-void put_string_line(Program& g, std::size_t st)
+constexpr std::array<Cell, highest_fret + 2> fret_cells = make_fret_cells();
+
+// The six cells of one column, from the top string line down.
+using ColumnCells = std::array<Cell, 6>;
+
+ColumnCells column_cells(const TAB_NODE& column, bool last_of_full_line)
 {
-    Output& out = *g.console.output_file;
-    const PrinterState& printer = g.printer;
-    for (std::int16_t line = 0; line < printer.tab_pos; ++line) {
-        const TAB_NODE& column = printer.tab[static_cast<std::size_t>(line)];
+    ColumnCells cells{};
+    for (std::size_t st = 0; st < cells.size(); ++st) {
         switch (column.info) {
-        case -1: put_fret_cell(out, column.frets[st]); break;
-        case -2: out.put(st == 5 ? "-?-" : "---"); break;
-        case -3: out.put(st == 0 ? "-?-" : "---"); break;
-        case -4: out.put(line == g.settings.tab_line_count - 1 ? "--|" : "| |"); break;
-        case -5: out.put(begin_track_vect[st]); break;
-        case -6: out.put(end_track_vect[st]); break;
-        default:
+        case -1: cells[st] = fret_cells[static_cast<std::size_t>(column.frets[st] + 1)]; break;
+        case -2: cells[st] = cell_of(st == 5 ? "-?-" : "---"); break;
+        case -3: cells[st] = cell_of(st == 0 ? "-?-" : "---"); break;
+        case -4: cells[st] = cell_of(last_of_full_line ? "--|" : "| |"); break;
+        case -5: cells[st] = cell_of(begin_track_vect[st]); break;
+        default: cells[st] = cell_of(end_track_vect[st]); break;
+        }
+    }
+    return cells;
+}
+
+// Lays the block out column by column, then writes it string line by string line.
+void put_string_lines(Program& g)
+{
+    const PrinterState& printer = g.printer;
+    const auto columns = static_cast<std::size_t>(printer.tab_pos);
+    std::array<ColumnCells, tab_capacity> block;
+    for (std::size_t line = 0; line < columns; ++line) {
+        const TAB_NODE& column = printer.tab[line];
+        if (column.info < -6 || column.info > -1) {
             g.console.error_str = format_text("Unknown internal info label %d.", column.info);
             end_error(g.console, g.console.error_str);
         }
+        const bool last_of_full_line = static_cast<std::int32_t>(line) == g.settings.tab_line_count - 1;
+        block[line] = column_cells(column, last_of_full_line);
     }
-    out.put('\n');
+    for (std::size_t st = 0; st < 6; ++st) {
+        char* text = g.console.output_file->extend(3 * columns + 1);
+        for (std::size_t line = 0; line < columns; ++line)
+            std::copy(block[line][st].begin(), block[line][st].end(), text + 3 * line);
+        text[3 * columns] = '\n';
+    }
 }
 
 void put_letter_cell(Output& out, char letter)
@@ -131,7 +163,7 @@ void init_line(PrinterState& printer, const Settings& settings)
 void eject_line(Program& g)
 {
     Output& out = *g.console.output_file;
-    for (std::size_t st = 0; st < 6; ++st) put_string_line(g, st);
+    put_string_lines(g);
     if (g.settings.show_channel) put_channel_line(g.printer, out);
     if (g.settings.show_special) put_special_line(g.printer, out);
     if (g.settings.show_chord) put_chord_lines(g, out);
