@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "driver/error.h"
@@ -14,9 +15,11 @@ namespace {
 constexpr std::array<std::string_view, 6> begin_track_vect{"|--", "|V-", "|E-", "|L-", "|M-", "|--"};
 constexpr std::array<std::string_view, 6> end_track_vect{"--|", "-V|", "-E|", "-L|", "-M|", "--|"};
 
-using Cell = std::array<char, 3>;
+// A three-character cell, padded to four so that it is copied in one move;
+// the next cell, or the line end, overwrites the pad.
+using Cell = std::array<char, 4>;
 
-constexpr Cell cell_of(std::string_view text) { return {text[0], text[1], text[2]}; }
+constexpr Cell cell_of(std::string_view text) { return {text[0], text[1], text[2], '\n'}; }
 
 constexpr std::int16_t highest_fret = 21;
 
@@ -29,9 +32,9 @@ constexpr std::array<Cell, highest_fret + 2> make_fret_cells()
     for (int fret = 0; fret <= highest_fret; ++fret) {
         Cell& cell = cells[static_cast<std::size_t>(fret + 1)];
         if (fret > 9) {
-            cell = {'-', static_cast<char>('0' + fret / 10), static_cast<char>('0' + fret % 10)};
+            cell = {'-', static_cast<char>('0' + fret / 10), static_cast<char>('0' + fret % 10), '\n'};
         } else {
-            cell = {'-', static_cast<char>('0' + fret), '-'};
+            cell = {'-', static_cast<char>('0' + fret), '-', '\n'};
         }
     }
     return cells;
@@ -42,20 +45,29 @@ constexpr std::array<Cell, highest_fret + 2> fret_cells = make_fret_cells();
 // The six cells of one column, from the top string line down.
 using ColumnCells = std::array<Cell, 6>;
 
-ColumnCells column_cells(const TAB_NODE& column, bool last_of_full_line)
+void lay_out_column(ColumnCells& cells, const TAB_NODE& column, bool last_of_full_line)
 {
-    ColumnCells cells{};
-    for (std::size_t st = 0; st < cells.size(); ++st) {
-        switch (column.info) {
-        case -1: cells[st] = fret_cells[static_cast<std::size_t>(column.frets[st] + 1)]; break;
-        case -2: cells[st] = cell_of(st == 5 ? "-?-" : "---"); break;
-        case -3: cells[st] = cell_of(st == 0 ? "-?-" : "---"); break;
-        case -4: cells[st] = cell_of(last_of_full_line ? "--|" : "| |"); break;
-        case -5: cells[st] = cell_of(begin_track_vect[st]); break;
-        default: cells[st] = cell_of(end_track_vect[st]); break;
-        }
+    switch (column.info) {
+    case -1:
+        for (std::size_t st = 0; st < cells.size(); ++st)
+            cells[st] = fret_cells[static_cast<std::size_t>(column.frets[st] + 1)];
+        break;
+    case -2:
+        cells.fill(cell_of("---"));
+        cells[5] = cell_of("-?-");
+        break;
+    case -3:
+        cells.fill(cell_of("---"));
+        cells[0] = cell_of("-?-");
+        break;
+    case -4: cells.fill(cell_of(last_of_full_line ? "--|" : "| |")); break;
+    case -5:
+        for (std::size_t st = 0; st < cells.size(); ++st) cells[st] = cell_of(begin_track_vect[st]);
+        break;
+    default:
+        for (std::size_t st = 0; st < cells.size(); ++st) cells[st] = cell_of(end_track_vect[st]);
+        break;
     }
-    return cells;
 }
 
 // Lays the block out column by column, then writes it string line by string line.
@@ -71,13 +83,13 @@ void put_string_lines(Program& g)
             end_error(g.console, g.console.error_str);
         }
         const bool last_of_full_line = static_cast<std::int32_t>(line) == g.settings.tab_line_count - 1;
-        block[line] = column_cells(column, last_of_full_line);
+        lay_out_column(block[line], column, last_of_full_line);
     }
     for (std::size_t st = 0; st < 6; ++st) {
         char* text = g.console.output_file->extend(3 * columns + 1);
-        for (std::size_t line = 0; line < columns; ++line)
-            std::copy(block[line][st].begin(), block[line][st].end(), text + 3 * line);
-        text[3 * columns] = '\n';
+        for (std::size_t line = 0; line < columns; ++line, text += 3)
+            std::memcpy(text, block[line][st].data(), sizeof(Cell));
+        *text = '\n';
     }
 }
 
