@@ -32,6 +32,12 @@ public:
     {
         if (pos_ > 0) --pos_;
     }
+    // The bytes fetched and not yet read, for a reader that takes several at
+    // once and then settles with advance().
+    const std::uint8_t* buffered_bytes() const { return buffer_.data() + pos_; }
+    std::size_t buffered_count() const { return end_ - pos_; }
+    void advance(std::size_t count) { pos_ += count; }
+
     // Reads `count` bytes into `record`; false when the file ends first.
     bool read_record(std::uint8_t* record, std::size_t count);
 

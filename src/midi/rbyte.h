@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "driver/globals.h"
@@ -23,5 +24,61 @@ inline void unread_byte(ReaderState& reader)
     reader.fp.unget();
     reader.bytes_to_read = static_cast<std::int32_t>(static_cast<std::uint32_t>(reader.bytes_to_read) + 1U);
 }
+
+// Reads the bytes of one event exactly as read_byte and unread_byte do, but
+// faster: while both the stream's buffer and the track's budget have bytes to
+// spare it takes them straight from the buffer and settles the count once, at
+// the end. At either edge, and after settle(), it goes through read_byte.
+class EventBytes {
+public:
+    explicit EventBytes(ReaderState& reader) : reader_(reader)
+    {
+        const auto budget = static_cast<std::size_t>(std::max(reader.bytes_to_read, std::int32_t{0}));
+        start_ = next_ = reader.fp.buffered_bytes();
+        end_ = next_ + std::min(budget, reader.fp.buffered_count());
+    }
+    EventBytes(const EventBytes&) = delete;
+    EventBytes& operator=(const EventBytes&) = delete;
+    ~EventBytes() { settle(); }
+
+    std::int16_t read()
+    {
+        if (next_ < end_) return *next_++;
+        settle();
+        return read_byte(reader_);
+    }
+    void unread()
+    {
+        if (next_ > start_) {
+            --next_;
+        } else {
+            unread_byte(reader_);
+        }
+    }
+    // Hands the bytes taken so far over to the stream and the budget, so that
+    // read_byte goes on from there.
+    void settle()
+    {
+        const auto taken = static_cast<std::size_t>(next_ - start_);
+        reader_.fp.advance(taken);
+        reader_.bytes_to_read = static_cast<std::int32_t>(static_cast<std::uint32_t>(reader_.bytes_to_read) -
+                                                          static_cast<std::uint32_t>(taken));
+        start_ = end_ = next_;
+    }
+    const ReaderState& reader() const { return reader_; }
+
+private:
+    ReaderState& reader_;
+    const std::uint8_t* start_;
+    const std::uint8_t* next_;
+    const std::uint8_t* end_;
+};
+
+// read_byte, for the code that reads with a byte source of its choice.
+struct TrackBytes {
+    ReaderState& reader_;
+    std::int16_t read() { return read_byte(reader_); }
+    const ReaderState& reader() const { return reader_; }
+};
 
 } // namespace fretscribe

@@ -42,31 +42,33 @@ std::int16_t read_note(Program& g)
     Output& out = *g.console.output_file;
     const bool debug = g.settings.debug != 0;
 
-    const std::uint32_t dt = read_variable_len(reader);
+    EventBytes in(reader);
+    const std::uint32_t dt = read_quantity(in);
     reader.current_dt += dt;
     if (reader.premature_end) return 0;
     reader.track_time += dt;
 
-    const std::int16_t new_type = read_byte(reader);
+    const std::int16_t new_type = in.read();
     // No byte where the status belongs: the event is missing, not running status.
     if (new_type < 0) return 1;
     if (new_type > 0x7F) {
         reader.ntype = new_type;
     } else {
-        unread_byte(reader);
+        in.unread();
     }
     const auto channel = static_cast<std::int16_t>((reader.ntype & 0x0F) + 1);
 
-    switch (reader.ntype & 0xF0) {
-    case 0x80: {
-        const std::int16_t note = read_byte(reader);
-        const std::int16_t velocity = read_byte(reader);
+    // By the status's high nibble: a dense switch the compiler makes a jump table.
+    switch (reader.ntype >> 4) {
+    case 0x8: { // note off
+        const std::int16_t note = in.read();
+        const std::int16_t velocity = in.read();
         if (debug) out.format("MIDI: NOTE Off: chan %d: %d,%d.\n", channel, note, velocity);
         return 1;
     }
-    case 0x90: {
-        const std::int16_t note = read_byte(reader);
-        const std::int16_t velocity = read_byte(reader);
+    case 0x9: { // note on
+        const std::int16_t note = in.read();
+        const std::int16_t velocity = in.read();
         if (debug)
             out.format("MIDI: NOTE On: chan %d: n=%d,v=%d,dt=%ld.\n", channel, note, velocity,
                        static_cast<std::int32_t>(reader.current_dt));
@@ -76,41 +78,42 @@ std::int16_t read_note(Program& g)
         }
         return 1;
     }
-    case 0xA0:
-        read_byte(reader);
-        read_byte(reader);
+    case 0xA: // polyphonic after touch
+        in.read();
+        in.read();
         add_special(db, 'A');
         if (debug) out.put("After touch.\n");
         return 1;
-    case 0xB0: {
-        const std::int16_t control_type = read_byte(reader);
-        const std::int16_t control_val = read_byte(reader);
+    case 0xB: { // control change
+        const std::int16_t control_type = in.read();
+        const std::int16_t control_val = in.read();
         add_special(db, 'C');
         if (debug)
             out.format("MIDI: Control change: c=%d, %x,%x.\n", channel, static_cast<std::uint16_t>(control_type),
                        static_cast<std::uint16_t>(control_val));
         return 1;
     }
-    case 0xC0:
-        reader.program = static_cast<std::uint32_t>(static_cast<std::int32_t>(read_byte(reader)));
+    case 0xC: // program change
+        reader.program = static_cast<std::uint32_t>(static_cast<std::int32_t>(in.read()));
         add_special(db, 'P');
         if (debug) out.format("MIDI: Program change: %d,%d.\n", channel, static_cast<std::int16_t>(reader.program));
         return 1;
-    case 0xD0: {
-        const std::int16_t pressure = read_byte(reader);
+    case 0xD: { // channel pressure
+        const std::int16_t pressure = in.read();
         add_special(db, 'V');
         if (debug) out.format("MIDI: pressure: %d,%d.\n", channel, pressure);
         return 1;
     }
-    case 0xE0: {
-        const std::int32_t low = read_byte(reader);
-        const std::int32_t high = read_byte(reader);
+    case 0xE: { // pitch wheel
+        const std::int32_t low = in.read();
+        const std::int32_t high = in.read();
         const std::int32_t pitch = high * 128 + low;
         if (debug) out.format("MIDI: Pitch wheel: %d,%ld.\n", channel, pitch);
         add_special(db, 'W');
         return 1;
     }
-    case 0xF0:
+    case 0xF: // system and meta events
+        in.settle(); // the rest of a system or meta event is read byte by byte
         if (reader.ntype == 0xF0) {
             skip_system_exclusive(g);
             return 1;

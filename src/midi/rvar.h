@@ -6,15 +6,16 @@
 
 namespace fretscribe {
 
-// Decodes a variable-length quantity: seven bits a byte, most significant
-// first, a set top bit announcing another byte. Inline, as every event starts
-// with one.
-inline std::uint32_t read_variable_len(ReaderState& reader)
+// Decodes a variable-length quantity from a byte source (EventBytes or
+// TrackBytes): seven bits a byte, most significant first, a set top bit
+// announcing another byte.
+template <typename Bytes>
+std::uint32_t read_quantity(Bytes& bytes)
 {
     std::uint32_t value = 0;
     bool done = false;
-    while (!done && reader.premature_end == 0) {
-        const std::int16_t byte = read_byte(reader);
+    while (!done && bytes.reader().premature_end == 0) {
+        const std::int16_t byte = bytes.read();
         // A missing byte reads as 0xFF, as if another byte followed.
         const auto c = static_cast<std::uint8_t>(byte);
         value = (value << 7) + (c & 0x7FU);
@@ -22,6 +23,12 @@ inline std::uint32_t read_variable_len(ReaderState& reader)
         done = c <= 0x7F || byte < 0;
     }
     return value;
+}
+
+inline std::uint32_t read_variable_len(ReaderState& reader)
+{
+    TrackBytes bytes{reader};
+    return read_quantity(bytes);
 }
 
 } // namespace fretscribe
