@@ -1,30 +1,36 @@
 #include "driver/output.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace fretscribe {
 
-void Output::put_decimal(std::int64_t value)
-{
-    std::array<char, 24> digits{};
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    put(std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
-}
+namespace {
+
+constexpr std::size_t widest_field = 16;
+constexpr std::size_t widest_number = 24;
+
+} // namespace
 
 void Output::format_list(std::string_view fmt, const Argument* args, std::size_t count)
 {
+    // Room for the whole line at its widest, then the unused part is given back.
+    std::size_t bound = fmt.size();
+    for (std::size_t i = 0; i < count; ++i)
+        bound += widest_field + (args[i].kind == Argument::Kind::text ? args[i].text.size() : widest_number);
+    char* const start = extend(bound);
+    char* out = start;
+
+    static const Argument missing(0);
     std::size_t next = 0;
-    std::size_t i = 0;
-    while (i < fmt.size()) {
-        const std::size_t percent = fmt.find('%', i);
-        if (percent == std::string_view::npos) {
-            put(fmt.substr(i));
-            return;
-        }
-        put(fmt.substr(i, percent - i));
+    for (std::size_t i = 0; i < fmt.size();) {
+        const std::size_t percent = std::min(fmt.find('%', i), fmt.size());
+        out = std::copy(fmt.data() + i, fmt.data() + percent, out);
         i = percent + 1;
+        if (i > fmt.size()) break;
         if (i < fmt.size() && fmt[i] == '%') {
-            put('%');
+            *out++ = '%';
             ++i;
             continue;
         }
@@ -35,12 +41,13 @@ void Output::format_list(std::string_view fmt, const Argument* args, std::size_t
             width = width * 10 + static_cast<std::size_t>(fmt[i] - '0');
             ++i;
         }
+        width = std::min(width, widest_field);
         while (i < fmt.size() && fmt[i] == 'l') ++i;
-        if (i >= fmt.size()) return;
+        if (i >= fmt.size()) break;
         const char conversion = fmt[i++];
-        const Argument arg = next < count ? args[next++] : Argument(0);
+        const Argument& arg = next < count ? args[next++] : missing;
 
-        std::array<char, 24> digits{};
+        std::array<char, widest_number> digits;
         std::string_view field;
         switch (conversion) {
         case 'd': {
@@ -62,19 +69,20 @@ void Output::format_list(std::string_view fmt, const Argument* args, std::size_t
             field = arg.text;
             break;
         }
-        for (std::size_t pad = field.size(); pad < width; ++pad) put(zero_pad ? '0' : ' ');
-        put(field);
+        for (std::size_t pad = field.size(); pad < width; ++pad) *out++ = zero_pad ? '0' : ' ';
+        out = std::copy(field.begin(), field.end(), out);
     }
+    used_ -= bound - static_cast<std::size_t>(out - start);
 }
 
 void Output::write_pending()
 {
     if (memory_ != nullptr) {
-        memory_->append(buffer_);
-    } else if (file_ != nullptr && !buffer_.empty()) {
-        if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+        memory_->append(buffer_.data(), used_);
+    } else if (file_ != nullptr && used_ > 0) {
+        if (std::fwrite(buffer_.data(), 1, used_, file_) != used_) failed_ = true;
     }
-    buffer_.clear();
+    used_ = 0;
 }
 
 void Output::flush()

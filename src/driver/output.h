@@ -3,57 +3,50 @@
 // standard output, for the file named with -n, or for a string when a run is
 // driven from a test.
 
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace fretscribe {
 
 class Output {
 public:
     // Writes go to `file` (not owned, not closed) or, when it is null, to `memory`.
-    Output(std::FILE* file, std::string* memory) : file_(file), memory_(memory) {}
+    Output(std::FILE* file, std::string* memory) : file_(file), memory_(memory), buffer_(block_size) {}
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
     ~Output() = default;
 
     void put(std::string_view text)
     {
-        buffer_.append(text);
-        if (buffer_.size() >= block_size) write_pending();
+        if (text.size() > buffer_.size() - used_) {
+            write_pending();
+            if (text.size() > buffer_.size()) buffer_.resize(text.size());
+        }
+        std::memcpy(buffer_.data() + used_, text.data(), text.size());
+        used_ += text.size();
     }
     void put(char c)
     {
-        buffer_.push_back(c);
-        if (buffer_.size() >= block_size) write_pending();
+        if (used_ == buffer_.size()) write_pending();
+        buffer_[used_++] = c;
     }
-    void put_decimal(std::int64_t value);
 
     // Room for `count` more characters, to be filled at once by the caller.
     char* extend(std::size_t count)
     {
-        if (buffer_.size() >= block_size) write_pending();
-        const std::size_t used = buffer_.size();
-        buffer_.resize(used + count);
-        return buffer_.data() + used;
+        if (count > buffer_.size() - used_) {
+            write_pending();
+            if (count > buffer_.size()) buffer_.resize(count);
+        }
+        char* room = buffer_.data() + used_;
+        used_ += count;
+        return room;
     }
-
-    // printf-style formatting for the program's fixed message and trace texts.
-    // Understood: %d %ld %x %02x %s %c %3s and %%. Integer arguments are shown
-    // exactly as passed; callers narrow them to the width the text shows.
-    template <typename... Args>
-    void format(std::string_view fmt, const Args&... args)
-    {
-        const Argument list[] = {Argument(args)..., Argument(0)};
-        format_list(fmt, list, sizeof...(Args));
-    }
-
-    // Hands everything buffered to the file; a failed write is remembered.
-    void flush();
-    bool failed() const { return failed_; }
 
     // One value handed to format().
     struct Argument {
@@ -69,6 +62,21 @@ public:
         Argument(const char* s) : kind(Kind::text), text(s) {}
     };
 
+    // printf-style formatting for the program's fixed message and trace texts.
+    // Understood: %d %ld %x %02x %s %c %3s and %%, field widths up to 16.
+    // Integer arguments are shown exactly as passed; callers narrow them to the
+    // width the text shows.
+    template <typename... Args>
+    void format(std::string_view fmt, const Args&... args)
+    {
+        const Argument list[] = {Argument(args)..., Argument(0)};
+        format_list(fmt, list, sizeof...(Args));
+    }
+
+    // Hands everything buffered to the file; a failed write is remembered.
+    void flush();
+    bool failed() const { return failed_; }
+
 private:
     static constexpr std::size_t block_size = 1 << 16;
 
@@ -77,7 +85,8 @@ private:
 
     std::FILE* file_;
     std::string* memory_;
-    std::string buffer_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
     bool failed_ = false;
 };
 
