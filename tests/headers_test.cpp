@@ -12,6 +12,7 @@
 #include "midi/mheader.h"
 #include "midi/mtrack.h"
 #include "support/run_cli.h"
+#include "support/trace.h"
 
 namespace fretscribe {
 namespace {
@@ -19,61 +20,13 @@ namespace {
 using midiwriter::Bytes;
 using midiwriter::File;
 using midiwriter::Track;
-using Lines = std::vector<std::string>;
-
-std::string banner()
-{
-    return std::string(29, ' ') + "FRETSCRIBE Version 1.4\n" + std::string(40, ' ') + "\n\n";
-}
-
-std::string joined(const Lines& lines)
-{
-    std::string out;
-    for (const std::string& line : lines) out += line + '\n';
-    return out;
-}
-
-// What a `-d -p` run writes when it reads the whole file.
-std::string debug_output(const Lines& traces) { return "DEBUG: on.\n" + joined(traces) + banner(); }
-
-// What a `-d` run writes when it stops on `message` after the traces.
-std::string debug_failure(const Lines& traces, const std::string& message)
-{
-    return "DEBUG: on.\n" + joined(traces) + "ERROR: " + message + "\n";
-}
-
-// A 16-bit header field as the reader takes it: signed, then shown as a number.
-std::string field(std::uint16_t value) { return std::to_string(static_cast<std::int16_t>(value)); }
-
-std::string hex_bytes(std::uint32_t value)
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const auto byte = (value >> shift) & 0xFFU;
-        if (!out.empty()) out += ' ';
-        out += digits[byte >> 4];
-        out += digits[byte & 0x0FU];
-    }
-    return out;
-}
-
-Lines header_traces(const File& file)
-{
-    const auto count = file.track_count.value_or(static_cast<std::uint16_t>(file.tracks.size()));
-    return {"MIDI: type " + field(file.format) + ".", "MIDI: tracks " + field(count) + ".",
-            "MIDI: division " + field(file.division) + "."};
-}
-
-// The traces of track `number` from its number to its total time.
-Lines track_traces(std::size_t number, std::uint32_t length, const Lines& events, std::int32_t total)
-{
-    Lines out{"MIDI: track " + std::to_string(number) + ".", "Track size '" + hex_bytes(length) + "'.",
-              "MIDI: Track len " + std::to_string(static_cast<std::int32_t>(length)) + "."};
-    out.insert(out.end(), events.begin(), events.end());
-    out.push_back("Total track time: " + std::to_string(total) + ".");
-    return out;
-}
+using testing::debug_failure;
+using testing::debug_output;
+using testing::header_traces;
+using testing::hex_bytes;
+using testing::Lines;
+using testing::run_file;
+using testing::track_traces;
 
 void append(Lines& to, const Lines& more) { to.insert(to.end(), more.begin(), more.end()); }
 
@@ -81,11 +34,13 @@ void append(Lines& to, const Lines& more) { to.insert(to.end(), more.begin(), mo
 Track one_note() { return Track().note_on(0, 1, 60).end_of_track(); }
 const Lines one_note_events{"MIDI: NOTE On: chan 1: n=60,v=64,dt=0.", "CH = 1.", "Track end 0x2f."};
 
-testing::CliResult run_file(const Bytes& bytes, std::vector<std::string> options)
+// What a `-d -p` run writes for `file` when the one track it reads is one_note().
+std::string one_note_output(const File& file)
 {
-    testing::TempDir dir;
-    options.push_back(dir.write("in.mid", bytes));
-    return testing::run_in_process(options);
+    Lines traces = header_traces(file);
+    append(traces, track_traces(1, 8, one_note_events, 0));
+    traces.push_back("Division = 96.");
+    return debug_output(traces);
 }
 
 TEST(FileHeader, MissingFileCannotBeOpened)
@@ -137,11 +92,8 @@ TEST(FileHeader, OverrideReadsAForeignTagAsMidi)
     file.tag = "RIFF";
     file.format = 0;
     file.tracks.push_back(one_note());
-    Lines traces = header_traces(file);
-    append(traces, track_traces(1, 8, one_note_events, 0));
-    traces.push_back("Division = 96.");
     const auto result = run_file(file.bytes(), {"-o", "-d", "-p"});
-    EXPECT_EQ(result.out, debug_output(traces));
+    EXPECT_EQ(result.out, one_note_output(file));
     EXPECT_EQ(result.status, 0);
 }
 
@@ -164,10 +116,7 @@ TEST(FileHeader, FormatsBeyondTwoAreRefusedUnlessOverridden)
 
         // Let through, the type is kept as the header's 16 bits taken as signed.
         const auto passed = testing::run_in_process({"-o", "-d", "-p", path});
-        Lines traces = header_traces(file);
-        append(traces, track_traces(1, 8, one_note_events, 0));
-        traces.push_back("Division = 96.");
-        EXPECT_EQ(passed.out, debug_output(traces));
+        EXPECT_EQ(passed.out, one_note_output(file));
         EXPECT_EQ(passed.status, 0);
     }
 }
@@ -179,11 +128,8 @@ TEST(FileHeader, TheThreeFormatsAreAccepted)
         File file;
         file.format = format;
         file.tracks.push_back(one_note());
-        Lines traces = header_traces(file);
-        append(traces, track_traces(1, 8, one_note_events, 0));
-        traces.push_back("Division = 96.");
         const auto result = run_file(file.bytes(), {"-d", "-p"});
-        EXPECT_EQ(result.out, debug_output(traces));
+        EXPECT_EQ(result.out, one_note_output(file));
         EXPECT_EQ(result.status, 0);
     }
 }
@@ -280,10 +226,7 @@ TEST(TrackHeader, ForeignTagIsNotMidiUnlessOverridden)
     EXPECT_EQ(refused.status, 255);
 
     const auto passed = testing::run_in_process({"-d", "-p", "-o", path});
-    Lines traces = header_traces(file);
-    append(traces, track_traces(1, 8, one_note_events, 0));
-    traces.push_back("Division = 96.");
-    EXPECT_EQ(passed.out, debug_output(traces));
+    EXPECT_EQ(passed.out, one_note_output(file));
     EXPECT_EQ(passed.status, 0);
 }
 
@@ -322,11 +265,8 @@ TEST(TrackHeader, FewerTracksAnnouncedThanTheFileHolds)
     File file;
     file.track_count = 1;
     file.tracks = {one_note(), one_note().tag("JUNK")};
-    Lines traces = header_traces(file);
-    append(traces, track_traces(1, 8, one_note_events, 0));
-    traces.push_back("Division = 96.");
     const auto result = run_file(file.bytes(), {"-d", "-p"});
-    EXPECT_EQ(result.out, debug_output(traces));
+    EXPECT_EQ(result.out, one_note_output(file));
     EXPECT_EQ(result.status, 0);
 }
 

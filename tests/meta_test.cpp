@@ -12,6 +12,7 @@
 #include "midi/strings.h"
 #include "music/nadd.h"
 #include "support/run_cli.h"
+#include "support/trace.h"
 
 namespace fretscribe {
 namespace {
@@ -20,81 +21,14 @@ using midiwriter::Bytes;
 using midiwriter::File;
 using midiwriter::from_hex;
 using midiwriter::Track;
-using Lines = std::vector<std::string>;
+using testing::full_trace;
+using testing::joined;
+using testing::Lines;
+using testing::run_debug;
+using testing::run_file;
+using testing::single;
+using testing::traces_of;
 using Field = std::string TrackTexts::*;
-
-std::string joined(const Lines& lines)
-{
-    std::string out;
-    for (const std::string& line : lines) out += line + '\n';
-    return out;
-}
-
-std::string hex_bytes(std::uint32_t value)
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const auto byte = (value >> shift) & 0xFFU;
-        if (!out.empty()) out += ' ';
-        out += digits[byte >> 4];
-        out += digits[byte & 0x0FU];
-    }
-    return out;
-}
-
-struct Expected {
-    Lines events;
-    std::int32_t total_time = 0;
-};
-
-// The traces of `file` up to the end of the tracks that `tracks` describes.
-Lines traces_of(const File& file, const std::vector<Expected>& tracks)
-{
-    const auto field = [](std::uint16_t v) { return std::to_string(static_cast<std::int16_t>(v)); };
-    const auto count = file.track_count.value_or(static_cast<std::uint16_t>(file.tracks.size()));
-    Lines out{"MIDI: type " + field(file.format) + ".", "MIDI: tracks " + field(count) + ".",
-              "MIDI: division " + field(file.division) + "."};
-    for (std::size_t i = 0; i < tracks.size(); ++i) {
-        const std::uint32_t length = file.tracks[i].chunk_length();
-        out.push_back("MIDI: track " + std::to_string(i + 1) + ".");
-        out.push_back("Track size '" + hex_bytes(length) + "'.");
-        out.push_back("MIDI: Track len " + std::to_string(static_cast<std::int32_t>(length)) + ".");
-        out.insert(out.end(), tracks[i].events.begin(), tracks[i].events.end());
-        out.push_back("Total track time: " + std::to_string(tracks[i].total_time) + ".");
-    }
-    return out;
-}
-
-// The whole output of a `-d -p` run that reads every track of `file`.
-std::string full_trace(const File& file, const std::vector<Expected>& tracks)
-{
-    Lines lines = traces_of(file, tracks);
-    lines.push_back("Division = " + std::to_string(static_cast<std::int16_t>(file.division)) + ".");
-    return "DEBUG: on.\n" + joined(lines) + std::string(29, ' ') + "FRETSCRIBE Version 1.4\n" +
-           std::string(40, ' ') + "\n\n";
-}
-
-File single(const Track& track)
-{
-    File file;
-    file.format = 0;
-    file.tracks.push_back(track);
-    return file;
-}
-
-testing::CliResult run_file(const Bytes& bytes, std::vector<std::string> options)
-{
-    testing::TempDir dir;
-    options.push_back(dir.write("in.mid", bytes));
-    return testing::run_in_process(options);
-}
-
-testing::CliResult run_debug(const File& file, std::vector<std::string> options = {})
-{
-    options.insert(options.begin(), {"-d", "-p"});
-    return run_file(file.bytes(), options);
-}
 
 // A meta event as it follows its FF: type, length, data.
 Bytes meta(int type, const std::string& data)

@@ -17,7 +17,6 @@
 namespace fretscribe {
 namespace {
 
-using midiwriter::Bytes;
 using midiwriter::File;
 using midiwriter::from_hex;
 using midiwriter::Track;

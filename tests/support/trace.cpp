@@ -1,0 +1,99 @@
+#include "support/trace.h"
+
+namespace fretscribe::testing {
+
+namespace {
+
+// A 16-bit header field as the reader takes it: signed, then shown as a number.
+std::string field(std::uint16_t value) { return std::to_string(static_cast<std::int16_t>(value)); }
+
+} // namespace
+
+std::string joined(const Lines& lines)
+{
+    std::string out;
+    for (const std::string& line : lines) out += line + '\n';
+    return out;
+}
+
+std::string hex_bytes(std::uint32_t value)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const auto byte = (value >> shift) & 0xFFU;
+        if (!out.empty()) out += ' ';
+        out += digits[byte >> 4];
+        out += digits[byte & 0x0FU];
+    }
+    return out;
+}
+
+std::string banner()
+{
+    return std::string(29, ' ') + "FRETSCRIBE Version 1.4\n" + std::string(40, ' ') + "\n\n";
+}
+
+Lines header_traces(const midiwriter::File& file)
+{
+    const auto count = file.track_count.value_or(static_cast<std::uint16_t>(file.tracks.size()));
+    return {"MIDI: type " + field(file.format) + ".", "MIDI: tracks " + field(count) + ".",
+            "MIDI: division " + field(file.division) + "."};
+}
+
+Lines track_traces(std::size_t number, std::uint32_t length, const Lines& events, std::int32_t total)
+{
+    Lines out{"MIDI: track " + std::to_string(number) + ".", "Track size '" + hex_bytes(length) + "'.",
+              "MIDI: Track len " + std::to_string(static_cast<std::int32_t>(length)) + "."};
+    out.insert(out.end(), events.begin(), events.end());
+    out.push_back("Total track time: " + std::to_string(total) + ".");
+    return out;
+}
+
+Lines traces_of(const midiwriter::File& file, const std::vector<Expected>& tracks)
+{
+    Lines out = header_traces(file);
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const Lines track =
+            track_traces(i + 1, file.tracks[i].chunk_length(), tracks[i].events, tracks[i].total_time);
+        out.insert(out.end(), track.begin(), track.end());
+    }
+    return out;
+}
+
+std::string debug_output(const Lines& traces) { return "DEBUG: on.\n" + joined(traces) + banner(); }
+
+std::string debug_failure(const Lines& traces, const std::string& message)
+{
+    return "DEBUG: on.\n" + joined(traces) + "ERROR: " + message + "\n";
+}
+
+std::string full_trace(const midiwriter::File& file, const std::vector<Expected>& tracks)
+{
+    Lines lines = traces_of(file, tracks);
+    lines.push_back("Division = " + field(file.division) + ".");
+    return debug_output(lines);
+}
+
+midiwriter::File single(const midiwriter::Track& track)
+{
+    midiwriter::File file;
+    file.format = 0;
+    file.tracks.push_back(track);
+    return file;
+}
+
+CliResult run_file(const midiwriter::Bytes& bytes, std::vector<std::string> options)
+{
+    TempDir dir;
+    options.push_back(dir.write("in.mid", bytes));
+    return run_in_process(options);
+}
+
+CliResult run_debug(const midiwriter::File& file, std::vector<std::string> options)
+{
+    options.insert(options.begin(), {"-d", "-p"});
+    return run_file(file.bytes(), options);
+}
+
+} // namespace fretscribe::testing
