@@ -147,11 +147,21 @@ TEST(HostileInput, ClosedPipeEndsQuietly)
 {
     TempDir dir;
     const std::string song = dir.write("long.mid", one_track_song(20000).bytes());
-    // The program's own status is not looked at: a filter may be ended by the signal.
-    const CliResult result =
-        run_shell("{ timeout 20 \"$FRETSCRIBE\" " + song + " 2>&1; true; } | head -n 3");
-    EXPECT_EQ(result.out, std::string(29, ' ') + "FRETSCRIBE Version 1.4\n" + std::string(40, ' ') + "\n\n");
+    const std::string banner_lines =
+        std::string(29, ' ') + "FRETSCRIBE Version 1.4\n" + std::string(40, ' ') + "\n\n";
+    const std::string status_file = dir.path("status");
+
+    const CliResult result = run_shell("{ timeout 20 \"$FRETSCRIBE\" " + song + " 2>&1; echo $? > " + status_file +
+                                       "; } | head -n 3");
+    EXPECT_EQ(result.out, banner_lines);
     EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(testing::read_file(status_file), "141\n") << "ended by the signal, as a filter is";
+
+    // Also when the caller left the signal ignored: no message, the same end.
+    const CliResult ignoring = run_shell("{ trap \"\" PIPE; timeout 20 \"$FRETSCRIBE\" " + song + " 2>&1; echo $? > " +
+                                         status_file + "; } | head -n 3");
+    EXPECT_EQ(ignoring.out, banner_lines);
+    EXPECT_EQ(testing::read_file(status_file), "141\n");
 }
 
 } // namespace

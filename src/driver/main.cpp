@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -6,6 +7,11 @@
 
 int main(int argc, char** argv)
 {
+#ifdef SIGPIPE
+    // A reader that goes away ends the program quietly, as it ends other
+    // filters, even when the caller left the signal ignored.
+    std::signal(SIGPIPE, SIG_DFL);
+#endif
     const std::vector<std::string> args(argv, argv + argc);
     return fretscribe::run_fretscribe(args, fretscribe::Terminal{stdin, {}, stdout, nullptr});
 }

@@ -1,10 +1,12 @@
 #include "support/run_cli.h"
 
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -59,6 +61,12 @@ CliResult run_cli(const std::vector<std::string>& args, const std::string& stdin
     if (spawned != 0) throw std::runtime_error("cannot start " FRETSCRIBE_EXE);
 
     std::thread feeder([fd = to_child[1], &stdin_text] {
+        // A program that ends before reading its input closes the pipe: the
+        // write must then fail here, not raise a signal that ends the test.
+        sigset_t pipe_signal;
+        sigemptyset(&pipe_signal);
+        sigaddset(&pipe_signal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
         write_all(fd, stdin_text);
         ::close(fd);
     });
