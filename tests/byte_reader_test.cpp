@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "midi/rbyte.h"
 #include "midi/rvar.h"
 #include "support/run_cli.h"
@@ -53,6 +55,23 @@ TEST_F(ByteReaderTest, EndOfFileSetsPrematureEndAndCountsTheFailedRead)
     EXPECT_EQ(read_byte(reader), -1);
     EXPECT_EQ(reader.premature_end, 1);
     EXPECT_EQ(reader.bytes_to_read, 2);
+}
+
+TEST_F(ByteReaderTest, EndOfFileOnceMetStays)
+{
+    // A long event cut by the end of the file asks for thousands of missing
+    // bytes; none of them may go back to the file, even if it has grown since.
+    const std::string path = dir.write("growing.bin", from_hex("01"));
+    ASSERT_TRUE(reader.fp.open(path));
+    reader.bytes_to_read = 10;
+    EXPECT_EQ(read_byte(reader), 1);
+    EXPECT_EQ(read_byte(reader), -1);
+    std::FILE* appender = std::fopen(path.c_str(), "ab");
+    ASSERT_NE(appender, nullptr);
+    std::fputc(0x22, appender);
+    std::fclose(appender);
+    EXPECT_EQ(read_byte(reader), -1);
+    EXPECT_EQ(reader.bytes_to_read, 7);
 }
 
 TEST_F(ByteReaderTest, PushedBackByteIsReadAgainAndCountedOnce)

@@ -15,6 +15,7 @@ bool InputStream::open(const std::string& path)
     std::setvbuf(file_, nullptr, _IONBF, 0);
     buffer_.resize(block_size);
     pos_ = end_ = 0;
+    at_end_ = false;
     return true;
 }
 
@@ -27,10 +28,11 @@ void InputStream::close()
 
 bool InputStream::refill()
 {
-    if (file_ == nullptr) return false;
+    if (file_ == nullptr || at_end_) return false;
     end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
     pos_ = 0;
-    return end_ > 0;
+    at_end_ = end_ == 0;
+    return !at_end_;
 }
 
 bool InputStream::read_record(std::uint8_t* record, std::size_t count)

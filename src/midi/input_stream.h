@@ -48,6 +48,7 @@ private:
     std::vector<std::uint8_t> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
+    bool at_end_ = false; // the end of the file, once met, stays: no further read is tried
 };
 
 } // namespace fretscribe
