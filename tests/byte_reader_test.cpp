@@ -8,6 +8,7 @@
 #include "midi/rbyte.h"
 #include "midi/rvar.h"
 #include "support/run_cli.h"
+#include "support/trace.h"
 
 namespace fretscribe {
 namespace {
@@ -129,6 +130,43 @@ TEST_F(ByteReaderTest, QuantityRunningPastTheBudgetEnds)
     EXPECT_EQ(read_variable_len(reader), ((1U << 7 | 1U) << 7) | 0x7FU);
     EXPECT_EQ(reader.premature_end, 0);
     EXPECT_EQ(reader.bytes_to_read, 0);
+}
+
+} // namespace
+} // namespace fretscribe
+
+namespace fretscribe {
+namespace {
+
+// The reader fetches the file in blocks of 64 KiB: events that straddle the
+// edge of a block, with running status pushing a byte back across it, read as
+// any others. The padding text moves the edge through every position of an event.
+TEST(BlockEdges, EventsAcrossTheEdgeReadAsAnyOther)
+{
+    for (std::size_t pad = 0; pad < 6; ++pad) {
+        SCOPED_TRACE("pad " + std::to_string(pad));
+        midiwriter::Track track;
+        track.running_status(true).text(0, std::string(pad, 'x'));
+        testing::Lines events{"MIDI: Text event '" + std::string(pad, 'x') + "'."};
+        std::int32_t total = 0;
+        for (int i = 0; i < 22000; ++i) {
+            // Delta times of one and two bytes, so that events have three and four.
+            const std::uint32_t dt = i % 3 == 0 ? 200U : 5U;
+            const int note = 40 + i % 50;
+            track.note_on(dt, 2, note, 1 + i % 100);
+            total += static_cast<std::int32_t>(dt);
+            events.push_back("MIDI: NOTE On: chan 2: n=" + std::to_string(note) + ",v=" +
+                             std::to_string(1 + i % 100) + ",dt=" + std::to_string(dt) + ".");
+            events.push_back("CH = 2.");
+        }
+        track.end_of_track();
+        events.push_back("Track end 0x2f.");
+        const midiwriter::File file = testing::single(track);
+        ASSERT_GT(file.bytes().size(), std::size_t{1} << 16);
+        const testing::CliResult result = testing::run_debug(file);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, testing::full_trace(file, {{events, total}}));
+    }
 }
 
 } // namespace
