@@ -19,7 +19,6 @@ public:
 
     bool open(const std::string& path);
     void close();
-    bool is_open() const { return file_ != nullptr; }
 
     // The next byte, 0 to 255, or -1 at the end of the file.
     std::int16_t get()

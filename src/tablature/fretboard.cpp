@@ -4,7 +4,6 @@ namespace fretscribe {
 
 namespace {
 
-constexpr std::int32_t highest_fret = 21;
 constexpr std::int32_t reach = 19; // the farthest a placement may lie from the hand
 
 // How far the hand moves to fret f: a fret k below the hand costs k, the hand's

@@ -1,12 +1,12 @@
 #include "tablature/tabline.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
 
 #include "driver/error.h"
 #include "tablature/chord.h"
+#include "tablature/fretboard.h"
 
 namespace fretscribe {
 
@@ -20,8 +20,6 @@ constexpr std::array<std::string_view, 6> end_track_vect{"--|", "-V|", "-E|", "-
 using Cell = std::array<char, 4>;
 
 constexpr Cell cell_of(std::string_view text) { return {text[0], text[1], text[2], '\n'}; }
-
-constexpr std::int16_t highest_fret = 21;
 
 // The cells of a played column, by fret from -1 (not played) to 21:
 // "---", then "-0-" to "-9-", then "-10" to "-21".
