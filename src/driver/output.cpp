@@ -8,48 +8,35 @@ namespace fretscribe {
 
 namespace {
 
-constexpr std::size_t widest_field = 16;
 constexpr std::size_t widest_number = 24;
 
 } // namespace
 
-void Output::format_list(std::string_view fmt, const Argument* args, std::size_t count)
+void Output::format_list(const FormatString& fmt, const Argument* args, std::size_t count)
 {
     // Room for the whole line at its widest, then the unused part is given back.
-    std::size_t bound = fmt.size();
+    const std::string_view text = fmt.text();
+    std::size_t bound = text.size();
     for (std::size_t i = 0; i < count; ++i)
-        bound += widest_field + (args[i].kind == Argument::Kind::text ? args[i].text.size() : widest_number);
+        bound += FormatString::widest_field +
+                 (args[i].kind == Argument::Kind::text ? args[i].text.size() : widest_number);
     char* const start = extend(bound);
     char* out = start;
 
     static const Argument missing(0);
     std::size_t next = 0;
-    for (std::size_t i = 0; i < fmt.size();) {
-        const std::size_t percent = std::min(fmt.find('%', i), fmt.size());
-        out = std::copy(fmt.data() + i, fmt.data() + percent, out);
-        i = percent + 1;
-        if (i > fmt.size()) break;
-        if (i < fmt.size() && fmt[i] == '%') {
+    std::size_t literal_begin = 0;
+    for (const FormatString::Conversion& c : fmt) {
+        out = std::copy(text.data() + literal_begin, text.data() + c.literal_end, out);
+        literal_begin = c.resume;
+        if (c.kind == '%') {
             *out++ = '%';
-            ++i;
             continue;
         }
-        const bool zero_pad = i < fmt.size() && fmt[i] == '0';
-        if (zero_pad) ++i;
-        std::size_t width = 0;
-        while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') {
-            width = width * 10 + static_cast<std::size_t>(fmt[i] - '0');
-            ++i;
-        }
-        width = std::min(width, widest_field);
-        while (i < fmt.size() && fmt[i] == 'l') ++i;
-        if (i >= fmt.size()) break;
-        const char conversion = fmt[i++];
         const Argument& arg = next < count ? args[next++] : missing;
-
         std::array<char, widest_number> digits;
         std::string_view field;
-        switch (conversion) {
+        switch (c.kind) {
         case 'd': {
             const auto r = std::to_chars(digits.data(), digits.data() + digits.size(), arg.integer);
             field = std::string_view(digits.data(), static_cast<std::size_t>(r.ptr - digits.data()));
@@ -69,9 +56,10 @@ void Output::format_list(std::string_view fmt, const Argument* args, std::size_t
             field = arg.text;
             break;
         }
-        for (std::size_t pad = field.size(); pad < width; ++pad) *out++ = zero_pad ? '0' : ' ';
+        for (std::size_t pad = field.size(); pad < c.width; ++pad) *out++ = c.zero_pad ? '0' : ' ';
         out = std::copy(field.begin(), field.end(), out);
     }
+    out = std::copy(text.data() + literal_begin, text.data() + text.size(), out);
     used_ -= bound - static_cast<std::size_t>(out - start);
 }
 

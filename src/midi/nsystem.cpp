@@ -27,8 +27,8 @@ void skip_bytes(ReaderState& reader, std::int16_t count)
 
 struct TextKind {
     std::string TrackTexts::*field;
-    std::string_view trace;       // the trace of the stored text
-    std::string_view length_trace; // traced before the bytes are read, when not empty
+    std::string_view label;        // traced with the stored text
+    std::string_view length_label; // traced with the length before the bytes are read, when not empty
     bool blank_control_bytes;
     bool trimmed;
 };
@@ -36,16 +36,14 @@ struct TextKind {
 TextKind text_kind(std::int16_t stype)
 {
     switch (stype) {
-    case 0x01: return {&TrackTexts::text_event, "MIDI: Text event '%s'.\n", "", true, true};
-    case 0x02: return {&TrackTexts::copyright_notice, "MIDI: Copyright Notice '%s'.\n", "", true, true};
-    case 0x03: return {&TrackTexts::track_name, "MIDI: Track name '%s'.\n", "", false, true};
-    case 0x04: return {&TrackTexts::instrument_name, "MIDI: Instrument name '%s'.\n", "", false, true};
-    case 0x05: return {&TrackTexts::lyric, "MIDI: Lyric '%s'.\n", "", false, true};
-    case 0x06: return {&TrackTexts::text_marker, "MIDI: Text Marker name '%s'.\n", "", false, false};
-    case 0x07:
-        return {&TrackTexts::cue_point, "MIDI: Cue Point name '%s'.\n", "CUE POINT len = %d.\n", false, false};
-    default:
-        return {&TrackTexts::misc_text, "MIDI: Misc text '%s'.\n", "MISC TEXT len = %d.\n", false, false};
+    case 0x01: return {&TrackTexts::text_event, "Text event", "", true, true};
+    case 0x02: return {&TrackTexts::copyright_notice, "Copyright Notice", "", true, true};
+    case 0x03: return {&TrackTexts::track_name, "Track name", "", false, true};
+    case 0x04: return {&TrackTexts::instrument_name, "Instrument name", "", false, true};
+    case 0x05: return {&TrackTexts::lyric, "Lyric", "", false, true};
+    case 0x06: return {&TrackTexts::text_marker, "Text Marker name", "", false, false};
+    case 0x07: return {&TrackTexts::cue_point, "Cue Point name", "CUE POINT", false, false};
+    default: return {&TrackTexts::misc_text, "Misc text", "MISC TEXT", false, false};
     }
 }
 
@@ -55,7 +53,7 @@ void read_text(Program& g, std::int16_t stype)
     Output& out = *g.console.output_file;
     const TextKind kind = text_kind(stype);
     const std::int16_t len = read_length(reader);
-    if (g.settings.debug && !kind.length_trace.empty()) out.format(kind.length_trace, len);
+    if (g.settings.debug && !kind.length_label.empty()) out.format("%s len = %d.\n", kind.length_label, len);
 
     std::string& text = reader.staging.*kind.field;
     text.clear();
@@ -68,7 +66,7 @@ void read_text(Program& g, std::int16_t stype)
     // A zero byte of the text's own ends it, as the terminator would.
     text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
     if (kind.trimmed) trim_string(text);
-    if (g.settings.debug) out.format(kind.trace, text);
+    if (g.settings.debug) out.format("MIDI: %s '%s'.\n", kind.label, text);
     g.db.current_track->*kind.field = text;
 }
 
