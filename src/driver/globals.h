@@ -8,7 +8,6 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "driver/output.h"
 #include "midi/input_stream.h"
@@ -98,18 +97,17 @@ struct atom_node {
 };
 using ATOM_NODE = atom_node;
 
-// A track's notes are kept in file order in a growable array.
+// A track's notes in file order. A deque grows without copying what it holds,
+// and a stored note stays where it is.
 struct track_node : TrackTexts {
-    std::vector<atom_node> atoms;
+    std::deque<atom_node> atoms;
 };
 using TRACK_NODE = track_node;
 
 struct MusicDb {
     std::deque<track_node> music_db; // a deque keeps records in place as it grows
     track_node* current_track = nullptr;
-    // The note stored last in the whole database. Only the track that holds it
-    // grows, and add_note resets it at once, so the pointer stays valid.
-    atom_node* current_atom = nullptr;
+    atom_node* current_atom = nullptr; // the note stored last in the whole database
     std::int16_t lowest_note = 255;
     std::int16_t highest_note = 0;
 };
