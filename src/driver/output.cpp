@@ -6,61 +6,50 @@
 
 namespace fretscribe {
 
-namespace {
-
-constexpr std::size_t widest_number = 24;
-
-} // namespace
-
-void Output::format_list(const FormatString& fmt, const Argument* args, std::size_t count)
+const FormatString::Conversion* Output::FormatWriter::next_conversion()
 {
-    // Room for the whole line at its widest, then the unused part is given back.
-    const std::string_view text = fmt.text();
-    std::size_t bound = text.size();
-    for (std::size_t i = 0; i < count; ++i)
-        bound += FormatString::widest_field +
-                 (args[i].kind == Argument::Kind::text ? args[i].text.size() : widest_number);
-    char* const start = extend(bound);
-    char* out = start;
-
-    static const Argument missing(0);
-    std::size_t next = 0;
-    std::size_t literal_begin = 0;
-    for (const FormatString::Conversion& c : fmt) {
-        out = std::copy(text.data() + literal_begin, text.data() + c.literal_end, out);
-        literal_begin = c.resume;
-        if (c.kind == '%') {
-            *out++ = '%';
-            continue;
-        }
-        const Argument& arg = next < count ? args[next++] : missing;
-        std::array<char, widest_number> digits;
-        std::string_view field;
-        switch (c.kind) {
-        case 'd': {
-            const auto r = std::to_chars(digits.data(), digits.data() + digits.size(), arg.integer);
-            field = std::string_view(digits.data(), static_cast<std::size_t>(r.ptr - digits.data()));
-            break;
-        }
-        case 'x': {
-            const auto r = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                         static_cast<std::uint64_t>(arg.integer), 16);
-            field = std::string_view(digits.data(), static_cast<std::size_t>(r.ptr - digits.data()));
-            break;
-        }
-        case 'c':
-            digits[0] = static_cast<char>(arg.integer & 0xFF);
-            field = std::string_view(digits.data(), 1);
-            break;
-        default: // 's'
-            field = arg.text;
-            break;
-        }
-        for (std::size_t pad = field.size(); pad < c.width; ++pad) *out++ = c.zero_pad ? '0' : ' ';
-        out = std::copy(field.begin(), field.end(), out);
+    const std::string_view text = fmt_.text();
+    for (; next_ != fmt_.end(); ++next_) {
+        out_ = std::copy(text.data() + literal_begin_, text.data() + next_->literal_end, out_);
+        literal_begin_ = next_->resume;
+        if (next_->kind != '%') return next_++;
+        *out_++ = '%';
     }
-    out = std::copy(text.data() + literal_begin, text.data() + text.size(), out);
-    used_ -= bound - static_cast<std::size_t>(out - start);
+    return nullptr; // more arguments than conversions: the extra ones are not shown
+}
+
+void Output::FormatWriter::field(const FormatString::Conversion* c, std::string_view value)
+{
+    if (c == nullptr) return;
+    for (std::size_t pad = value.size(); pad < c->width; ++pad) *out_++ = c->zero_pad ? '0' : ' ';
+    out_ = std::copy(value.begin(), value.end(), out_);
+}
+
+void Output::FormatWriter::integer(std::int64_t value)
+{
+    const FormatString::Conversion* c = next_conversion();
+    std::array<char, widest_number> digits;
+    std::size_t length = 1;
+    if (c != nullptr && c->kind == 'c') {
+        digits[0] = static_cast<char>(value & 0xFF);
+    } else if (c != nullptr && c->kind == 'x') {
+        const auto r = std::to_chars(digits.data(), digits.data() + digits.size(), static_cast<std::uint64_t>(value), 16);
+        length = static_cast<std::size_t>(r.ptr - digits.data());
+    } else {
+        const auto r = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+        length = static_cast<std::size_t>(r.ptr - digits.data());
+    }
+    field(c, std::string_view(digits.data(), length));
+}
+
+void Output::FormatWriter::text(std::string_view value) { field(next_conversion(), value); }
+
+char* Output::FormatWriter::finish()
+{
+    // Conversions left without an argument show as empty fields.
+    while (const FormatString::Conversion* c = next_conversion()) field(c, "");
+    const std::string_view text = fmt_.text();
+    return std::copy(text.data() + literal_begin_, text.data() + text.size(), out_);
 }
 
 void Output::write_pending()

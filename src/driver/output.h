@@ -50,28 +50,18 @@ public:
         return room;
     }
 
-    // One value handed to format().
-    struct Argument {
-        enum class Kind { integer, text };
-        Kind kind;
-        std::int64_t integer = 0;
-        std::string_view text;
-        template <typename T>
-        requires std::is_integral_v<T>
-        Argument(T value) : kind(Kind::integer), integer(static_cast<std::int64_t>(value)) {}
-        Argument(std::string_view s) : kind(Kind::text), text(s) {}
-        Argument(const std::string& s) : kind(Kind::text), text(s) {}
-        Argument(const char* s) : kind(Kind::text), text(s) {}
-    };
-
     // printf-style formatting for the program's fixed message and trace texts.
     // Integer arguments are shown exactly as passed; callers narrow them to the
     // width the text shows.
     template <typename... Args>
     void format(const FormatString& fmt, const Args&... args)
     {
-        const Argument list[] = {Argument(args)..., Argument(0)};
-        format_list(fmt, list, sizeof...(Args));
+        // Room for the whole line at its widest, then the unused part is given back.
+        const std::size_t bound = fmt.text().size() + (field_room(args) + ... + 0);
+        char* const start = extend(bound);
+        FormatWriter writer(fmt, start);
+        (write_argument(writer, args), ...);
+        used_ -= bound - static_cast<std::size_t>(writer.finish() - start);
     }
 
     // Hands everything buffered to the file; a failed write is remembered.
@@ -80,8 +70,47 @@ public:
 
 private:
     static constexpr std::size_t block_size = 1 << 16;
+    static constexpr std::size_t widest_number = 24;
 
-    void format_list(const FormatString& fmt, const Argument* args, std::size_t count);
+    // Writes one format text into reserved room, an argument at a time.
+    class FormatWriter {
+    public:
+        FormatWriter(const FormatString& fmt, char* out) : fmt_(fmt), next_(fmt.begin()), out_(out) {}
+        void integer(std::int64_t value);
+        void text(std::string_view value);
+        // Writes the rest of the text; returns the end of what was written.
+        char* finish();
+
+    private:
+        // Copies the text up to the next conversion that takes an argument.
+        const FormatString::Conversion* next_conversion();
+        void field(const FormatString::Conversion* c, std::string_view value);
+
+        const FormatString& fmt_;
+        const FormatString::Conversion* next_;
+        std::size_t literal_begin_ = 0;
+        char* out_;
+    };
+
+    template <typename T>
+    static std::size_t field_room(const T& arg)
+    {
+        if constexpr (std::is_integral_v<T>) {
+            return FormatString::widest_field + widest_number;
+        } else {
+            return FormatString::widest_field + std::string_view(arg).size();
+        }
+    }
+    template <typename T>
+    static void write_argument(FormatWriter& writer, const T& arg)
+    {
+        if constexpr (std::is_integral_v<T>) {
+            writer.integer(static_cast<std::int64_t>(arg));
+        } else {
+            writer.text(std::string_view(arg));
+        }
+    }
+
     void write_pending();
 
     std::FILE* file_;
