@@ -22,7 +22,7 @@ inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::si
     static constexpr std::array<const char*, 8> flags{"-a", "-d", "-f", "-h", "-l", "-o", "-p", "-s"};
     static constexpr std::array<const char*, 8> line_counts{nullptr, "10", "13", "26", "50", "9", "51", "abc"};
     static constexpr std::array<const char*, 8> transposes{nullptr, "0", "2", "-5", "12", "40", "-41", "41"};
-    static constexpr std::array<const char*, 8> tunings{nullptr, "0", "1", "2", "3", "4", "-1", "1"};
+    static constexpr std::array<const char*, 8> tunings{nullptr, "0", "1", "2", "3", "4", "-1", "abc"};
 
     std::array<std::uint8_t, option_bytes> choice{};
     for (std::size_t i = 0; i < option_bytes && i < size; ++i) choice[i] = data[i];

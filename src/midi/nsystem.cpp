@@ -64,7 +64,7 @@ void read_text(Program& g, std::int16_t stype)
         if (text.size() < text_capacity) text.push_back(c);
     }
     // A zero byte of the text's own ends it, as the terminator would.
-    text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
+    if (const std::size_t zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
     if (kind.trimmed) trim_string(text);
     if (g.settings.debug) out.format("MIDI: %s '%s'.\n", kind.label, text);
     g.db.current_track->*kind.field = text;
