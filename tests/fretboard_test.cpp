@@ -48,7 +48,7 @@ struct Board {
     }
 };
 
-struct Placement {
+struct PlacementCase {
     const char* what;
     Tuning tuning;
     std::int16_t transpose;
@@ -61,7 +61,7 @@ struct Placement {
     std::int16_t info;
 };
 
-const Placement placements[] = {
+const PlacementCase placements[] = {
     // Nearest fret: k below the hand costs k, the hand's fret 1, k above k + 1.
     {"nearer fret beats lower strings", Tuning::standard, 0, false, 3, 0, 64, 3, 2, -1},
     {"next note measured from the moved hand", Tuning::standard, 0, false, 3, 2, 60, 4, 3, -1},
@@ -107,25 +107,40 @@ const Placement placements[] = {
     {"open G: 74 is the open top string", Tuning::open_g, 0, false, 3, 5, 74, 0, 0, -1},
 };
 
+void expect_placement(const PlacementCase& c, bool planned)
+{
+    Board board(c.tuning, c.transpose, c.fold);
+    if (planned) plan_placements(board.g.printer, board.g.settings, board.g.strings);
+    board.hand(c.hand_string, c.hand_fret);
+    TAB_NODE tn;
+    const std::int16_t result = board.place(tn, c.note, 'A', 7);
+
+    const bool placed = c.string >= 0;
+    Frets frets = no_frets;
+    if (placed) frets[static_cast<std::size_t>(c.string)] = c.fret;
+    EXPECT_EQ(result, placed ? 1 : 0);
+    EXPECT_EQ(tn.frets, frets);
+    EXPECT_EQ(tn.info, c.info);
+    EXPECT_EQ(tn.channel, placed ? 7 : -1);
+    EXPECT_EQ(tn.special, 'A');
+    EXPECT_EQ(board.g.printer.last_string, placed ? c.string : c.hand_string);
+    EXPECT_EQ(board.g.printer.last_fret, placed ? c.fret : c.hand_fret);
+}
+
 TEST(InsertNote, PlacesEachNoteByTheHandAndTheStrings)
 {
-    for (const Placement& c : placements) {
+    for (const PlacementCase& c : placements) {
         SCOPED_TRACE(c.what);
-        Board board(c.tuning, c.transpose, c.fold);
-        board.hand(c.hand_string, c.hand_fret);
-        TAB_NODE tn;
-        const std::int16_t result = board.place(tn, c.note, 'A', 7);
+        expect_placement(c, false);
+    }
+}
 
-        const bool placed = c.string >= 0;
-        Frets frets = no_frets;
-        if (placed) frets[static_cast<std::size_t>(c.string)] = c.fret;
-        EXPECT_EQ(result, placed ? 1 : 0);
-        EXPECT_EQ(tn.frets, frets);
-        EXPECT_EQ(tn.info, c.info);
-        EXPECT_EQ(tn.channel, placed ? 7 : -1);
-        EXPECT_EQ(tn.special, 'A');
-        EXPECT_EQ(board.g.printer.last_string, placed ? c.string : c.hand_string);
-        EXPECT_EQ(board.g.printer.last_fret, placed ? c.fret : c.hand_fret);
+// A run plans every placement once its options are read; a note is then looked up.
+TEST(InsertNote, PlannedPlacementsAreTheSame)
+{
+    for (const PlacementCase& c : placements) {
+        SCOPED_TRACE(c.what);
+        expect_placement(c, true);
     }
 }
 

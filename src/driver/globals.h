@@ -121,12 +121,31 @@ struct TAB_NODE {
 
 inline constexpr std::size_t tab_capacity = 50;
 
+// Frets 0 (the open string) to 21 can be played.
+inline constexpr std::int16_t highest_fret = 21;
+
+// Where one note is played: a string (0 to 5) and a fret, or no string at all,
+// with the column label that says why (-2 below the lowest string, -3 out of reach).
+struct Placement {
+    std::int8_t string = -3;
+    std::int8_t fret = 0;
+};
+
+// The placement of every note number a file can hold (0 to 255) from every hand
+// fret, worked out once the options have fixed the tuning: placing a note is
+// then one lookup.
+struct PlacementTable {
+    bool ready = false;
+    std::array<std::array<Placement, highest_fret + 1>, 256> by_note{};
+};
+
 struct PrinterState {
     std::array<TAB_NODE, tab_capacity> tab{};
     std::int16_t tab_pos = 0;
     std::int16_t last_fret = 0;
     std::int16_t last_string = 0;
     std::uint32_t current_ticks = 0;
+    PlacementTable placements;
 };
 
 struct Program {

@@ -11,6 +11,7 @@
 #include "midi/mtrack.h"
 #include "midi/rnote.h"
 #include "music/nadd.h"
+#include "tablature/fretboard.h"
 #include "tablature/track_printer.h"
 
 namespace fretscribe {
@@ -63,6 +64,7 @@ void run(Program& g, const std::vector<std::string>& args)
 
     print_header(out);
     if (g.settings.doprint) {
+        plan_placements(g.printer, g.settings, g.strings);
         print_file_summary(g);
         for (std::uint32_t i = 0; i < reader.num_tracks; ++i) print_track(g, i);
         out.put('\n');

@@ -14,15 +14,65 @@ std::int32_t hand_distance(std::int32_t last_fret, std::int32_t f)
     return f < last_fret ? last_fret - f : f - last_fret + 1;
 }
 
-void place(PrinterState& printer, TAB_NODE& tn, std::size_t string, std::int32_t fret, std::int16_t channel)
+Placement placed(std::size_t string, std::int32_t fret)
 {
-    tn.frets[string] = static_cast<std::int16_t>(fret);
-    tn.channel = channel;
-    printer.last_string = static_cast<std::int16_t>(string);
-    printer.last_fret = static_cast<std::int16_t>(fret);
+    return {static_cast<std::int8_t>(string), static_cast<std::int8_t>(fret)};
+}
+
+bool in_table(const PlacementTable& table, std::int32_t note, std::int32_t hand_fret)
+{
+    return table.ready && note < static_cast<std::int32_t>(table.by_note.size()) && hand_fret >= 0 &&
+           hand_fret <= highest_fret;
 }
 
 } // namespace
+
+// Kept out of line: insert_note, which a run calls for every note, only falls
+// back to it before the table is planned.
+[[gnu::noinline]] Placement choose_placement(std::int32_t note, std::int32_t hand_fret, const Settings& settings,
+                           const StringVectors& strings)
+{
+    const auto& note_vect = strings.note_vect;
+    // Wide arithmetic, so that folding ends whatever the strings were tuned to.
+    std::int32_t pitch = note;
+    if (settings.fit_fret) {
+        while (pitch < note_vect[5]) pitch += 12;
+        while (pitch > note_vect[0] + 15) pitch -= 12;
+    } else if (pitch < note_vect[5]) {
+        return {-2, 0};
+    }
+
+    // An open string wins over every fretted position.
+    for (std::size_t i = 0; i < note_vect.size(); ++i) {
+        if (note_vect[i] == pitch) return placed(i, 0);
+    }
+
+    // The nearest fret to the hand; on equal distance the higher-pitched string.
+    Placement best{-3, 0};
+    std::int32_t best_distance = reach + 1;
+    for (std::size_t st = 0; st < note_vect.size(); ++st) {
+        const std::int32_t fret = pitch - note_vect[st];
+        if (fret < 0 || fret > highest_fret) continue;
+        const std::int32_t distance = hand_distance(hand_fret, fret);
+        if (distance < best_distance) {
+            best_distance = distance;
+            best = placed(st, fret);
+        }
+    }
+    return best;
+}
+
+void plan_placements(PrinterState& printer, const Settings& settings, const StringVectors& strings)
+{
+    PlacementTable& table = printer.placements;
+    for (std::size_t note = 0; note < table.by_note.size(); ++note) {
+        for (std::size_t hand = 0; hand < table.by_note[note].size(); ++hand) {
+            table.by_note[note][hand] = choose_placement(static_cast<std::int32_t>(note),
+                                                         static_cast<std::int32_t>(hand), settings, strings);
+        }
+    }
+    table.ready = true;
+}
 
 std::int16_t insert_note(PrinterState& printer, const Settings& settings, const StringVectors& strings,
                          TAB_NODE& tn, std::int16_t note, char special, std::int16_t channel)
@@ -32,46 +82,21 @@ std::int16_t insert_note(PrinterState& printer, const Settings& settings, const 
         tn.info = note;
         return 0;
     }
-    const auto& note_vect = strings.note_vect;
-    // Wide arithmetic, so that folding ends whatever the strings were tuned to.
-    std::int32_t pitch = note;
-    if (settings.fit_fret) {
-        while (pitch < note_vect[5]) pitch += 12;
-        while (pitch > note_vect[0] + 15) pitch -= 12;
-    } else if (pitch < note_vect[5]) {
-        tn.info = -2;
+    const Placement where = in_table(printer.placements, note, printer.last_fret)
+                                ? printer.placements.by_note[static_cast<std::size_t>(note)]
+                                                            [static_cast<std::size_t>(printer.last_fret)]
+                                : choose_placement(note, printer.last_fret, settings, strings);
+    if (where.string < 0) {
+        tn.info = where.string;
         return 0;
     }
-
-    // An open string wins over every fretted position.
-    for (std::size_t i = 0; i < note_vect.size(); ++i) {
-        if (note_vect[i] == pitch) {
-            place(printer, tn, i, 0, channel);
-            tn.info = -1;
-            return 1;
-        }
-    }
-
-    // The nearest fret to the hand; on equal distance the higher-pitched string.
-    std::size_t best_string = note_vect.size();
-    std::int32_t best_fret = 0;
-    std::int32_t best_distance = reach + 1;
-    for (std::size_t st = 0; st < note_vect.size(); ++st) {
-        const std::int32_t fret = pitch - note_vect[st];
-        if (fret < 0 || fret > highest_fret) continue;
-        const std::int32_t distance = hand_distance(printer.last_fret, fret);
-        if (distance < best_distance) {
-            best_distance = distance;
-            best_string = st;
-            best_fret = fret;
-        }
-    }
-    if (best_string == note_vect.size()) {
-        tn.info = -3;
-        return 0;
-    }
-    place(printer, tn, best_string, best_fret, channel);
-    if (tn.info == 0) tn.info = -1; // an earlier failure mark in the column stays
+    tn.frets[static_cast<std::size_t>(where.string)] = where.fret;
+    tn.channel = channel;
+    printer.last_string = where.string;
+    printer.last_fret = where.fret;
+    // An open string marks the column played whatever it held; a fretted note
+    // leaves an earlier failure mark in place.
+    if (where.fret == 0 || tn.info == 0) tn.info = -1;
     return 1;
 }
 
