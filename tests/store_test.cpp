@@ -45,7 +45,7 @@ void load(Program& g, const testing::TempDir& dir, const File& file)
         add_track(g);
         g.reader.track_time = 0;
         g.reader.current_dt = 0;
-        while (g.reader.bytes_to_read > 0 && g.reader.premature_end == 0) read_note(g);
+        read_track_events(g);
     }
 }
 

@@ -33,14 +33,7 @@ void read_tracks(Program& g)
         add_track(g);
         reader.track_time = 0;
         reader.current_dt = 0;
-        while (reader.bytes_to_read > 0 && reader.premature_end == 0) {
-            const std::int16_t status = read_note(g);
-            if (status == 0 && reader.bytes_to_read != 0) {
-                g.console.error_str =
-                    format_text("Premature end of track: %ld bytes to go.", reader.bytes_to_read);
-                end_error(g.console, g.console.error_str);
-            }
-        }
+        read_track_events(g);
         if (debug) out.format("Total track time: %ld.\n", static_cast<std::int32_t>(reader.track_time));
     }
 }

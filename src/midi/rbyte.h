@@ -25,18 +25,14 @@ inline void unread_byte(ReaderState& reader)
     reader.bytes_to_read = static_cast<std::int32_t>(static_cast<std::uint32_t>(reader.bytes_to_read) + 1U);
 }
 
-// Reads the bytes of one event exactly as read_byte and unread_byte do, but
-// faster: while both the stream's buffer and the track's budget have bytes to
-// spare it takes them straight from the buffer and settles the count once, at
-// the end. At either edge, and after settle(), it goes through read_byte.
+// Reads a track's bytes exactly as read_byte and unread_byte do, but faster:
+// while both the stream's buffer and the track's budget have bytes to spare it
+// takes them straight from the buffer, and counts them only when it settles.
+// Whoever reads the stream or the budget by other means settles it first;
+// reading here then goes on from wherever they left off.
 class EventBytes {
 public:
-    explicit EventBytes(ReaderState& reader) : reader_(reader)
-    {
-        const auto budget = static_cast<std::size_t>(std::max(reader.bytes_to_read, std::int32_t{0}));
-        start_ = next_ = reader.fp.buffered_bytes();
-        end_ = next_ + std::min(budget, reader.fp.buffered_count());
-    }
+    explicit EventBytes(ReaderState& reader) : reader_(reader) { open(); }
     EventBytes(const EventBytes&) = delete;
     EventBytes& operator=(const EventBytes&) = delete;
     ~EventBytes() { settle(); }
@@ -44,30 +40,52 @@ public:
     std::int16_t read()
     {
         if (next_ < end_) return *next_++;
-        settle();
-        return read_byte(reader_);
+        return read_at_edge();
     }
     void unread()
     {
         if (next_ > start_) {
             --next_;
-        } else {
-            unread_byte(reader_);
+            return;
         }
+        settle();
+        unread_byte(reader_);
+        open();
     }
-    // Hands the bytes taken so far over to the stream and the budget, so that
-    // read_byte goes on from there.
+    // The track's budget as read_byte sees it.
+    std::int32_t bytes_to_read() const
+    {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(reader_.bytes_to_read) -
+                                         static_cast<std::uint32_t>(next_ - start_));
+    }
+    // Hands the bytes taken so far over to the stream and the budget.
     void settle()
     {
         const auto taken = static_cast<std::size_t>(next_ - start_);
         reader_.fp.advance(taken);
-        reader_.bytes_to_read = static_cast<std::int32_t>(static_cast<std::uint32_t>(reader_.bytes_to_read) -
-                                                          static_cast<std::uint32_t>(taken));
+        reader_.bytes_to_read = bytes_to_read();
         start_ = end_ = next_;
     }
     const ReaderState& reader() const { return reader_; }
 
 private:
+    // Spans the bytes that both the stream's buffer and the budget hold.
+    void open()
+    {
+        const auto budget = static_cast<std::size_t>(std::max(reader_.bytes_to_read, std::int32_t{0}));
+        start_ = next_ = reader_.fp.buffered_bytes();
+        end_ = next_ + std::min(budget, reader_.fp.buffered_count());
+    }
+    // At the buffer's or the budget's end: one byte the careful way, which
+    // refills the buffer when the budget allows, then a fresh span.
+    std::int16_t read_at_edge()
+    {
+        settle();
+        const std::int16_t byte = read_byte(reader_);
+        open();
+        return byte;
+    }
+
     ReaderState& reader_;
     const std::uint8_t* start_;
     const std::uint8_t* next_;

@@ -33,16 +33,17 @@ std::int16_t unknown_status(Program& g)
     return 1;
 }
 
-} // namespace
-
-std::int16_t read_note(Program& g)
+// Reads one delta time and one event of the current track from `in`. Returns 0
+// when the track has ended (its end-of-track event, or the file ended inside
+// the delta time), 1 otherwise. Inlined into the track's loop, so that the
+// byte span stays in registers.
+[[gnu::always_inline]] inline std::int16_t read_note(Program& g, EventBytes& in)
 {
     ReaderState& reader = g.reader;
     MusicDb& db = g.db;
     Output& out = *g.console.output_file;
     const bool debug = g.settings.debug != 0;
 
-    EventBytes in(reader);
     const std::uint32_t dt = read_quantity(in);
     reader.current_dt += dt;
     if (reader.premature_end) return 0;
@@ -123,6 +124,21 @@ std::int16_t read_note(Program& g)
         return unknown_status(g);
     default: // only the initial running status, before any status byte
         return unknown_status(g);
+    }
+}
+
+} // namespace
+
+void read_track_events(Program& g)
+{
+    ReaderState& reader = g.reader;
+    EventBytes in(reader);
+    while (in.bytes_to_read() > 0 && reader.premature_end == 0) {
+        const std::int16_t status = read_note(g, in);
+        if (status == 0 && in.bytes_to_read() != 0) {
+            g.console.error_str = format_text("Premature end of track: %ld bytes to go.", in.bytes_to_read());
+            end_error(g.console, g.console.error_str);
+        }
     }
 }
 

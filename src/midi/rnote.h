@@ -5,9 +5,8 @@
 
 namespace fretscribe {
 
-// Reads one delta time and one event of the current track. Returns 0 when the
-// track has ended (its end-of-track event, or the file ended inside the delta
-// time), 1 otherwise.
-std::int16_t read_note(Program& g);
+// Reads the current track's events up to the end of its budget, or of the file.
+// The file ending inside an event, before the budget is spent, is fatal.
+void read_track_events(Program& g);
 
 } // namespace fretscribe
