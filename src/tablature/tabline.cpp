@@ -15,8 +15,7 @@ namespace {
 constexpr std::array<std::string_view, 6> begin_track_vect{"|--", "|V-", "|E-", "|L-", "|M-", "|--"};
 constexpr std::array<std::string_view, 6> end_track_vect{"--|", "-V|", "-E|", "-L|", "-M|", "--|"};
 
-// A three-character cell, padded to four so that it is copied in one move;
-// the next cell, or the line end, overwrites the pad.
+// A three-character cell, padded to four so that it is copied in one move.
 using Cell = std::array<char, 4>;
 
 constexpr Cell cell_of(std::string_view text) { return {text[0], text[1], text[2], '\n'}; }
@@ -40,55 +39,59 @@ constexpr std::array<Cell, highest_fret + 2> make_fret_cells()
 
 constexpr std::array<Cell, highest_fret + 2> fret_cells = make_fret_cells();
 
-// The six cells of one column, from the top string line down.
-using ColumnCells = std::array<Cell, 6>;
+// Writes one cell; its pad byte is overwritten by the next cell or the line end.
+void put_cell(char* at, const Cell& cell) { std::memcpy(at, cell.data(), cell.size()); }
 
-void lay_out_column(ColumnCells& cells, const TAB_NODE& column, bool last_of_full_line)
+// Writes the six cells of one column, from the top string line down, each
+// string line `row` characters below the one above.
+void lay_out_column(char* top, std::size_t row, const TAB_NODE& column, bool last_of_full_line)
 {
+    const auto fill = [&](const Cell& cell) {
+        for (std::size_t st = 0; st < 6; ++st) put_cell(top + st * row, cell);
+    };
     switch (column.info) {
     case -1:
-        for (std::size_t st = 0; st < cells.size(); ++st)
-            cells[st] = fret_cells[static_cast<std::size_t>(column.frets[st] + 1)];
+        for (std::size_t st = 0; st < 6; ++st)
+            put_cell(top + st * row, fret_cells[static_cast<std::size_t>(column.frets[st] + 1)]);
         break;
     case -2:
-        cells.fill(cell_of("---"));
-        cells[5] = cell_of("-?-");
+        fill(cell_of("---"));
+        put_cell(top + 5 * row, cell_of("-?-"));
         break;
     case -3:
-        cells.fill(cell_of("---"));
-        cells[0] = cell_of("-?-");
+        fill(cell_of("---"));
+        put_cell(top, cell_of("-?-"));
         break;
-    case -4: cells.fill(cell_of(last_of_full_line ? "--|" : "| |")); break;
+    case -4: fill(cell_of(last_of_full_line ? "--|" : "| |")); break;
     case -5:
-        for (std::size_t st = 0; st < cells.size(); ++st) cells[st] = cell_of(begin_track_vect[st]);
+        for (std::size_t st = 0; st < 6; ++st) put_cell(top + st * row, cell_of(begin_track_vect[st]));
         break;
     default:
-        for (std::size_t st = 0; st < cells.size(); ++st) cells[st] = cell_of(end_track_vect[st]);
+        for (std::size_t st = 0; st < 6; ++st) put_cell(top + st * row, cell_of(end_track_vect[st]));
         break;
     }
 }
 
-// Lays the block out column by column, then writes it string line by string line.
+// Writes the six string lines of the block straight into the output, a column at a time.
 void put_string_lines(Program& g)
 {
     const PrinterState& printer = g.printer;
     const auto columns = static_cast<std::size_t>(printer.tab_pos);
-    std::array<ColumnCells, tab_capacity> block;
+    // Every label is checked before anything of the block is written.
     for (std::size_t line = 0; line < columns; ++line) {
-        const TAB_NODE& column = printer.tab[line];
-        if (column.info < -6 || column.info > -1) {
-            g.console.error_str = format_text("Unknown internal info label %d.", column.info);
+        const std::int16_t info = printer.tab[line].info;
+        if (info < -6 || info > -1) {
+            g.console.error_str = format_text("Unknown internal info label %d.", info);
             end_error(g.console, g.console.error_str);
         }
+    }
+    const std::size_t row = 3 * columns + 1;
+    char* const text = g.console.output_file->extend(6 * row);
+    for (std::size_t line = 0; line < columns; ++line) {
         const bool last_of_full_line = static_cast<std::int32_t>(line) == g.settings.tab_line_count - 1;
-        lay_out_column(block[line], column, last_of_full_line);
+        lay_out_column(text + 3 * line, row, printer.tab[line], last_of_full_line);
     }
-    for (std::size_t st = 0; st < 6; ++st) {
-        char* text = g.console.output_file->extend(3 * columns + 1);
-        for (std::size_t line = 0; line < columns; ++line, text += 3)
-            std::memcpy(text, block[line][st].data(), sizeof(Cell));
-        *text = '\n';
-    }
+    for (std::size_t st = 0; st < 6; ++st) text[st * row + row - 1] = '\n';
 }
 
 void put_letter_cell(Output& out, char letter)
