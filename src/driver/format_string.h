@@ -7,7 +7,9 @@ namespace fretscribe {
 
 // A printf-style format text, split into literal runs and conversions when the
 // program is compiled. Understood: %d %ld %x %02x %s %c %3s and %%, with field
-// widths up to 16; anything else does not compile.
+// widths up to 16; anything else, or a text longer than 112 characters, does
+// not compile. The text is kept in a buffer with room to spare after it, so
+// that its literal runs can be copied in whole pieces of `piece` characters.
 class FormatString {
 public:
     struct Conversion {
@@ -19,39 +21,45 @@ public:
     };
     static constexpr std::size_t max_conversions = 8;
     static constexpr std::size_t widest_field = 16;
+    static constexpr std::size_t piece = 16;
+    static constexpr std::size_t longest_text = 112;
 
     template <std::size_t N>
-    consteval FormatString(const char (&text)[N]) : text_(text, N - 1)
+    consteval FormatString(const char (&text)[N]) : length_(N - 1)
     {
-        for (std::size_t i = 0; i < text_.size();) {
-            if (text_[i] != '%') {
+        if (length_ > longest_text) throw "format text too long";
+        for (std::size_t i = 0; i < length_; ++i) padded_[i] = text[i];
+        const std::string_view body = this->text();
+        for (std::size_t i = 0; i < body.size();) {
+            if (body[i] != '%') {
                 ++i;
                 continue;
             }
             Conversion c{i, 0, 0, 0, false};
             ++i;
-            if (i < text_.size() && text_[i] == '0') {
+            if (i < body.size() && body[i] == '0') {
                 c.zero_pad = true;
                 ++i;
             }
-            while (i < text_.size() && text_[i] >= '0' && text_[i] <= '9')
-                c.width = c.width * 10 + static_cast<std::size_t>(text_[i++] - '0');
-            while (i < text_.size() && text_[i] == 'l') ++i;
+            while (i < body.size() && body[i] >= '0' && body[i] <= '9')
+                c.width = c.width * 10 + static_cast<std::size_t>(body[i++] - '0');
+            while (i < body.size() && body[i] == 'l') ++i;
             // Throwing here stops the compilation of the call with the bad text.
-            if (i == text_.size() || c.width > widest_field || count_ == max_conversions) throw "bad format text";
-            c.kind = text_[i++];
+            if (i == body.size() || c.width > widest_field || count_ == max_conversions) throw "bad format text";
+            c.kind = body[i++];
             if (std::string_view("dxsc%").find(c.kind) == std::string_view::npos) throw "bad conversion";
             c.resume = i;
             conversions_[count_++] = c;
         }
     }
 
-    std::string_view text() const { return text_; }
+    constexpr std::string_view text() const { return {padded_.data(), length_}; }
     const Conversion* begin() const { return conversions_.data(); }
     const Conversion* end() const { return conversions_.data() + count_; }
 
 private:
-    std::string_view text_;
+    std::array<char, longest_text + piece> padded_{};
+    std::size_t length_;
     std::array<Conversion, max_conversions> conversions_{};
     std::size_t count_ = 0;
 };

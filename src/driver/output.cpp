@@ -3,14 +3,29 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 
 namespace fretscribe {
 
+namespace {
+
+// Copies a literal run of the format text in whole pieces: the text's buffer
+// and the room reserved for the line both have a piece to spare, and what a
+// piece writes past the run is overwritten by what follows it.
+char* copy_literal(char* out, const char* from, std::size_t count)
+{
+    for (std::size_t done = 0; done < count; done += FormatString::piece)
+        std::memcpy(out + done, from + done, FormatString::piece);
+    return out + count;
+}
+
+} // namespace
+
 const FormatString::Conversion* Output::FormatWriter::next_conversion()
 {
-    const std::string_view text = fmt_.text();
+    const char* const text = fmt_.text().data();
     for (; next_ != fmt_.end(); ++next_) {
-        out_ = std::copy(text.data() + literal_begin_, text.data() + next_->literal_end, out_);
+        out_ = copy_literal(out_, text + literal_begin_, next_->literal_end - literal_begin_);
         literal_begin_ = next_->resume;
         if (next_->kind != '%') return next_++;
         *out_++ = '%';
@@ -28,6 +43,11 @@ void Output::FormatWriter::field(const FormatString::Conversion* c, std::string_
 void Output::FormatWriter::integer(std::int64_t value)
 {
     const FormatString::Conversion* c = next_conversion();
+    if (c != nullptr && c->kind == 'd' && c->width == 0) {
+        // The common case: decimal digits straight into the line.
+        out_ = std::to_chars(out_, out_ + widest_number, value).ptr;
+        return;
+    }
     std::array<char, widest_number> digits;
     std::size_t length = 1;
     if (c != nullptr && c->kind == 'c') {
@@ -49,7 +69,7 @@ char* Output::FormatWriter::finish()
     // Conversions left without an argument show as empty fields.
     while (const FormatString::Conversion* c = next_conversion()) field(c, "");
     const std::string_view text = fmt_.text();
-    return std::copy(text.data() + literal_begin_, text.data() + text.size(), out_);
+    return copy_literal(out_, text.data() + literal_begin_, text.size() - literal_begin_);
 }
 
 void Output::write_pending()

@@ -52,12 +52,13 @@ public:
 
     // printf-style formatting for the program's fixed message and trace texts.
     // Integer arguments are shown exactly as passed; callers narrow them to the
-    // width the text shows.
+    // width the text shows. Kept out of line, so that a trace costs the loop
+    // it sits in no more than a call.
     template <typename... Args>
-    void format(const FormatString& fmt, const Args&... args)
+    [[gnu::noinline]] void format(const FormatString& fmt, const Args&... args)
     {
         // Room for the whole line at its widest, then the unused part is given back.
-        const std::size_t bound = fmt.text().size() + (field_room(args) + ... + 0);
+        const std::size_t bound = fmt.text().size() + FormatString::piece + (field_room(args) + ... + 0);
         char* const start = extend(bound);
         FormatWriter writer(fmt, start);
         (write_argument(writer, args), ...);
