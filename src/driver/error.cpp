@@ -6,7 +6,7 @@ void end_error(Console& console, std::string_view s)
 {
     // What was written before the error comes first, also on a shared standard output.
     console.output_file->flush();
-    if (!s.empty()) console.standard_output.format("ERROR: %s\n", s);
+    if (!s.empty()) console.standard_output.format<"ERROR: %s\n">(s);
     console.standard_output.flush();
     throw FatalExit{};
 }

@@ -50,12 +50,12 @@ void open_output(Program& g, const std::string& outname, const std::string& midi
 {
     Console& console = g.console;
     if (!midi_name.empty() && names_same_file(outname, midi_name)) {
-        console.error_str = format_text("Output file '%s' is the MIDI file being read.", outname);
+        console.error_str = format_text<"Output file '%s' is the MIDI file being read.">(outname);
         end_error(console, console.error_str);
     }
     std::FILE* file = std::fopen(outname.c_str(), "wb");
     if (file == nullptr) {
-        console.error_str = format_text("Can't write output midi file to '%s'.", outname);
+        console.error_str = format_text<"Can't write output midi file to '%s'.">(outname);
         end_error(console, console.error_str);
     }
     if (console.named_output) {
@@ -75,7 +75,7 @@ void select_tuning(Program& g, std::int32_t tuning_type)
     case 2: tune_openg(g.strings); break;
     case 3: tune_dmodal(g.strings); break;
     default:
-        g.console.error_str = format_text("Unknown tuning '%d'.", tuning_type);
+        g.console.error_str = format_text<"Unknown tuning '%d'.">(tuning_type);
         end_error(g.console, g.console.error_str);
     }
 }
@@ -83,7 +83,7 @@ void select_tuning(Program& g, std::int32_t tuning_type)
 void set_line_count(Program& g, std::int32_t count)
 {
     g.settings.tab_line_count = static_cast<std::int16_t>(count);
-    if (g.settings.debug) g.console.output_file->format("tab_line_count: %d\n", count);
+    if (g.settings.debug) g.console.output_file->format<"tab_line_count: %d\n">(count);
     if (count < 10) end_error(g.console, "Mininum TAB/line count must be >= 10.");
     // The line buffer holds 50 columns.
     if (count > static_cast<std::int32_t>(tab_capacity))
@@ -92,7 +92,7 @@ void set_line_count(Program& g, std::int32_t count)
 
 void transpose_strings(Program& g, std::int32_t transpose)
 {
-    if (g.settings.debug) g.console.output_file->format("Transpose value: %d\n", transpose);
+    if (g.settings.debug) g.console.output_file->format<"Transpose value: %d\n">(transpose);
     if (transpose < -40 || transpose > 40)
         end_error(g.console, "Transpose value must be between -40 and 40.");
     for (auto& note : g.strings.note_vect) note = static_cast<std::int16_t>(note - transpose);

@@ -3,6 +3,7 @@
 // standard output, for the file named with -n, or for a string when a run is
 // driven from a test.
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -50,19 +51,21 @@ public:
         return room;
     }
 
-    // printf-style formatting for the program's fixed message and trace texts.
-    // Integer arguments are shown exactly as passed; callers narrow them to the
-    // width the text shows. Kept out of line, so that a trace costs the loop
-    // it sits in no more than a call.
-    template <typename... Args>
-    [[gnu::noinline]] void format(const FormatString& fmt, const Args&... args)
+    // printf-style formatting for the program's fixed message and trace
+    // texts: out.format<"Track %d:\n">(number). Integer arguments are shown
+    // exactly as passed; callers narrow them to the width the text shows.
+    // Kept out of line, so that a trace costs the loop it sits in no more
+    // than a call.
+    template <FormatString fmt, typename... Args>
+    [[gnu::noinline]] void format(const Args&... args)
     {
         // Room for the whole line at its widest, then the unused part is given back.
-        const std::size_t bound = fmt.text().size() + FormatString::piece + (field_room(args) + ... + 0);
+        const std::size_t bound =
+            fmt.literal_size() + fmt.count * fmt.widest_field + (field_room(args) + ... + 0);
         char* const start = extend(bound);
-        FormatWriter writer(fmt, start);
-        (write_argument(writer, args), ...);
-        used_ -= bound - static_cast<std::size_t>(writer.finish() - start);
+        char* out = start;
+        write_from<fmt, 0>(out, args...);
+        used_ -= bound - static_cast<std::size_t>(out - start);
     }
 
     // Hands everything buffered to the file; a failed write is remembered.
@@ -73,44 +76,51 @@ private:
     static constexpr std::size_t block_size = 1 << 16;
     static constexpr std::size_t widest_number = 24;
 
-    // Writes one format text into reserved room, an argument at a time.
-    class FormatWriter {
-    public:
-        FormatWriter(const FormatString& fmt, char* out) : fmt_(fmt), next_(fmt.begin()), out_(out) {}
-        void integer(std::int64_t value);
-        void text(std::string_view value);
-        // Writes the rest of the text; returns the end of what was written.
-        char* finish();
-
-    private:
-        // Copies the text up to the next conversion that takes an argument.
-        const FormatString::Conversion* next_conversion();
-        void field(const FormatString::Conversion* c, std::string_view value);
-
-        const FormatString& fmt_;
-        const FormatString::Conversion* next_;
-        std::size_t literal_begin_ = 0;
-        char* out_;
-    };
-
     template <typename T>
     static std::size_t field_room(const T& arg)
     {
         if constexpr (std::is_integral_v<T>) {
-            return FormatString::widest_field + widest_number;
+            return widest_number;
         } else {
-            return FormatString::widest_field + std::string_view(arg).size();
+            return std::string_view(arg).size();
         }
     }
-    template <typename T>
-    static void write_argument(FormatWriter& writer, const T& arg)
+
+    // Writes literal k of the text, then conversion k with the first of the
+    // arguments left, and so on to the text's end.
+    template <auto fmt, std::size_t k, typename... Rest>
+    static void write_from(char*& out, const Rest&... rest)
     {
-        if constexpr (std::is_integral_v<T>) {
-            writer.integer(static_cast<std::int64_t>(arg));
-        } else {
-            writer.text(std::string_view(arg));
+        constexpr std::string_view literal = fmt.literal(k);
+        std::memcpy(out, literal.data(), literal.size());
+        out += literal.size();
+        if constexpr (k < fmt.count) {
+            if constexpr (sizeof...(Rest) == 0) {
+                // A conversion without its argument shows as an empty field.
+                out = put_field(out, fmt.conversions[k], "");
+                write_from<fmt, k + 1>(out);
+            } else {
+                write_first<fmt, k>(out, rest...);
+            }
         }
+        // Arguments past the last conversion are not shown.
     }
+    template <auto fmt, std::size_t k, typename First, typename... Rest>
+    static void write_first(char*& out, const First& first, const Rest&... rest)
+    {
+        constexpr Conversion c = fmt.conversions[k];
+        if constexpr (!std::is_integral_v<First>) {
+            out = put_field(out, c, std::string_view(first));
+        } else if constexpr (c.kind == 'd' && c.width == 0) {
+            out = std::to_chars(out, out + widest_number, +first).ptr; // the common case
+        } else {
+            out = put_integer(out, c, static_cast<std::int64_t>(first));
+        }
+        write_from<fmt, k + 1>(out, rest...);
+    }
+    // Padded decimals, hexadecimal and characters.
+    static char* put_integer(char* out, const Conversion& c, std::int64_t value);
+    static char* put_field(char* out, const Conversion& c, std::string_view value);
 
     void write_pending();
 
@@ -122,12 +132,12 @@ private:
 };
 
 // Formats into a string: the error_str idiom.
-template <typename... Args>
-std::string format_text(const FormatString& fmt, const Args&... args)
+template <FormatString fmt, typename... Args>
+std::string format_text(const Args&... args)
 {
     std::string text;
     Output out(nullptr, &text);
-    out.format(fmt, args...);
+    out.format<fmt>(args...);
     out.flush();
     return text;
 }

@@ -4,8 +4,7 @@ namespace fretscribe {
 
 void print_usage(Output& standard_output, std::string_view fname)
 {
-    standard_output.format(
-        "Usage:\n%s -p -a -d -f -o -s -l -h -n <file> -c <#> -t <#> -g <#> <MIDI file>\n", fname);
+    standard_output.format<"Usage:\n%s -p -a -d -f -o -s -l -h -n <file> -c <#> -t <#> -g <#> <MIDI file>\n">(fname);
     standard_output.put("\nWhere:\n\n"
                         "-p        Suppress tab printing, used with a,d options\n"
                         "-w        Wait for RETURN before printing next line of TAB\n"

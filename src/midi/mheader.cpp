@@ -11,13 +11,13 @@ std::int16_t read_header(Program& g, const std::string& fname, midi_file_header&
     Console& console = g.console;
     ReaderState& reader = g.reader;
     if (!reader.fp.open(fname)) {
-        console.error_str = format_text("Can't open MIDI file '%s'.\n", fname);
+        console.error_str = format_text<"Can't open MIDI file '%s'.\n">(fname);
         end_error(console, console.error_str);
     }
     std::array<std::uint8_t, 14> record{};
     if (!reader.fp.read_record(record.data(), record.size())) {
         reader.fp.close();
-        console.error_str = format_text("Can't read MIDI file header from '%s'.", fname);
+        console.error_str = format_text<"Can't read MIDI file header from '%s'.">(fname);
         end_error(console, console.error_str);
     }
     const auto* bytes = record.data();
@@ -29,13 +29,12 @@ std::int16_t read_header(Program& g, const std::string& fname, midi_file_header&
 
     const std::array<std::uint8_t, 4> tag{'M', 'T', 'h', 'd'};
     if (mh.mthd != tag && g.settings.override == 0) {
-        console.error_str = format_text("Unknown header '%02x %02x %02x %02x'.  Not MIDI!", mh.mthd[0],
+        console.error_str = format_text<"Unknown header '%02x %02x %02x %02x'.  Not MIDI!">(mh.mthd[0],
                                         mh.mthd[1], mh.mthd[2], mh.mthd[3]);
         end_error(console, console.error_str);
     }
     if ((mh.type[0] != 0 || mh.type[1] > 2) && g.settings.override == 0) {
-        console.error_str = format_text("Invalid MIDI type '%d'.\n",
-                                        static_cast<std::int16_t>((mh.type[0] << 8) | mh.type[1]));
+        console.error_str = format_text<"Invalid MIDI type '%d'.\n">(static_cast<std::int16_t>((mh.type[0] << 8) | mh.type[1]));
         end_error(console, console.error_str);
     }
     reader.midi_type = widen_field(mh.type);

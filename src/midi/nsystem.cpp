@@ -53,7 +53,7 @@ void read_text(Program& g, std::int16_t stype)
     Output& out = *g.console.output_file;
     const TextKind kind = text_kind(stype);
     const std::int16_t len = read_length(reader);
-    if (g.settings.debug && !kind.length_label.empty()) out.format("%s len = %d.\n", kind.length_label, len);
+    if (g.settings.debug && !kind.length_label.empty()) out.format<"%s len = %d.\n">(kind.length_label, len);
 
     std::string& text = reader.staging.*kind.field;
     text.clear();
@@ -66,7 +66,7 @@ void read_text(Program& g, std::int16_t stype)
     // A zero byte of the text's own ends it, as the terminator would.
     if (const std::size_t zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
     if (kind.trimmed) trim_string(text);
-    if (g.settings.debug) out.format("MIDI: %s '%s'.\n", kind.label, text);
+    if (g.settings.debug) out.format<"MIDI: %s '%s'.\n">(kind.label, text);
     g.db.current_track->*kind.field = text;
 }
 
@@ -86,11 +86,11 @@ std::int16_t note_system(Program& g)
     switch (stype) {
     case 0x00: {
         const std::int16_t len = read_length(reader);
-        if (debug) out.format("Sequence len = %d.\n", len);
+        if (debug) out.format<"Sequence len = %d.\n">(len);
         const std::int32_t high = read_byte(reader);
         const std::int32_t low = read_byte(reader);
         const auto sequence_number = static_cast<std::uint32_t>(high * 256 + low);
-        if (debug) out.format("MIDI: Sequence number '%ld'.\n", static_cast<std::int32_t>(sequence_number));
+        if (debug) out.format<"MIDI: Sequence number '%ld'.\n">(static_cast<std::int32_t>(sequence_number));
         return 1;
     }
     case 0x20:
@@ -112,7 +112,7 @@ std::int16_t note_system(Program& g)
         return 0;
     case 0x51: {
         const std::int16_t len = read_length(reader);
-        if (debug) out.format("TEMPO len = %d.\n", len);
+        if (debug) out.format<"TEMPO len = %d.\n">(len);
         skip_bytes(reader, 3); // the tempo is not kept
         if (debug) out.put("Tempo change.\n");
         return 1;
@@ -132,13 +132,13 @@ std::int16_t note_system(Program& g)
         const std::int16_t sf = read_byte(reader);
         const std::int16_t mi = read_byte(reader);
         if (debug)
-            out.format("LEN=%x: SF=%x,MI=%x.\n", static_cast<std::uint16_t>(len), static_cast<std::uint16_t>(sf),
+            out.format<"LEN=%x: SF=%x,MI=%x.\n">(static_cast<std::uint16_t>(len), static_cast<std::uint16_t>(sf),
                        static_cast<std::uint16_t>(mi));
         return 1;
     }
     default:
         if (g.settings.override == 0) {
-            g.console.error_str = format_text("Unknown system command '%x'.", static_cast<std::uint16_t>(stype));
+            g.console.error_str = format_text<"Unknown system command '%x'.">(static_cast<std::uint16_t>(stype));
             end_error(g.console, g.console.error_str);
         }
         skip_bytes(reader, read_length(reader));

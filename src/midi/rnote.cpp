@@ -14,20 +14,20 @@ void skip_system_exclusive(Program& g)
 {
     ReaderState& reader = g.reader;
     const auto len = static_cast<std::int16_t>(read_variable_len(reader) & 0xFFFFU);
-    if (g.settings.debug) g.console.output_file->format("SYSTEM EXCULSIVE: Len = %d.\n", len);
+    if (g.settings.debug) g.console.output_file->format<"SYSTEM EXCULSIVE: Len = %d.\n">(len);
     // An empty message has no last byte to check.
     if (len <= 0) return;
     std::int16_t dummy = 0;
     for (std::int16_t i = 0; i < len; ++i) dummy = read_byte(reader);
     if (dummy != 0xF7 && g.settings.debug)
-        g.console.output_file->format("SYSTEM EXCULSIVE: ended with %x!\n", static_cast<std::uint16_t>(dummy));
+        g.console.output_file->format<"SYSTEM EXCULSIVE: ended with %x!\n">(static_cast<std::uint16_t>(dummy));
 }
 
 std::int16_t unknown_status(Program& g)
 {
     if (g.settings.override == 0) {
         g.console.error_str =
-            format_text("Unknown note type '%x'.", static_cast<std::uint16_t>(g.reader.ntype));
+            format_text<"Unknown note type '%x'.">(static_cast<std::uint16_t>(g.reader.ntype));
         end_error(g.console, g.console.error_str);
     }
     return 1;
@@ -64,14 +64,14 @@ std::int16_t unknown_status(Program& g)
     case 0x8: { // note off
         const std::int16_t note = in.read();
         const std::int16_t velocity = in.read();
-        if (debug) out.format("MIDI: NOTE Off: chan %d: %d,%d.\n", channel, note, velocity);
+        if (debug) out.format<"MIDI: NOTE Off: chan %d: %d,%d.\n">(channel, note, velocity);
         return 1;
     }
     case 0x9: { // note on
         const std::int16_t note = in.read();
         const std::int16_t velocity = in.read();
         if (debug)
-            out.format("MIDI: NOTE On: chan %d: n=%d,v=%d,dt=%ld.\n", channel, note, velocity,
+            out.format<"MIDI: NOTE On: chan %d: n=%d,v=%d,dt=%ld.\n">(channel, note, velocity,
                        static_cast<std::int32_t>(reader.current_dt));
         if (velocity > 0) {
             add_note(g, reader.current_dt, note, channel);
@@ -90,26 +90,26 @@ std::int16_t unknown_status(Program& g)
         const std::int16_t control_val = in.read();
         add_special(db, 'C');
         if (debug)
-            out.format("MIDI: Control change: c=%d, %x,%x.\n", channel, static_cast<std::uint16_t>(control_type),
+            out.format<"MIDI: Control change: c=%d, %x,%x.\n">(channel, static_cast<std::uint16_t>(control_type),
                        static_cast<std::uint16_t>(control_val));
         return 1;
     }
     case 0xC: // program change
         reader.program = static_cast<std::uint32_t>(static_cast<std::int32_t>(in.read()));
         add_special(db, 'P');
-        if (debug) out.format("MIDI: Program change: %d,%d.\n", channel, static_cast<std::int16_t>(reader.program));
+        if (debug) out.format<"MIDI: Program change: %d,%d.\n">(channel, static_cast<std::int16_t>(reader.program));
         return 1;
     case 0xD: { // channel pressure
         const std::int16_t pressure = in.read();
         add_special(db, 'V');
-        if (debug) out.format("MIDI: pressure: %d,%d.\n", channel, pressure);
+        if (debug) out.format<"MIDI: pressure: %d,%d.\n">(channel, pressure);
         return 1;
     }
     case 0xE: { // pitch wheel
         const std::int32_t low = in.read();
         const std::int32_t high = in.read();
         const std::int32_t pitch = high * 128 + low;
-        if (debug) out.format("MIDI: Pitch wheel: %d,%ld.\n", channel, pitch);
+        if (debug) out.format<"MIDI: Pitch wheel: %d,%ld.\n">(channel, pitch);
         add_special(db, 'W');
         return 1;
     }
@@ -136,7 +136,7 @@ void read_track_events(Program& g)
     while (in.bytes_to_read() > 0 && reader.premature_end == 0) {
         const std::int16_t status = read_note(g, in);
         if (status == 0 && in.bytes_to_read() != 0) {
-            g.console.error_str = format_text("Premature end of track: %ld bytes to go.", in.bytes_to_read());
+            g.console.error_str = format_text<"Premature end of track: %ld bytes to go.">(in.bytes_to_read());
             end_error(g.console, g.console.error_str);
         }
     }

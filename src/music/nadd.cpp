@@ -23,7 +23,7 @@ void add_note(Program& g, std::uint32_t dt, std::int16_t note, std::int16_t chan
     MusicDb& db = g.db;
     if (note < db.lowest_note) db.lowest_note = note;
     if (note > db.highest_note) db.highest_note = note;
-    if (g.settings.debug) g.console.output_file->format("CH = %d.\n", channel);
+    if (g.settings.debug) g.console.output_file->format<"CH = %d.\n">(channel);
     if (db.current_track == nullptr) end_error(g.console, "Uninitalized track !!!!");
     auto& atoms = db.current_track->atoms;
     try {

@@ -81,7 +81,7 @@ void put_string_lines(Program& g)
     for (std::size_t line = 0; line < columns; ++line) {
         const std::int16_t info = printer.tab[line].info;
         if (info < -6 || info > -1) {
-            g.console.error_str = format_text("Unknown internal info label %d.", info);
+            g.console.error_str = format_text<"Unknown internal info label %d.">(info);
             end_error(g.console, g.console.error_str);
         }
     }

@@ -31,11 +31,11 @@ bool next_column(Program& g)
 
 void print_heading(Output& out, const track_node& track, std::int64_t ptrack)
 {
-    out.format("Track %d:\n", ptrack + 1);
-    if (!track.track_name.empty()) out.format("Name: %s.\n", track.track_name);
-    if (!track.copyright_notice.empty()) out.format("Copyright Notice: %s.\n", track.copyright_notice);
-    if (!track.text_event.empty()) out.format("Text: %s.\n", track.text_event);
-    if (!track.instrument_name.empty()) out.format("Instrument: %s.\n", track.instrument_name);
+    out.format<"Track %d:\n">(ptrack + 1);
+    if (!track.track_name.empty()) out.format<"Name: %s.\n">(track.track_name);
+    if (!track.copyright_notice.empty()) out.format<"Copyright Notice: %s.\n">(track.copyright_notice);
+    if (!track.text_event.empty()) out.format<"Text: %s.\n">(track.text_event);
+    if (!track.instrument_name.empty()) out.format<"Instrument: %s.\n">(track.instrument_name);
 }
 
 } // namespace
@@ -66,8 +66,8 @@ std::int16_t add_line(Program& g, std::int16_t note, std::int16_t channel, char 
     Output& out = *g.console.output_file;
     const bool debug = g.settings.debug != 0;
     if (debug) {
-        out.format("Note = %d, DT = %ld.\n", note, static_cast<std::int32_t>(dt));
-        out.format("current_ticks before: %ld.\n", static_cast<std::int32_t>(printer.current_ticks));
+        out.format<"Note = %d, DT = %ld.\n">(note, static_cast<std::int32_t>(dt));
+        out.format<"current_ticks before: %ld.\n">(static_cast<std::int32_t>(printer.current_ticks));
     }
 
     const std::uint32_t bar_length = 4U * g.reader.division;
@@ -79,7 +79,7 @@ std::int16_t add_line(Program& g, std::int16_t note, std::int16_t channel, char 
     } else {
         printer.current_ticks = ticks;
     }
-    if (debug) out.format("current_ticks after: %ld.\n", static_cast<std::int32_t>(printer.current_ticks));
+    if (debug) out.format<"current_ticks after: %ld.\n">(static_cast<std::int32_t>(printer.current_ticks));
 
     // A note with no time before it joins the column of the notes before it: a chord.
     if (dt > 0 && occupied(current_column(printer))) next_column(g);
