@@ -72,7 +72,7 @@ void read_text(Program& g, std::int16_t stype)
 
 } // namespace
 
-std::int16_t note_system(Program& g)
+[[gnu::noinline]] std::int16_t note_system(Program& g)
 {
     ReaderState& reader = g.reader;
     Output& out = *g.console.output_file;

@@ -28,21 +28,23 @@ inline void unread_byte(ReaderState& reader)
 // Reads a track's bytes exactly as read_byte and unread_byte do, but faster:
 // while both the stream's buffer and the track's budget have bytes to spare it
 // takes them straight from the buffer, and counts them only when it settles.
-// Whoever reads the stream or the budget by other means settles it first;
-// reading here then goes on from wherever they left off.
+// Whoever reads the stream or the budget by other means settles it first,
+// as does its owner when it is done; reading here then goes on from wherever
+// they left off. (Settling is never left to a destructor: a fatal error ends
+// the run, and the cursor stays in registers.)
 class EventBytes {
 public:
     explicit EventBytes(ReaderState& reader) : reader_(reader) { open(); }
     EventBytes(const EventBytes&) = delete;
     EventBytes& operator=(const EventBytes&) = delete;
-    ~EventBytes() { settle(); }
+    ~EventBytes() = default;
 
-    std::int16_t read()
+    [[gnu::always_inline]] std::int16_t read()
     {
         if (next_ < end_) return *next_++;
         return read_at_edge();
     }
-    void unread()
+    [[gnu::always_inline]] void unread()
     {
         if (next_ > start_) {
             --next_;
@@ -59,7 +61,7 @@ public:
                                          static_cast<std::uint32_t>(next_ - start_));
     }
     // Hands the bytes taken so far over to the stream and the budget.
-    void settle()
+    [[gnu::always_inline]] void settle()
     {
         const auto taken = static_cast<std::size_t>(next_ - start_);
         reader_.fp.advance(taken);
@@ -70,15 +72,16 @@ public:
 
 private:
     // Spans the bytes that both the stream's buffer and the budget hold.
-    void open()
+    [[gnu::always_inline]] void open()
     {
         const auto budget = static_cast<std::size_t>(std::max(reader_.bytes_to_read, std::int32_t{0}));
         start_ = next_ = reader_.fp.buffered_bytes();
         end_ = next_ + std::min(budget, reader_.fp.buffered_count());
     }
     // At the buffer's or the budget's end: one byte the careful way, which
-    // refills the buffer when the budget allows, then a fresh span.
-    std::int16_t read_at_edge()
+    // refills the buffer when the budget allows, then a fresh span. Inlined
+    // like the rest, so that the cursor never needs an address.
+    [[gnu::always_inline]] std::int16_t read_at_edge()
     {
         settle();
         const std::int16_t byte = read_byte(reader_);

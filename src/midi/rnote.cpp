@@ -129,7 +129,7 @@ std::int16_t unknown_status(Program& g)
 
 } // namespace
 
-void read_track_events(Program& g)
+[[gnu::noinline]] void read_track_events(Program& g)
 {
     ReaderState& reader = g.reader;
     EventBytes in(reader);
@@ -140,6 +140,7 @@ void read_track_events(Program& g)
             end_error(g.console, g.console.error_str);
         }
     }
+    in.settle();
 }
 
 } // namespace fretscribe

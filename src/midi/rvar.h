@@ -12,9 +12,12 @@ namespace fretscribe {
 template <typename Bytes>
 std::uint32_t read_quantity(Bytes& bytes)
 {
+    // Once the file has ended nothing more is read. A read can only end it by
+    // failing, which ends the quantity too, so this is checked once.
+    if (bytes.reader().premature_end != 0) return 0;
     std::uint32_t value = 0;
     bool done = false;
-    while (!done && bytes.reader().premature_end == 0) {
+    while (!done) {
         const std::int16_t byte = bytes.read();
         // A missing byte reads as 0xFF, as if another byte followed.
         const auto c = static_cast<std::uint8_t>(byte);
