@@ -67,7 +67,7 @@ std::int16_t unknown_status(Program& g)
         if (debug) out.format<"MIDI: NOTE Off: chan %d: %d,%d.\n">(channel, note, velocity);
         return 1;
     }
-    case 0x9: { // note on
+    case 0x9: [[likely]] { // note on, and note off as a note on of velocity 0
         const std::int16_t note = in.read();
         const std::int16_t velocity = in.read();
         if (debug)

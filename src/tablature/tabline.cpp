@@ -37,39 +37,48 @@ constexpr std::array<Cell, highest_fret + 2> make_fret_cells()
     return cells;
 }
 
-constexpr std::array<Cell, highest_fret + 2> fret_cells = make_fret_cells();
+// Column kinds, from the label: 0 played (-1), 1 a note below the lowest
+// string (-2), 2 a note out of reach (-3), 3 a bar line (-4), 4 the opening
+// margin (-5), 5 the closing margin (-6), and 6 a bar line ending a full line.
+constexpr std::size_t column_kinds = 7;
+constexpr std::size_t bar_ending_line = 6;
+
+// The cell of every string of every kind of column, by the fret the string
+// holds: a played column shows its frets, a label its own cells whatever the
+// frets. A column is then laid out by lookups alone, whatever its kind.
+using FretCells = std::array<Cell, highest_fret + 2>;
+using ColumnCells = std::array<std::array<FretCells, 6>, column_kinds>;
+
+constexpr ColumnCells make_column_cells()
+{
+    const FretCells played = make_fret_cells();
+    ColumnCells cells{};
+    const auto fixed = [&](std::size_t kind, std::size_t st, std::string_view text) { cells[kind][st].fill(cell_of(text)); };
+    for (std::size_t st = 0; st < 6; ++st) {
+        cells[0][st] = played;
+        fixed(1, st, st == 5 ? "-?-" : "---");
+        fixed(2, st, st == 0 ? "-?-" : "---");
+        fixed(3, st, "| |");
+        fixed(4, st, begin_track_vect[st]);
+        fixed(5, st, end_track_vect[st]);
+        fixed(bar_ending_line, st, "--|");
+    }
+    return cells;
+}
+
+constexpr ColumnCells column_cells = make_column_cells();
 
 // Writes one cell; its pad byte is overwritten by the next cell or the line end.
 void put_cell(char* at, const Cell& cell) { std::memcpy(at, cell.data(), cell.size()); }
 
-// Writes the six cells of one column, from the top string line down, each
-// string line `row` characters below the one above.
+// Writes the six cells of one column (its label already checked), from the top
+// string line down, each string line `row` characters below the one above.
 void lay_out_column(char* top, std::size_t row, const TAB_NODE& column, bool last_of_full_line)
 {
-    const auto fill = [&](const Cell& cell) {
-        for (std::size_t st = 0; st < 6; ++st) put_cell(top + st * row, cell);
-    };
-    switch (column.info) {
-    case -1:
-        for (std::size_t st = 0; st < 6; ++st)
-            put_cell(top + st * row, fret_cells[static_cast<std::size_t>(column.frets[st] + 1)]);
-        break;
-    case -2:
-        fill(cell_of("---"));
-        put_cell(top + 5 * row, cell_of("-?-"));
-        break;
-    case -3:
-        fill(cell_of("---"));
-        put_cell(top, cell_of("-?-"));
-        break;
-    case -4: fill(cell_of(last_of_full_line ? "--|" : "| |")); break;
-    case -5:
-        for (std::size_t st = 0; st < 6; ++st) put_cell(top + st * row, cell_of(begin_track_vect[st]));
-        break;
-    default:
-        for (std::size_t st = 0; st < 6; ++st) put_cell(top + st * row, cell_of(end_track_vect[st]));
-        break;
-    }
+    const std::size_t kind = column.info == -4 && last_of_full_line ? bar_ending_line
+                                                                    : static_cast<std::size_t>(-1 - column.info);
+    for (std::size_t st = 0; st < 6; ++st)
+        put_cell(top + st * row, column_cells[kind][st][static_cast<std::size_t>(column.frets[st] + 1)]);
 }
 
 // Writes the six string lines of the block straight into the output, a column at a time.
