@@ -112,6 +112,50 @@ TEST_F(ByteReaderTest, VariableLengthQuantities)
     }
 }
 
+// A track's events take their quantities straight from the buffer: the
+// result, the budget left, the end of the file and the next byte must be what
+// the byte-by-byte reader gives, whatever the budget and wherever the file ends.
+TEST(EventBytesTest, QuantitiesReadAsByteByByte)
+{
+    const std::string encodings[] = {"00",       "7F",          "81 00",          "FF 7F", "81 80 00",
+                                     "FF FF FF 7F", "90 80 80 80 00", "81",    "FF FF"};
+    testing::TempDir dir;
+    struct Outcome {
+        std::uint32_t value;
+        std::int32_t budget_left;
+        std::int16_t premature_end;
+        std::int16_t next_byte;
+        bool operator==(const Outcome&) const = default;
+    };
+    for (const std::string& hex : encodings) {
+        for (const std::string& after : {std::string(" 55 66"), std::string()}) {
+            for (std::int32_t budget = 0; budget <= 7; ++budget) {
+                SCOPED_TRACE(hex + after + ", budget " + std::to_string(budget));
+                const std::string path = dir.write("vlq.bin", from_hex(hex + after));
+                const auto outcome = [&](bool by_events) {
+                    ReaderState reader;
+                    EXPECT_TRUE(reader.fp.open(path));
+                    reader.bytes_to_read = budget;
+                    Outcome o{};
+                    if (by_events) {
+                        EventBytes in(reader);
+                        o.value = read_quantity(in);
+                        in.settle();
+                    } else {
+                        o.value = read_variable_len(reader);
+                    }
+                    o.budget_left = reader.bytes_to_read;
+                    o.premature_end = reader.premature_end;
+                    reader.bytes_to_read = 1;
+                    o.next_byte = read_byte(reader);
+                    return o;
+                };
+                EXPECT_EQ(outcome(true), outcome(false));
+            }
+        }
+    }
+}
+
 TEST_F(ByteReaderTest, QuantityCutByEndOfFile)
 {
     open("81", 10);

@@ -54,6 +54,11 @@ public:
         unread_byte(reader_);
         open();
     }
+    // The bytes that can be taken straight from the buffer, to look at before
+    // taking them with skip().
+    std::size_t spare() const { return static_cast<std::size_t>(end_ - next_); }
+    const std::uint8_t* peek() const { return next_; }
+    void skip(std::size_t count) { next_ += count; }
     // The track's budget as read_byte sees it.
     std::int32_t bytes_to_read() const
     {

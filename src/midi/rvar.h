@@ -28,6 +28,24 @@ std::uint32_t read_quantity(Bytes& bytes)
     return value;
 }
 
+// The same for a track's events. Their delta times are mostly of one or two
+// bytes: those are decoded at once.
+inline std::uint32_t read_quantity(EventBytes& bytes)
+{
+    if (bytes.spare() >= 2 && bytes.reader().premature_end == 0) [[likely]] {
+        const std::uint32_t first = bytes.peek()[0];
+        const std::uint32_t second = bytes.peek()[1];
+        if ((first & second & 0x80U) == 0) [[likely]] {
+            // By arithmetic rather than a branch: the length is data that
+            // the processor cannot guess.
+            const std::uint32_t more = first >> 7; // 1 when the second byte belongs to it
+            bytes.skip(1 + more);
+            return ((first & 0x7FU) << (7 * more)) | (second & (0U - more));
+        }
+    }
+    return read_quantity<EventBytes>(bytes);
+}
+
 inline std::uint32_t read_variable_len(ReaderState& reader)
 {
     TrackBytes bytes{reader};
