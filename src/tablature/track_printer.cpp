@@ -40,7 +40,7 @@ void print_heading(Output& out, const track_node& track, std::int64_t ptrack)
 
 } // namespace
 
-void print_track(Program& g, std::int64_t ptrack)
+[[gnu::noinline]] void print_track(Program& g, std::int64_t ptrack)
 {
     PrinterState& printer = g.printer;
     if (ptrack < 0 || static_cast<std::uint64_t>(ptrack) >= g.db.music_db.size())
