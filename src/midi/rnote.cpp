@@ -59,15 +59,11 @@ std::int16_t unknown_status(Program& g)
     }
     const auto channel = static_cast<std::int16_t>((reader.ntype & 0x0F) + 1);
 
-    // By the status's high nibble: a dense switch the compiler makes a jump table.
-    switch (reader.ntype >> 4) {
-    case 0x8: { // note off
-        const std::int16_t note = in.read();
-        const std::int16_t velocity = in.read();
-        if (debug) out.format<"MIDI: NOTE Off: chan %d: %d,%d.\n">(channel, note, velocity);
-        return 1;
-    }
-    case 0x9: [[likely]] { // note on, and note off as a note on of velocity 0
+    // By the status's high nibble. Note ons, with the note offs given as note
+    // ons of velocity 0, are most of a file's events: they are tested for
+    // before the others' jump table.
+    const std::int16_t kind = static_cast<std::int16_t>(reader.ntype >> 4);
+    if (kind == 0x9) [[likely]] {
         const std::int16_t note = in.read();
         const std::int16_t velocity = in.read();
         if (debug)
@@ -77,6 +73,13 @@ std::int16_t unknown_status(Program& g)
             add_note(g, reader.current_dt, note, channel);
             reader.current_dt = 0;
         }
+        return 1;
+    }
+    switch (kind) {
+    case 0x8: { // note off
+        const std::int16_t note = in.read();
+        const std::int16_t velocity = in.read();
+        if (debug) out.format<"MIDI: NOTE Off: chan %d: %d,%d.\n">(channel, note, velocity);
         return 1;
     }
     case 0xA: // polyphonic after touch
