@@ -11,6 +11,7 @@
 
 #include "driver/output.h"
 #include "midi/input_stream.h"
+#include "music/block_store.h"
 
 namespace fretscribe {
 
@@ -97,10 +98,9 @@ struct atom_node {
 };
 using ATOM_NODE = atom_node;
 
-// A track's notes in file order. A deque grows without copying what it holds,
-// and a stored note stays where it is.
+// A track's notes in file order.
 struct track_node : TrackTexts {
-    std::deque<atom_node> atoms;
+    BlockStore<atom_node> atoms;
 };
 using TRACK_NODE = track_node;
 

@@ -1,0 +1,110 @@
+#pragma once
+// A growable sequence kept in blocks that never move: appending copies
+// nothing, an element stays where it is once stored, and a block holds
+// thousands of elements, so that storing a million of them asks the heap a
+// few hundred times. Blocks start small and double, so that a short sequence
+// costs little.
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+namespace fretscribe {
+
+template <typename T>
+class BlockStore {
+    struct Block {
+        std::unique_ptr<T[]> elements;
+        std::size_t capacity;
+    };
+
+public:
+    static constexpr std::size_t first_block = 16;
+    static constexpr std::size_t largest_block = 8192;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const T*;
+        using reference = const T&;
+
+        const_iterator() = default;
+        reference operator*() const { return *current_; }
+        pointer operator->() const { return current_; }
+        const_iterator& operator++()
+        {
+            // Only the last block's end is ever reached: the end of the sequence.
+            if (++current_ == block_end_ && block_ != last_) {
+                ++block_;
+                current_ = block_->elements.get();
+                block_end_ = current_ + block_->capacity;
+            }
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return current_ == other.current_; }
+
+    private:
+        friend class BlockStore;
+        const_iterator(const Block* block, const Block* last, const T* current)
+            : block_(block), last_(last), current_(current),
+              block_end_(block == nullptr ? nullptr : block->elements.get() + block->capacity)
+        {
+        }
+
+        const Block* block_ = nullptr;
+        const Block* last_ = nullptr;
+        const T* current_ = nullptr;
+        const T* block_end_ = nullptr;
+    };
+
+    // Stores a copy of `element` at the end; may throw std::bad_alloc.
+    T& push_back(const T& element)
+    {
+        if (blocks_.empty() || used_ == blocks_.back().capacity) add_block();
+        T& slot = blocks_.back().elements[used_++];
+        slot = element;
+        ++size_;
+        return slot;
+    }
+
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    const T& back() const { return blocks_.back().elements[used_ - 1]; }
+    T& back() { return blocks_.back().elements[used_ - 1]; }
+
+    const_iterator begin() const
+    {
+        if (blocks_.empty()) return {};
+        return {blocks_.data(), &blocks_.back(), blocks_.front().elements.get()};
+    }
+    const_iterator end() const
+    {
+        if (blocks_.empty()) return {};
+        return {&blocks_.back(), &blocks_.back(), blocks_.back().elements.get() + used_};
+    }
+
+private:
+    void add_block()
+    {
+        const std::size_t capacity =
+            blocks_.empty() ? first_block : std::min(2 * blocks_.back().capacity, largest_block);
+        blocks_.push_back({std::make_unique_for_overwrite<T[]>(capacity), capacity});
+        used_ = 0;
+    }
+
+    std::vector<Block> blocks_;
+    std::size_t used_ = 0; // elements in the last block
+    std::size_t size_ = 0;
+};
+
+} // namespace fretscribe
