@@ -43,10 +43,10 @@ for field in "Package: fretscribe" "Version: $version" "Section: sound" \
 done
 # Without dpkg-shlibdeps CPack only warns and leaves Depends out.
 depends=$(sed -n 's/^ Depends: //p' "$tmp/info")
-for lib in libc6 libstdc++6; do
-  [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] ||
-    { echo "Depends '$depends' lacks $lib"; failed=1; }
-done
+# The C++ runtime is linked into the program: the C library is all it needs.
+[[ ", $depends," == *", libc6 "* || ", $depends," == *", libc6,"* ]] ||
+  { echo "Depends '$depends' lacks libc6"; failed=1; }
+[[ "$depends" != *libstdc++* ]] || { echo "Depends '$depends' names the C++ runtime"; failed=1; }
 if [ "$failed" -ne 0 ]; then cat "$tmp/contents" "$tmp/info"; exit 1; fi
 
 dpkg-deb -x "$deb" "$tmp/root"
