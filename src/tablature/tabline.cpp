@@ -1,5 +1,6 @@
 #include "tablature/tabline.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -175,8 +176,10 @@ void pause_for_return(Console& console)
 
 void init_line(PrinterState& printer, const Settings& settings)
 {
-    const auto count = static_cast<std::size_t>(settings.tab_line_count);
-    for (std::size_t i = 0; i < count && i < printer.tab.size(); ++i) printer.tab[i] = TAB_NODE{};
+    // The line's columns are copied from a blank line in one move.
+    static constexpr std::array<TAB_NODE, tab_capacity> blank_line{};
+    const std::size_t count = std::min(static_cast<std::size_t>(settings.tab_line_count), blank_line.size());
+    std::copy_n(blank_line.begin(), count, printer.tab.begin());
     printer.tab_pos = 0;
     printer.last_string = 3;
     printer.last_fret = 0;
