@@ -136,7 +136,8 @@ std::int16_t unknown_status(Program& g)
 {
     ReaderState& reader = g.reader;
     EventBytes in(reader);
-    while (in.bytes_to_read() > 0 && reader.premature_end == 0) {
+    // Bytes left in the span mean budget left and a file not yet ended.
+    while (in.spare() > 0 || (in.bytes_to_read() > 0 && reader.premature_end == 0)) {
         const std::int16_t status = read_note(g, in);
         if (status == 0 && in.bytes_to_read() != 0) {
             g.console.error_str = format_text<"Premature end of track: %ld bytes to go.">(in.bytes_to_read());

@@ -32,7 +32,8 @@ std::uint32_t read_quantity(Bytes& bytes)
 // bytes: those are decoded at once.
 inline std::uint32_t read_quantity(EventBytes& bytes)
 {
-    if (bytes.spare() >= 2 && bytes.reader().premature_end == 0) [[likely]] {
+    // Bytes in the span mean that the file has not ended.
+    if (bytes.spare() >= 2) [[likely]] {
         const std::uint32_t first = bytes.peek()[0];
         const std::uint32_t second = bytes.peek()[1];
         if ((first & second & 0x80U) == 0) [[likely]] {
