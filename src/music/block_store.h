@@ -70,17 +70,16 @@ public:
     // Stores a copy of `element` at the end; may throw std::bad_alloc.
     T& push_back(const T& element)
     {
-        if (blocks_.empty() || used_ == blocks_.back().capacity) add_block();
-        T& slot = blocks_.back().elements[used_++];
-        slot = element;
+        if (next_ == block_end_) add_block();
+        *next_ = element;
         ++size_;
-        return slot;
+        return *next_++;
     }
 
     bool empty() const { return size_ == 0; }
     std::size_t size() const { return size_; }
-    const T& back() const { return blocks_.back().elements[used_ - 1]; }
-    T& back() { return blocks_.back().elements[used_ - 1]; }
+    const T& back() const { return next_[-1]; }
+    T& back() { return next_[-1]; }
 
     const_iterator begin() const
     {
@@ -90,7 +89,7 @@ public:
     const_iterator end() const
     {
         if (blocks_.empty()) return {};
-        return {&blocks_.back(), &blocks_.back(), blocks_.back().elements.get() + used_};
+        return {&blocks_.back(), &blocks_.back(), next_};
     }
 
 private:
@@ -99,11 +98,13 @@ private:
         const std::size_t capacity =
             blocks_.empty() ? first_block : std::min(2 * blocks_.back().capacity, largest_block);
         blocks_.push_back({std::make_unique_for_overwrite<T[]>(capacity), capacity});
-        used_ = 0;
+        next_ = blocks_.back().elements.get();
+        block_end_ = next_ + capacity;
     }
 
     std::vector<Block> blocks_;
-    std::size_t used_ = 0; // elements in the last block
+    T* next_ = nullptr; // where the next element goes, in the last block
+    T* block_end_ = nullptr;
     std::size_t size_ = 0;
 };
 
