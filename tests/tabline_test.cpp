@@ -198,12 +198,16 @@ TEST(EjectLine, EmptyBlock)
 
 TEST(EjectLine, UnknownLabelIsFatal)
 {
-    const std::int16_t labels[] = {0, -7, 1};
-    for (const std::int16_t label : labels) {
-        SCOPED_TRACE(label);
+    // Wherever the bad column stands, nothing of the block comes before the message.
+    const std::pair<std::int16_t, std::size_t> cases[] = {{0, 0}, {-7, 0}, {1, 0}, {0, 2}, {-7, 2}, {1, 2}};
+    for (const auto& [label, at] : cases) {
+        SCOPED_TRACE(std::to_string(label) + " in column " + std::to_string(at));
         Line line;
-        line.set(0, label);
-        line.use(1);
+        line.set(0, -5);
+        line.set(1, -4);
+        line.set(2, -6);
+        line.set(at, label);
+        line.use(3);
         EXPECT_THROW(eject_line(line.g), FatalExit);
         EXPECT_EQ(line.captured, "ERROR: Unknown internal info label " + std::to_string(label) + ".\n");
     }

@@ -51,6 +51,9 @@ public:
         return room;
     }
 
+    // Gives back the last `count` characters of room taken with extend().
+    void give_back(std::size_t count) { used_ -= count; }
+
     // printf-style formatting for the program's fixed message and trace
     // texts: out.format<"Track %d:\n">(number). Integer arguments are shown
     // exactly as passed; callers narrow them to the width the text shows.

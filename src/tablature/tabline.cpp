@@ -86,20 +86,19 @@ void lay_out_column(char* top, std::size_t row, const TAB_NODE& column, bool las
 void put_string_lines(Program& g)
 {
     const PrinterState& printer = g.printer;
+    Output& out = *g.console.output_file;
     const auto columns = static_cast<std::size_t>(printer.tab_pos);
-    // Every label is checked before anything of the block is written.
+    const std::int32_t last_of_full_line = g.settings.tab_line_count - 1;
+    const std::size_t row = 3 * columns + 1;
+    char* const text = out.extend(6 * row);
     for (std::size_t line = 0; line < columns; ++line) {
-        const std::int16_t info = printer.tab[line].info;
-        if (info < -6 || info > -1) {
-            g.console.error_str = format_text<"Unknown internal info label %d.">(info);
+        const TAB_NODE& column = printer.tab[line];
+        if (column.info < -6 || column.info > -1) {
+            out.give_back(6 * row); // nothing of the block is shown
+            g.console.error_str = format_text<"Unknown internal info label %d.">(column.info);
             end_error(g.console, g.console.error_str);
         }
-    }
-    const std::size_t row = 3 * columns + 1;
-    char* const text = g.console.output_file->extend(6 * row);
-    for (std::size_t line = 0; line < columns; ++line) {
-        const bool last_of_full_line = static_cast<std::int32_t>(line) == g.settings.tab_line_count - 1;
-        lay_out_column(text + 3 * line, row, printer.tab[line], last_of_full_line);
+        lay_out_column(text + 3 * line, row, column, static_cast<std::int32_t>(line) == last_of_full_line);
     }
     for (std::size_t st = 0; st < 6; ++st) text[st * row + row - 1] = '\n';
 }
