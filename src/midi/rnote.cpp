@@ -57,7 +57,8 @@ std::int16_t unknown_status(Program& g)
     } else {
         in.unread();
     }
-    const auto channel = static_cast<std::int16_t>((reader.ntype & 0x0F) + 1);
+    // Worked out where it is used: note offs, half of all events, never need it.
+    const auto channel = [&reader] { return static_cast<std::int16_t>((reader.ntype & 0x0F) + 1); };
 
     // By the status's high nibble. Note ons, with the note offs given as note
     // ons of velocity 0, are most of a file's events: they are tested for
@@ -67,10 +68,10 @@ std::int16_t unknown_status(Program& g)
         const std::int16_t note = in.read();
         const std::int16_t velocity = in.read();
         if (debug)
-            out.format<"MIDI: NOTE On: chan %d: n=%d,v=%d,dt=%ld.\n">(channel, note, velocity,
+            out.format<"MIDI: NOTE On: chan %d: n=%d,v=%d,dt=%ld.\n">(channel(), note, velocity,
                        static_cast<std::int32_t>(reader.current_dt));
         if (velocity > 0) {
-            add_note(g, reader.current_dt, note, channel);
+            add_note(g, reader.current_dt, note, channel());
             reader.current_dt = 0;
         }
         return 1;
@@ -79,7 +80,7 @@ std::int16_t unknown_status(Program& g)
     case 0x8: { // note off
         const std::int16_t note = in.read();
         const std::int16_t velocity = in.read();
-        if (debug) out.format<"MIDI: NOTE Off: chan %d: %d,%d.\n">(channel, note, velocity);
+        if (debug) out.format<"MIDI: NOTE Off: chan %d: %d,%d.\n">(channel(), note, velocity);
         return 1;
     }
     case 0xA: // polyphonic after touch
@@ -93,26 +94,26 @@ std::int16_t unknown_status(Program& g)
         const std::int16_t control_val = in.read();
         add_special(db, 'C');
         if (debug)
-            out.format<"MIDI: Control change: c=%d, %x,%x.\n">(channel, static_cast<std::uint16_t>(control_type),
+            out.format<"MIDI: Control change: c=%d, %x,%x.\n">(channel(), static_cast<std::uint16_t>(control_type),
                        static_cast<std::uint16_t>(control_val));
         return 1;
     }
     case 0xC: // program change
         reader.program = static_cast<std::uint32_t>(static_cast<std::int32_t>(in.read()));
         add_special(db, 'P');
-        if (debug) out.format<"MIDI: Program change: %d,%d.\n">(channel, static_cast<std::int16_t>(reader.program));
+        if (debug) out.format<"MIDI: Program change: %d,%d.\n">(channel(), static_cast<std::int16_t>(reader.program));
         return 1;
     case 0xD: { // channel pressure
         const std::int16_t pressure = in.read();
         add_special(db, 'V');
-        if (debug) out.format<"MIDI: pressure: %d,%d.\n">(channel, pressure);
+        if (debug) out.format<"MIDI: pressure: %d,%d.\n">(channel(), pressure);
         return 1;
     }
     case 0xE: { // pitch wheel
         const std::int32_t low = in.read();
         const std::int32_t high = in.read();
         const std::int32_t pitch = high * 128 + low;
-        if (debug) out.format<"MIDI: Pitch wheel: %d,%ld.\n">(channel, pitch);
+        if (debug) out.format<"MIDI: Pitch wheel: %d,%ld.\n">(channel(), pitch);
         add_special(db, 'W');
         return 1;
     }
