@@ -38,7 +38,19 @@ constexpr std::array<PitchSet, chord_count> make_chord_patterns()
     return patterns;
 }
 
-constexpr std::array<PitchSet, chord_count> chord_pattern = make_chord_patterns();
+// The chord of every set of pitch classes, as an index into chord_name plus
+// one (0 for none): where two patterns were equal the first would win.
+constexpr std::size_t pitch_sets = 1U << 12;
+
+constexpr std::array<std::uint8_t, pitch_sets> make_chord_lookup()
+{
+    const std::array<PitchSet, chord_count> patterns = make_chord_patterns();
+    std::array<std::uint8_t, pitch_sets> lookup{};
+    for (std::size_t i = chord_count; i-- > 0;) lookup[patterns[i]] = static_cast<std::uint8_t>(i + 1);
+    return lookup;
+}
+
+constexpr std::array<std::uint8_t, pitch_sets> chord_lookup = make_chord_lookup();
 
 } // namespace
 
@@ -51,10 +63,8 @@ std::string_view get_chord(const TAB_NODE& tn, const StringVectors& strings)
         const int pitch_class = ((note % 12) + 12) % 12; // also for a string tuned below note 0
         scale = static_cast<PitchSet>(scale | (1U << pitch_class));
     }
-    for (std::size_t i = 0; i < chord_count; ++i) {
-        if (chord_pattern[i] == scale) return chord_name[i];
-    }
-    return "   ";
+    const std::uint8_t chord = chord_lookup[scale];
+    return chord == 0 ? std::string_view("   ") : chord_name[chord - 1U];
 }
 
 } // namespace fretscribe

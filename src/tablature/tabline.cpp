@@ -103,53 +103,55 @@ void put_string_lines(Program& g)
     for (std::size_t st = 0; st < 6; ++st) text[st * row + row - 1] = '\n';
 }
 
-void put_letter_cell(Output& out, char letter)
+// Writes a line of three-character cells, one a column, each a letter
+// between two spaces.
+template <typename LetterOf>
+void put_letter_line(const PrinterState& printer, Output& out, LetterOf letter_of)
 {
-    out.put(' ');
-    out.put(letter);
-    out.put(' ');
+    const auto columns = static_cast<std::size_t>(printer.tab_pos);
+    char* text = out.extend(3 * columns + 1);
+    for (std::size_t line = 0; line < columns; ++line, text += 3) {
+        text[0] = ' ';
+        text[1] = letter_of(printer.tab[line]);
+        text[2] = ' ';
+    }
+    *text = '\n';
 }
 
 void put_channel_line(const PrinterState& printer, Output& out)
 {
-    for (std::int16_t line = 0; line < printer.tab_pos; ++line) {
-        const std::int16_t channel = printer.tab[static_cast<std::size_t>(line)].channel;
-        if (channel == -1) {
-            out.put("   ");
-        } else {
-            // Channels 10 to 16 show as the letters A to G.
-            put_letter_cell(out, static_cast<char>((channel > 9 ? channel + 55 : channel + 48) & 0xFF));
-        }
-    }
-    out.put('\n');
+    put_letter_line(printer, out, [](const TAB_NODE& column) {
+        const std::int16_t channel = column.channel;
+        if (channel == -1) return ' ';
+        // Channels 10 to 16 show as the letters A to G.
+        return static_cast<char>((channel > 9 ? channel + 55 : channel + 48) & 0xFF);
+    });
 }
 
 void put_special_line(const PrinterState& printer, Output& out)
 {
-    for (std::int16_t line = 0; line < printer.tab_pos; ++line)
-        put_letter_cell(out, static_cast<char>(printer.tab[static_cast<std::size_t>(line)].special & 0xFF));
-    out.put('\n');
+    put_letter_line(printer, out, [](const TAB_NODE& column) { return static_cast<char>(column.special & 0xFF); });
 }
 
-// Each chord line shows the same three-character slice of every column's name;
-// a further line follows while some name goes on past the slice.
+// Each chord line shows the same three-character slice of every column's name,
+// right-aligned; a further line follows while some name goes on past the slice.
 void put_chord_lines(const Program& g, Output& out)
 {
     const PrinterState& printer = g.printer;
+    const auto columns = static_cast<std::size_t>(printer.tab_pos);
+    std::array<std::string_view, tab_capacity> names;
+    for (std::size_t line = 0; line < columns; ++line) names[line] = get_chord(printer.tab[line], g.strings);
     for (std::size_t chord_offset = 0;; chord_offset += 3) {
         bool long_chord = false;
-        for (std::int16_t line = 0; line < printer.tab_pos; ++line) {
-            const std::string_view chord = get_chord(printer.tab[static_cast<std::size_t>(line)], g.strings);
-            if (chord.size() > chord_offset) {
-                const std::string_view part_chord = chord.substr(chord_offset, 3);
-                for (std::size_t pad = part_chord.size(); pad < 3; ++pad) out.put(' ');
-                out.put(part_chord);
-                if (chord.size() > chord_offset + 3) long_chord = true;
-            } else {
-                out.put("   ");
-            }
+        char* text = out.extend(3 * columns + 1);
+        for (std::size_t line = 0; line < columns; ++line, text += 3) {
+            const std::string_view chord = names[line];
+            const std::string_view part = chord.size() > chord_offset ? chord.substr(chord_offset, 3) : "";
+            std::memset(text, ' ', 3 - part.size());
+            std::memcpy(text + 3 - part.size(), part.data(), part.size());
+            if (chord.size() > chord_offset + 3) long_chord = true;
         }
-        out.put('\n');
+        *text = '\n';
         if (!long_chord) return;
     }
 }
