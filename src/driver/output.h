@@ -57,18 +57,13 @@ public:
     // printf-style formatting for the program's fixed message and trace
     // texts: out.format<"Track %d:\n">(number). Integer arguments are shown
     // exactly as passed; callers narrow them to the width the text shows.
-    // Kept out of line, so that a trace costs the loop it sits in no more
-    // than a call.
+    // The arguments go on as plain values (integers and text views), to a
+    // writer kept out of line: a trace costs the loop it sits in no more than
+    // a call with its values in registers.
     template <FormatString fmt, typename... Args>
-    [[gnu::noinline]] void format(const Args&... args)
+    void format(const Args&... args)
     {
-        // Room for the whole line at its widest, then the unused part is given back.
-        const std::size_t bound =
-            fmt.literal_size() + fmt.count * fmt.widest_field + (field_room(args) + ... + 0);
-        char* const start = extend(bound);
-        char* out = start;
-        write_from<fmt, 0>(out, args...);
-        used_ -= bound - static_cast<std::size_t>(out - start);
+        write_line<fmt>(plain_value(args)...);
     }
 
     // Hands everything buffered to the file; a failed write is remembered.
@@ -78,6 +73,28 @@ public:
 private:
     static constexpr std::size_t block_size = 1 << 16;
     static constexpr std::size_t widest_number = 24;
+
+    template <typename T>
+    static auto plain_value(const T& arg)
+    {
+        if constexpr (std::is_integral_v<T>) {
+            return static_cast<std::int64_t>(arg);
+        } else {
+            return std::string_view(arg);
+        }
+    }
+
+    template <FormatString fmt, typename... Values>
+    [[gnu::noinline]] void write_line(Values... args)
+    {
+        // Room for the whole line at its widest, then the unused part is given back.
+        const std::size_t bound =
+            fmt.literal_size() + fmt.count * fmt.widest_field + (field_room(args) + ... + 0);
+        char* const start = extend(bound);
+        char* out = start;
+        write_from<fmt, 0>(out, args...);
+        used_ -= bound - static_cast<std::size_t>(out - start);
+    }
 
     template <typename T>
     static std::size_t field_room(const T& arg)
@@ -115,7 +132,7 @@ private:
         if constexpr (!std::is_integral_v<First>) {
             out = put_field(out, c, std::string_view(first));
         } else if constexpr (c.kind == 'd' && c.width == 0) {
-            out = std::to_chars(out, out + widest_number, +first).ptr; // the common case
+            out = std::to_chars(out, out + widest_number, first).ptr; // the common case
         } else {
             out = put_integer(out, c, static_cast<std::int64_t>(first));
         }
