@@ -52,11 +52,11 @@ std::int16_t unknown_status(Program& g)
     const std::int16_t new_type = in.read();
     // No byte where the status belongs: the event is missing, not running status.
     if (new_type < 0) return 1;
-    if (new_type > 0x7F) {
-        reader.ntype = new_type;
-    } else {
-        in.unread();
-    }
+    // A data byte in its place is running status: the byte is the event's
+    // first data byte. A note on takes it as its note; any other event gives
+    // it back to be read again.
+    const bool running_status = new_type <= 0x7F;
+    if (!running_status) reader.ntype = new_type;
     // Worked out where it is used: note offs, half of all events, never need it.
     const auto channel = [&reader] { return static_cast<std::int16_t>((reader.ntype & 0x0F) + 1); };
 
@@ -65,7 +65,7 @@ std::int16_t unknown_status(Program& g)
     // before the others' jump table.
     const std::int16_t kind = static_cast<std::int16_t>(reader.ntype >> 4);
     if (kind == 0x9) [[likely]] {
-        const std::int16_t note = in.read();
+        const std::int16_t note = running_status ? new_type : in.read();
         const std::int16_t velocity = in.read();
         if (debug)
             out.format<"MIDI: NOTE On: chan %d: n=%d,v=%d,dt=%ld.\n">(channel(), note, velocity,
@@ -76,6 +76,7 @@ std::int16_t unknown_status(Program& g)
         }
         return 1;
     }
+    if (running_status) in.unread();
     switch (kind) {
     case 0x8: { // note off
         const std::int16_t note = in.read();
