@@ -13,8 +13,8 @@ exe=$3
 cpack=$4
 version=$5
 
-declare -A from=([dpkg-deb]=dpkg [dpkg-shlibdeps]=dpkg-dev [file]=file)
-for tool in dpkg-deb dpkg-shlibdeps file; do
+declare -A from=([dpkg-deb]=dpkg [dpkg-shlibdeps]=dpkg-dev [file]=file [readelf]=binutils)
+for tool in dpkg-deb dpkg-shlibdeps file readelf; do
   command -v "$tool" >/dev/null || { echo "$tool not found (Debian package ${from[$tool]})"; exit 1; }
 done
 tmp=$(mktemp -d)
@@ -43,10 +43,15 @@ for field in "Package: fretscribe" "Version: $version" "Section: sound" \
 done
 # Without dpkg-shlibdeps CPack only warns and leaves Depends out.
 depends=$(sed -n 's/^ Depends: //p' "$tmp/info")
-# The C++ runtime is linked into the program: the C library is all it needs.
+# A release program has the C++ runtime linked in and needs the C library
+# alone; a sanitizer build loads the runtime, and Depends must say so.
 [[ ", $depends," == *", libc6 "* || ", $depends," == *", libc6,"* ]] ||
   { echo "Depends '$depends' lacks libc6"; failed=1; }
-[[ "$depends" != *libstdc++* ]] || { echo "Depends '$depends' names the C++ runtime"; failed=1; }
+if readelf -d "$exe" | grep -q 'NEEDED.*libstdc++'; then
+  [[ "$depends" == *libstdc++6* ]] || { echo "Depends '$depends' lacks libstdc++6"; failed=1; }
+else
+  [[ "$depends" != *libstdc++* ]] || { echo "Depends '$depends' names the C++ runtime"; failed=1; }
+fi
 if [ "$failed" -ne 0 ]; then cat "$tmp/contents" "$tmp/info"; exit 1; fi
 
 dpkg-deb -x "$deb" "$tmp/root"
