@@ -107,10 +107,17 @@ const PlacementCase placements[] = {
     {"open G: 74 is the open top string", Tuning::open_g, 0, false, 3, 5, 74, 0, 0, -1},
 };
 
-void expect_placement(const PlacementCase& c, bool planned)
+// Planned notes: none (worked out on the spot), a range, or every note number.
+struct Planned {
+    std::int16_t lowest;
+    std::int16_t highest;
+};
+constexpr Planned none{0, -1};
+
+void expect_placement(const PlacementCase& c, Planned planned)
 {
     Board board(c.tuning, c.transpose, c.fold);
-    if (planned) plan_placements(board.g.printer, board.g.settings, board.g.strings);
+    plan_placements(board.g.printer, board.g.settings, board.g.strings, planned.lowest, planned.highest);
     board.hand(c.hand_string, c.hand_fret);
     TAB_NODE tn;
     const std::int16_t result = board.place(tn, c.note, 'A', 7);
@@ -131,16 +138,22 @@ TEST(InsertNote, PlacesEachNoteByTheHandAndTheStrings)
 {
     for (const PlacementCase& c : placements) {
         SCOPED_TRACE(c.what);
-        expect_placement(c, false);
+        expect_placement(c, none);
     }
 }
 
-// A run plans every placement once its options are read; a note is then looked up.
+// A run plans the placements of its file's notes once it has read them; a note
+// is then looked up, and one outside the plan is still worked out.
 TEST(InsertNote, PlannedPlacementsAreTheSame)
 {
     for (const PlacementCase& c : placements) {
         SCOPED_TRACE(c.what);
-        expect_placement(c, true);
+        const auto note = static_cast<std::int16_t>(c.note);
+        for (const Planned planned : {Planned{0, 255}, Planned{note, note}, Planned{-5, 300},
+                                      Planned{static_cast<std::int16_t>(note + 1), 255}}) {
+            SCOPED_TRACE(std::to_string(planned.lowest) + " to " + std::to_string(planned.highest));
+            expect_placement(c, planned);
+        }
     }
 }
 

@@ -131,11 +131,12 @@ struct Placement {
     std::int8_t fret = 0;
 };
 
-// The placement of every note number a file can hold (0 to 255) from every hand
-// fret, worked out once the options have fixed the tuning: placing a note is
-// then one lookup.
+// The placement of the note numbers a run's file holds, from every hand fret,
+// worked out once the file is read (the options have fixed the tuning, the
+// store knows its lowest and highest note): placing a note is then a lookup.
 struct PlacementTable {
-    bool ready = false;
+    std::int16_t lowest_note = 0; // the notes planned; none while lowest is above highest
+    std::int16_t highest_note = -1;
     std::array<std::array<Placement, highest_fret + 1>, 256> by_note{};
 };
 

@@ -57,7 +57,7 @@ void run(Program& g, const std::vector<std::string>& args)
 
     print_header(out);
     if (g.settings.doprint) {
-        plan_placements(g.printer, g.settings, g.strings);
+        plan_placements(g.printer, g.settings, g.strings, g.db.lowest_note, g.db.highest_note);
         print_file_summary(g);
         for (std::uint32_t i = 0; i < reader.num_tracks; ++i) print_track(g, i);
         out.put('\n');

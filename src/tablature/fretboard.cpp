@@ -1,5 +1,7 @@
 #include "tablature/fretboard.h"
 
+#include <algorithm>
+
 namespace fretscribe {
 
 namespace {
@@ -21,14 +23,13 @@ Placement placed(std::size_t string, std::int32_t fret)
 
 bool in_table(const PlacementTable& table, std::int32_t note, std::int32_t hand_fret)
 {
-    return table.ready && note < static_cast<std::int32_t>(table.by_note.size()) && hand_fret >= 0 &&
-           hand_fret <= highest_fret;
+    return note >= table.lowest_note && note <= table.highest_note && hand_fret >= 0 && hand_fret <= highest_fret;
 }
 
 } // namespace
 
 // Kept out of line: insert_note, which a run calls for every note, only falls
-// back to it before the table is planned.
+// back to it for a note the table has not planned.
 [[gnu::noinline]] Placement choose_placement(std::int32_t note, std::int32_t hand_fret, const Settings& settings,
                            const StringVectors& strings)
 {
@@ -62,16 +63,18 @@ bool in_table(const PlacementTable& table, std::int32_t note, std::int32_t hand_
     return best;
 }
 
-void plan_placements(PrinterState& printer, const Settings& settings, const StringVectors& strings)
+void plan_placements(PrinterState& printer, const Settings& settings, const StringVectors& strings,
+                     std::int16_t lowest_note, std::int16_t highest_note)
 {
     PlacementTable& table = printer.placements;
-    for (std::size_t note = 0; note < table.by_note.size(); ++note) {
-        for (std::size_t hand = 0; hand < table.by_note[note].size(); ++hand) {
-            table.by_note[note][hand] = choose_placement(static_cast<std::int32_t>(note),
-                                                         static_cast<std::int32_t>(hand), settings, strings);
+    table.lowest_note = std::max(lowest_note, std::int16_t{0});
+    table.highest_note = std::min(highest_note, static_cast<std::int16_t>(table.by_note.size() - 1));
+    for (std::int32_t note = table.lowest_note; note <= table.highest_note; ++note) {
+        for (std::int32_t hand = 0; hand <= highest_fret; ++hand) {
+            table.by_note[static_cast<std::size_t>(note)][static_cast<std::size_t>(hand)] =
+                choose_placement(note, hand, settings, strings);
         }
     }
-    table.ready = true;
 }
 
 std::int16_t insert_note(PrinterState& printer, const Settings& settings, const StringVectors& strings,

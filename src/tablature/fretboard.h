@@ -15,8 +15,9 @@ std::int16_t insert_note(PrinterState& printer, const Settings& settings, const 
 Placement choose_placement(std::int32_t note, std::int32_t hand_fret, const Settings& settings,
                            const StringVectors& strings);
 
-// Fills the printer's placement table from the settings and strings, which
-// must not change afterwards.
-void plan_placements(PrinterState& printer, const Settings& settings, const StringVectors& strings);
+// Plans the placements of the notes lowest_note to highest_note (within 0 to
+// 255) from the settings and strings, which must not change afterwards.
+void plan_placements(PrinterState& printer, const Settings& settings, const StringVectors& strings,
+                     std::int16_t lowest_note, std::int16_t highest_note);
 
 } // namespace fretscribe
