@@ -23,7 +23,7 @@ bool next_column(Program& g)
 {
     PrinterState& printer = g.printer;
     printer.tab_pos = static_cast<std::int16_t>(printer.tab_pos + 1);
-    if (printer.tab_pos != g.settings.tab_line_count) return true;
+    if (printer.tab_pos != g.settings.tab_line_count) [[likely]] return true;
     eject_line(g);
     init_line(printer, g.settings);
     return false;
