@@ -37,12 +37,11 @@ std::int16_t unknown_status(Program& g)
 // when the track has ended (its end-of-track event, or the file ended inside
 // the delta time), 1 otherwise. Inlined into the track's loop, so that the
 // byte span stays in registers.
-[[gnu::always_inline]] inline std::int16_t read_note(Program& g, EventBytes& in)
+// The trace stream and switch, fixed for the run, come from the loop.
+[[gnu::always_inline]] inline std::int16_t read_note(Program& g, EventBytes& in, Output& out, bool debug)
 {
     ReaderState& reader = g.reader;
     MusicDb& db = g.db;
-    Output& out = *g.console.output_file;
-    const bool debug = g.settings.debug != 0;
 
     const std::uint32_t dt = read_quantity(in);
     reader.current_dt += dt;
@@ -137,10 +136,12 @@ std::int16_t unknown_status(Program& g)
 [[gnu::noinline]] void read_track_events(Program& g)
 {
     ReaderState& reader = g.reader;
+    Output& out = *g.console.output_file;
+    const bool debug = g.settings.debug != 0;
     EventBytes in(reader);
     // Bytes left in the span mean budget left and a file not yet ended.
     while (in.spare() > 0 || (in.bytes_to_read() > 0 && reader.premature_end == 0)) {
-        const std::int16_t status = read_note(g, in);
+        const std::int16_t status = read_note(g, in, out, debug);
         if (status == 0 && in.bytes_to_read() != 0) {
             g.console.error_str = format_text<"Premature end of track: %ld bytes to go.">(in.bytes_to_read());
             end_error(g.console, g.console.error_str);
