@@ -36,8 +36,8 @@ std::int16_t unknown_status(Program& g)
 // Reads one delta time and one event of the current track from `in`. Returns 0
 // when the track has ended (its end-of-track event, or the file ended inside
 // the delta time), 1 otherwise. Inlined into the track's loop, so that the
-// byte span stays in registers.
-// The trace stream and switch, fixed for the run, come from the loop.
+// byte span stays in registers; the trace stream and switch, fixed for the
+// run, come from the loop too.
 [[gnu::always_inline]] inline std::int16_t read_note(Program& g, EventBytes& in, Output& out, bool debug)
 {
     ReaderState& reader = g.reader;
