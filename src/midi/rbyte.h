@@ -37,7 +37,6 @@ public:
     explicit EventBytes(ReaderState& reader) : reader_(reader) { open(); }
     EventBytes(const EventBytes&) = delete;
     EventBytes& operator=(const EventBytes&) = delete;
-    ~EventBytes() = default;
 
     [[gnu::always_inline]] std::int16_t read()
     {

@@ -31,7 +31,7 @@ bool in_table(const PlacementTable& table, std::int32_t note, std::int32_t hand_
 // Kept out of line: insert_note, which a run calls for every note, only falls
 // back to it for a note the table has not planned.
 [[gnu::noinline]] Placement choose_placement(std::int32_t note, std::int32_t hand_fret, const Settings& settings,
-                           const StringVectors& strings)
+                                             const StringVectors& strings)
 {
     const auto& note_vect = strings.note_vect;
     // Wide arithmetic, so that folding ends whatever the strings were tuned to.
