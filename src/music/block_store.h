@@ -72,12 +72,18 @@ public:
     {
         if (next_ == block_end_) add_block();
         *next_ = element;
-        ++size_;
         return *next_++;
     }
 
-    bool empty() const { return size_ == 0; }
-    std::size_t size() const { return size_; }
+    // A block is added only to take an element, so a store with one is not empty.
+    bool empty() const { return blocks_.empty(); }
+    std::size_t size() const
+    {
+        if (blocks_.empty()) return 0;
+        std::size_t count = static_cast<std::size_t>(next_ - blocks_.back().elements.get());
+        for (std::size_t b = 0; b + 1 < blocks_.size(); ++b) count += blocks_[b].capacity;
+        return count;
+    }
     const T& back() const { return next_[-1]; }
     T& back() { return next_[-1]; }
 
@@ -105,7 +111,6 @@ private:
     std::vector<Block> blocks_;
     T* next_ = nullptr; // where the next element goes, in the last block
     T* block_end_ = nullptr;
-    std::size_t size_ = 0;
 };
 
 } // namespace fretscribe

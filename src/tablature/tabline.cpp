@@ -54,7 +54,9 @@ constexpr ColumnCells make_column_cells()
 {
     const FretCells played = make_fret_cells();
     ColumnCells cells{};
-    const auto fixed = [&](std::size_t kind, std::size_t st, std::string_view text) { cells[kind][st].fill(cell_of(text)); };
+    const auto fixed = [&](std::size_t kind, std::size_t st, std::string_view text) {
+        cells[kind][st].fill(cell_of(text));
+    };
     for (std::size_t st = 0; st < 6; ++st) {
         cells[0][st] = played;
         fixed(1, st, st == 5 ? "-?-" : "---");
