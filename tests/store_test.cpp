@@ -52,7 +52,7 @@ void load(Program& g, const testing::TempDir& dir, const File& file)
 std::vector<Note> notes(const Program& g, std::size_t track)
 {
     std::vector<Note> out;
-    for (const atom_node& a : g.db.music_db.at(track).atoms) out.push_back({a.dt, a.note, a.channel, a.special});
+    for (const stored_note n : g.db.music_db.at(track).atoms) out.push_back({n.dt, n.note, n.channel, n.special});
     return out;
 }
 

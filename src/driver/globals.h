@@ -11,7 +11,7 @@
 
 #include "driver/output.h"
 #include "midi/input_stream.h"
-#include "music/block_store.h"
+#include "music/note_store.h"
 
 namespace fretscribe {
 
@@ -90,17 +90,9 @@ struct ReaderState {
     TrackTexts staging; // the eight staging text buffers
 };
 
-struct atom_node {
-    std::uint32_t dt = 0;
-    std::uint8_t note = 0;
-    std::uint8_t channel = 0;
-    char special = ' ';
-};
-using ATOM_NODE = atom_node;
-
 // A track's notes in file order.
 struct track_node : TrackTexts {
-    BlockStore<atom_node> atoms;
+    NoteStore atoms;
 };
 using TRACK_NODE = track_node;
 

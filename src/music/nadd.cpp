@@ -27,8 +27,7 @@ void add_note(Program& g, std::uint32_t dt, std::int16_t note, std::int16_t chan
     if (db.current_track == nullptr) end_error(g.console, "Uninitalized track !!!!");
     auto& atoms = db.current_track->atoms;
     try {
-        db.current_atom = &atoms.push_back(
-            atom_node{dt, static_cast<std::uint8_t>(note), static_cast<std::uint8_t>(channel), ' '});
+        db.current_atom = &atoms.push_back(dt, static_cast<std::uint8_t>(note), static_cast<std::uint8_t>(channel));
     } catch (const std::bad_alloc&) {
         end_error(g.console, "Memory Exhausted!");
     }
@@ -36,7 +35,7 @@ void add_note(Program& g, std::uint32_t dt, std::int16_t note, std::int16_t chan
 
 void add_special(MusicDb& db, char special)
 {
-    if (db.current_atom != nullptr) db.current_atom->special = special;
+    if (db.current_atom != nullptr) db.current_atom->set_special(special);
 }
 
 std::int16_t empty_tracks(const MusicDb& db)

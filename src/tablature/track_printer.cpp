@@ -53,7 +53,7 @@ void print_heading(Output& out, const track_node& track, std::int64_t ptrack)
     printer.current_ticks = 0;
     insert_label(g, -5, ' ', -1);
     printer.tab_pos = 1;
-    for (const atom_node& atom : track.atoms) add_line(g, atom.note, atom.channel, atom.special, atom.dt);
+    for (const stored_note note : track.atoms) add_line(g, note.note, note.channel, note.special, note.dt);
     next_column(g);
     insert_label(g, -6, ' ', -1);
     printer.tab_pos = static_cast<std::int16_t>(printer.tab_pos + 1);
