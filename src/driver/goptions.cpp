@@ -58,6 +58,7 @@ void open_output(Program& g, const std::string& outname, const std::string& midi
         console.error_str = format_text<"Can't write output midi file to '%s'.">(outname);
         end_error(console, console.error_str);
     }
+    std::setvbuf(file, nullptr, _IONBF, 0); // as for standard output: one write a block
     if (console.named_output) {
         console.named_output->flush();
         std::fclose(console.named_file);

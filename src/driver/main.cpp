@@ -12,6 +12,9 @@ int main(int argc, char** argv)
     // filters, even when the caller left the signal ignored.
     std::signal(SIGPIPE, SIG_DFL);
 #endif
+    // The program keeps its own large output blocks: the stream adds no
+    // buffer of its own, so that each block is one write.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     const std::vector<std::string> args(argv, argv + argc);
     return fretscribe::run_fretscribe(args, fretscribe::Terminal{stdin, {}, stdout, nullptr});
 }
