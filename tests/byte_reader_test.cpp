@@ -139,7 +139,7 @@ TEST(EventBytesTest, QuantitiesReadAsByteByByte)
                     Outcome o{};
                     if (by_events) {
                         EventBytes in(reader);
-                        o.value = read_quantity(in);
+                        if (!read_short_quantity(in, o.value)) o.value = read_quantity(in);
                         in.settle();
                     } else {
                         o.value = read_variable_len(reader);

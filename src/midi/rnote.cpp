@@ -43,9 +43,16 @@ std::int16_t unknown_status(Program& g)
     ReaderState& reader = g.reader;
     MusicDb& db = g.db;
 
-    const std::uint32_t dt = read_quantity(in);
+    std::uint32_t dt = 0;
+    // Only the careful way can meet the end of the file.
+    if (!read_short_quantity(in, dt)) [[unlikely]] {
+        dt = read_quantity(in);
+        if (reader.premature_end) {
+            reader.current_dt += dt;
+            return 0;
+        }
+    }
     reader.current_dt += dt;
-    if (reader.premature_end) return 0;
     reader.track_time += dt;
 
     const std::int16_t new_type = in.read();

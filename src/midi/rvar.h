@@ -28,23 +28,22 @@ std::uint32_t read_quantity(Bytes& bytes)
     return value;
 }
 
-// The same for a track's events. Their delta times are mostly of one or two
-// bytes: those are decoded at once.
-inline std::uint32_t read_quantity(EventBytes& bytes)
+// The same for a track's events, whose delta times are mostly of one or two
+// bytes: those are decoded at once when the span holds them, and true is
+// returned; false, with nothing read, leaves a longer one, or one at the
+// span's edge, to read_quantity.
+inline bool read_short_quantity(EventBytes& bytes, std::uint32_t& value)
 {
-    // Bytes in the span mean that the file has not ended.
-    if (bytes.spare() >= 2) [[likely]] {
-        const std::uint32_t first = bytes.peek()[0];
-        const std::uint32_t second = bytes.peek()[1];
-        if ((first & second & 0x80U) == 0) [[likely]] {
-            // By arithmetic rather than a branch: the length is data that
-            // the processor cannot guess.
-            const std::uint32_t more = first >> 7; // 1 when the second byte belongs to it
-            bytes.skip(1 + more);
-            return ((first & 0x7FU) << (7 * more)) | (second & (0U - more));
-        }
-    }
-    return read_quantity<EventBytes>(bytes);
+    if (bytes.spare() < 2) return false;
+    const std::uint32_t first = bytes.peek()[0];
+    const std::uint32_t second = bytes.peek()[1];
+    if ((first & second & 0x80U) != 0) return false;
+    // By arithmetic rather than a branch: the length is data that the
+    // processor cannot guess.
+    const std::uint32_t more = first >> 7; // 1 when the second byte belongs to it
+    bytes.skip(1 + more);
+    value = ((first & 0x7FU) << (7 * more)) | (second & (0U - more));
+    return true;
 }
 
 inline std::uint32_t read_variable_len(ReaderState& reader)
