@@ -7,29 +7,13 @@
 #include <vector>
 
 #include "music/note_store.h"
+#include "support/stored_notes.h"
 
 namespace fretscribe {
 namespace {
 
-struct Note {
-    std::uint32_t dt;
-    int note;
-    int channel;
-    char special;
-    bool operator==(const Note&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Note& n)
-{
-    return os << "{dt " << n.dt << ", note " << n.note << ", channel " << n.channel << ", '" << n.special << "'}";
-}
-
-std::vector<Note> walk(const NoteStore& store)
-{
-    std::vector<Note> out;
-    for (const stored_note n : store) out.push_back({n.dt, n.note, n.channel, n.special});
-    return out;
-}
+using testing::Note;
+using testing::notes_of;
 
 TEST(NoteStore, DeltaTimesOfEveryLengthComeBack)
 {
@@ -42,7 +26,7 @@ TEST(NoteStore, DeltaTimesOfEveryLengthComeBack)
         store.push_back(delta_times[i], note, channel);
         expected.push_back({delta_times[i], note, channel, ' '});
     }
-    EXPECT_EQ(walk(store), expected);
+    EXPECT_EQ(notes_of(store), expected);
     EXPECT_EQ(store.size(), delta_times.size());
 }
 
@@ -62,7 +46,7 @@ TEST(NoteStore, MarksStayWithTheirNotes)
     }
     atoms[1]->set_special('P');
     expected[1].special = 'P';
-    EXPECT_EQ(walk(store), expected);
+    EXPECT_EQ(notes_of(store), expected);
 }
 
 TEST(NoteStore, ManyNotesWithScatteredLongDeltaTimes)
@@ -76,7 +60,7 @@ TEST(NoteStore, ManyNotesWithScatteredLongDeltaTimes)
         store.push_back(dt, static_cast<std::uint8_t>(i), channel);
         expected.push_back({dt, static_cast<int>(i & 0xFF), channel, ' '});
     }
-    EXPECT_EQ(walk(store), expected);
+    EXPECT_EQ(notes_of(store), expected);
 }
 
 } // namespace

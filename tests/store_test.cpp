@@ -13,6 +13,7 @@
 #include "midi/rnote.h"
 #include "music/nadd.h"
 #include "support/run_cli.h"
+#include "support/stored_notes.h"
 
 namespace fretscribe {
 namespace {
@@ -21,18 +22,7 @@ using midiwriter::File;
 using midiwriter::from_hex;
 using midiwriter::Track;
 
-struct Note {
-    std::uint32_t dt;
-    int note;
-    int channel;
-    char special;
-    bool operator==(const Note&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Note& n)
-{
-    return os << "{dt " << n.dt << ", note " << n.note << ", channel " << n.channel << ", '" << n.special << "'}";
-}
+using testing::Note;
 
 // Reads the whole file into g's store, track by track, as a run does before it prints.
 void load(Program& g, const testing::TempDir& dir, const File& file)
@@ -49,12 +39,7 @@ void load(Program& g, const testing::TempDir& dir, const File& file)
     }
 }
 
-std::vector<Note> notes(const Program& g, std::size_t track)
-{
-    std::vector<Note> out;
-    for (const stored_note n : g.db.music_db.at(track).atoms) out.push_back({n.dt, n.note, n.channel, n.special});
-    return out;
-}
+std::vector<Note> notes(const Program& g, std::size_t track) { return testing::notes_of(g.db.music_db.at(track).atoms); }
 
 std::vector<char> marks(const Program& g, std::size_t track)
 {
