@@ -15,6 +15,8 @@
 #include "tablature/fretboard.h"
 #include "tablature/tunings.h"
 
+#include "support/captured_run.h"
+
 namespace fretscribe {
 namespace {
 
@@ -113,8 +115,8 @@ TEST(GetChord, WorksFromTheTuningWithoutTransposition)
     EXPECT_EQ(get_chord(column({2, 3, 2, 0, -1, 0}), drop_d), " D ");
 
     // A C major chord in the file, placed with -t 2, sounds D major on the guitar.
-    std::string captured;
-    Program g(nullptr, &captured, nullptr, "");
+    testing::CapturedRun run;
+    Program& g = run.g;
     for (auto& open : g.strings.note_vect) open = static_cast<std::int16_t>(open - 2);
     g.printer.last_string = 3;
     g.printer.last_fret = 0;

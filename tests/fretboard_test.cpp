@@ -13,6 +13,8 @@
 #include "tablature/fretboard.h"
 #include "tablature/tunings.h"
 
+#include "support/captured_run.h"
+
 namespace fretscribe {
 namespace {
 
@@ -23,8 +25,8 @@ enum class Tuning { standard, drop_d, open_g };
 
 // One run's state with the strings tuned and transposed as the options would leave them.
 struct Board {
-    std::string captured;
-    Program g{nullptr, &captured, nullptr, ""};
+    testing::CapturedRun run;
+    Program& g = run.g;
 
     Board(Tuning tuning = Tuning::standard, std::int16_t transpose = 0, bool fold = false)
     {
@@ -107,17 +109,8 @@ const PlacementCase placements[] = {
     {"open G: 74 is the open top string", Tuning::open_g, 0, false, 3, 5, 74, 0, 0, -1},
 };
 
-// Planned notes: none (worked out on the spot), a range, or every note number.
-struct Planned {
-    std::int16_t lowest;
-    std::int16_t highest;
-};
-constexpr Planned none{0, -1};
-
-void expect_placement(const PlacementCase& c, Planned planned)
+void expect_placement(const PlacementCase& c, Board& board)
 {
-    Board board(c.tuning, c.transpose, c.fold);
-    plan_placements(board.g.printer, board.g.settings, board.g.strings, planned.lowest, planned.highest);
     board.hand(c.hand_string, c.hand_fret);
     TAB_NODE tn;
     const std::int16_t result = board.place(tn, c.note, 'A', 7);
@@ -138,22 +131,26 @@ TEST(InsertNote, PlacesEachNoteByTheHandAndTheStrings)
 {
     for (const PlacementCase& c : placements) {
         SCOPED_TRACE(c.what);
-        expect_placement(c, none);
+        Board board(c.tuning, c.transpose, c.fold);
+        expect_placement(c, board);
     }
 }
 
-// A run plans the placements of its file's notes once it has read them; a note
-// is then looked up, and one outside the plan is still worked out.
-TEST(InsertNote, PlannedPlacementsAreTheSame)
+// The printer keeps every placement it works out, and looks it up when the
+// same note comes again from the same hand fret: the answer must not change,
+// whatever else the printer placed in between.
+TEST(InsertNote, KeptPlacementsAreTheSame)
 {
     for (const PlacementCase& c : placements) {
         SCOPED_TRACE(c.what);
-        const auto note = static_cast<std::int16_t>(c.note);
-        for (const Planned planned : {Planned{0, 255}, Planned{note, note}, Planned{-5, 300},
-                                      Planned{static_cast<std::int16_t>(note + 1), 255}}) {
-            SCOPED_TRACE(std::to_string(planned.lowest) + " to " + std::to_string(planned.highest));
-            expect_placement(c, planned);
+        Board board(c.tuning, c.transpose, c.fold);
+        TAB_NODE scratch;
+        for (int note = 0; note < 256; note += 7) {
+            board.hand(c.hand_string, c.hand_fret);
+            board.place(scratch, note);
         }
+        expect_placement(c, board);
+        expect_placement(c, board);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "driver/error.h"
 #include "midi/mheader.h"
 #include "midi/mtrack.h"
+#include "support/captured_run.h"
 #include "support/run_cli.h"
 #include "support/trace.h"
 
@@ -173,17 +174,16 @@ TEST(FileHeader, ValuesAreWidenedWithTheirSign)
         file.tracks.push_back(one_note());
         testing::TempDir dir;
         const std::string path = dir.write("in.mid", file.bytes());
-        std::string out;
-        Program g(nullptr, &out, nullptr, "");
+        testing::CapturedRun run;
+        Program& g = run.g;
         g.settings.override = 1;
         midi_file_header mh;
-        EXPECT_EQ(read_header(g, path, mh), 1);
+        EXPECT_EQ(read_header(g.reader, g.settings, g.console, path, mh), 1);
         EXPECT_EQ(g.reader.midi_type, c.midi_type);
         EXPECT_EQ(g.reader.num_tracks, c.num_tracks);
         EXPECT_EQ(g.reader.division, c.division_value);
         EXPECT_EQ(g.reader.fp.get(), 'M') << "the stream must stand at the first track, offset 14";
-        g.console.output_file->flush();
-        EXPECT_EQ(out, "");
+        EXPECT_EQ(run.output(), "");
     }
 }
 
@@ -298,16 +298,15 @@ TEST(TrackHeader, BudgetIsTheLengthAsSigned32Bits)
         file.tracks.push_back(Track().tag("MTrk").length_field(c.length));
         testing::TempDir dir;
         const std::string path = dir.write("in.mid", file.bytes());
-        std::string out;
-        Program g(nullptr, &out, nullptr, "");
+        testing::CapturedRun run;
+        Program& g = run.g;
         g.settings.debug = 1;
         midi_file_header mh;
         midi_trak_header th;
-        read_header(g, path, mh);
-        EXPECT_EQ(read_track_header(g, th), 1);
+        read_header(g.reader, g.settings, g.console, path, mh);
+        EXPECT_EQ(read_track_header(g.reader, g.settings, g.console, th), 1);
         EXPECT_EQ(g.reader.bytes_to_read, c.budget);
-        g.console.output_file->flush();
-        EXPECT_EQ(out, "Track size '" + hex_bytes(c.length) + "'.\n");
+        EXPECT_EQ(run.output(), "Track size '" + hex_bytes(c.length) + "'.\n");
     }
 }
 

@@ -12,6 +12,7 @@
 #include "driver/output.h"
 #include "driver/pheader.h"
 #include "midiwriter/midi_writer.h"
+#include "support/captured_run.h"
 #include "support/run_cli.h"
 
 namespace fretscribe {
@@ -65,35 +66,32 @@ TEST(PrintHeader, Banner)
 
 TEST(EndError, EmptyMessageWritesNothing)
 {
-    std::string out;
-    Program g(nullptr, &out, nullptr, "");
+    testing::CapturedRun run;
+    Program& g = run.g;
     try {
         end_error(g.console, "");
         FAIL() << "end_error returned";
     } catch (const FatalExit& fatal) {
         EXPECT_EQ(fatal.status, -1);
     }
-    g.console.standard_output.flush();
-    EXPECT_EQ(out, "");
+    EXPECT_EQ(run.output(), "");
 }
 
 TEST(EndError, EarlierOutputComesFirstOnSharedStandardOutput)
 {
-    std::string out;
-    Program g(nullptr, &out, nullptr, "");
+    testing::CapturedRun run;
+    Program& g = run.g;
     g.console.output_file->put("MIDI: type 1.\n");
     EXPECT_THROW(end_error(g.console, "Invalid track."), FatalExit);
-    g.console.standard_output.flush();
-    EXPECT_EQ(out, "MIDI: type 1.\nERROR: Invalid track.\n");
+    EXPECT_EQ(run.output(), "MIDI: type 1.\nERROR: Invalid track.\n");
 }
 
 TEST(EndError, MessageIsWrittenAsItStands)
 {
-    std::string out;
-    Program g(nullptr, &out, nullptr, "");
+    testing::CapturedRun run;
+    Program& g = run.g;
     EXPECT_THROW(end_error(g.console, "100%d %s%%"), FatalExit);
-    g.console.standard_output.flush();
-    EXPECT_EQ(out, "ERROR: 100%d %s%%\n");
+    EXPECT_EQ(run.output(), "ERROR: 100%d %s%%\n");
 }
 
 TEST(EndError, RunStatus)

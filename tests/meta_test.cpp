@@ -11,6 +11,7 @@
 #include "midi/nsystem.h"
 #include "midi/strings.h"
 #include "music/nadd.h"
+#include "support/captured_run.h"
 #include "support/run_cli.h"
 #include "support/trace.h"
 
@@ -46,14 +47,14 @@ protected:
     {
         EXPECT_TRUE(g.reader.fp.open(dir.write("meta.bin", event)));
         g.reader.bytes_to_read = static_cast<std::int32_t>(event.size());
-        add_track(g);
-        const std::int16_t result = note_system(g);
+        add_track(g.db, g.console);
+        const std::int16_t result = note_system(g.reader, g.db, g.settings, g.console);
         EXPECT_EQ(g.reader.bytes_to_read, 0) << "the event must be read whole";
         return result;
     }
     testing::TempDir dir;
-    std::string out;
-    Program g{nullptr, &out, nullptr, ""};
+    testing::CapturedRun run;
+    Program& g = run.g;
 };
 
 struct TextCase {
@@ -118,11 +119,10 @@ TEST_F(MetaReader, TextsAreStoredInTheFieldOfTheirKind)
     g.settings.debug = 1;
     for (const TextCase& c : text_cases()) {
         SCOPED_TRACE(c.what);
-        out.clear();
+        run.out.clear();
         EXPECT_EQ(read(c.event), 1);
         EXPECT_EQ(g.db.current_track->*c.field, c.stored);
-        g.console.output_file->flush();
-        EXPECT_EQ(out, joined(c.lines));
+        EXPECT_EQ(run.output(), joined(c.lines));
     }
 }
 
@@ -194,7 +194,7 @@ TEST_F(MetaReader, LastEventOfAKindWins)
         return more;
     }()));
     g.reader.bytes_to_read = 1000;
-    for (int i = 0; i < 5; ++i) note_system(g);
+    for (int i = 0; i < 5; ++i) note_system(g.reader, g.db, g.settings, g.console);
     const track_node& track = *g.db.current_track;
     EXPECT_EQ(track.track_name, "Two");
     EXPECT_EQ(track.text_event, "") << "an empty text event replaces the earlier one";
@@ -334,12 +334,12 @@ TEST(MetaEvents, FileEndingInsideAText)
         EXPECT_EQ(run_debug(file).out, full_trace(file, {{{c.line}, 0}}));
 
         testing::TempDir dir;
-        std::string out;
-        Program g(nullptr, &out, nullptr, "");
+        testing::CapturedRun run;
+        Program& g = run.g;
         g.reader.fp.open(dir.write("cut.bin", {static_cast<std::uint8_t>(c.type), 0x05, 'a', 'b'}));
         g.reader.bytes_to_read = 20;
-        add_track(g);
-        EXPECT_EQ(note_system(g), 1);
+        add_track(g.db, g.console);
+        EXPECT_EQ(note_system(g.reader, g.db, g.settings, g.console), 1);
         EXPECT_EQ(g.db.current_track->*c.field, c.stored);
         EXPECT_EQ(g.reader.premature_end, 1);
     }

@@ -15,6 +15,7 @@
 #include "driver/globals.h"
 #include "driver/goptions.h"
 #include "midiwriter/midi_writer.h"
+#include "support/captured_run.h"
 #include "support/run_cli.h"
 
 namespace fretscribe {
@@ -317,9 +318,9 @@ TEST(CommandLine, TuningsAndTransposition)
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back("x.mid");
         SCOPED_TRACE(::testing::PrintToString(args));
-        std::string out;
-        Program g(nullptr, &out, nullptr, "");
-        EXPECT_EQ(get_options(g, args), 1);
+        testing::CapturedRun run;
+        Program& g = run.g;
+        EXPECT_EQ(get_options(g.settings, g.strings, g.console, args), 1);
         EXPECT_EQ(g.strings.note_vect, c.note_vect);
         EXPECT_EQ(g.strings.orig_note_vect, c.orig_note_vect);
     }
@@ -335,9 +336,9 @@ TEST(CommandLine, EachFlagSetsItsOwnSetting)
     };
     for (const auto& [field, option] : flags) {
         SCOPED_TRACE(option);
-        std::string out;
-        Program g(nullptr, &out, nullptr, "");
-        get_options(g, {"fretscribe", option, "x.mid"});
+        testing::CapturedRun run;
+        Program& g = run.g;
+        get_options(g.settings, g.strings, g.console, {"fretscribe", option, "x.mid"});
         const Settings defaults;
         for (const auto& other : flags) {
             const std::int16_t expected =
@@ -352,21 +353,20 @@ TEST(CommandLine, EachFlagSetsItsOwnSetting)
 
 TEST(CommandLine, RepeatedLineCountKeepsTheLast)
 {
-    std::string out;
-    Program g(nullptr, &out, nullptr, "");
-    get_options(g, {"fretscribe", "-c", "40", "a.mid", "-c", "12", "b.mid"});
+    testing::CapturedRun run;
+    Program& g = run.g;
+    get_options(g.settings, g.strings, g.console, {"fretscribe", "-c", "40", "a.mid", "-c", "12", "b.mid"});
     EXPECT_EQ(g.settings.tab_line_count, 12);
     EXPECT_EQ(g.settings.midi_filename, "b.mid");
 }
 
 TEST(CommandLine, UsageErrorEndsTheRunInProcess)
 {
-    std::string out;
-    Program g(nullptr, &out, nullptr, "");
-    EXPECT_THROW(get_options(g, {"prog", "-p"}), FatalExit);
-    g.console.output_file->flush();
+    testing::CapturedRun run;
+    Program& g = run.g;
+    EXPECT_THROW(get_options(g.settings, g.strings, g.console, {"prog", "-p"}), FatalExit);
     // The usage text names the program as it was called.
-    EXPECT_EQ(out, "Usage:\nprog" + usage.substr(usage.find(' ')));
+    EXPECT_EQ(run.output(), "Usage:\nprog" + usage.substr(usage.find(' ')));
 }
 
 } // namespace

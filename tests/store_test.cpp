@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "driver/error.h"
-#include "midi/mheader.h"
-#include "midi/mtrack.h"
-#include "midi/rnote.h"
+#include "driver/tab.h"
 #include "music/nadd.h"
+#include "support/captured_run.h"
 #include "support/run_cli.h"
 #include "support/stored_notes.h"
 
@@ -24,19 +23,11 @@ using midiwriter::Track;
 
 using testing::Note;
 
-// Reads the whole file into g's store, track by track, as a run does before it prints.
+// Reads the whole file into g's store, as a run does before it prints.
 void load(Program& g, const testing::TempDir& dir, const File& file)
 {
-    midi_file_header mh;
-    read_header(g, dir.write("in.mid", file.bytes()), mh);
-    midi_trak_header th;
-    for (std::uint32_t i = 0; i < g.reader.num_tracks && g.reader.premature_end == 0; ++i) {
-        read_track_header(g, th);
-        add_track(g);
-        g.reader.track_time = 0;
-        g.reader.current_dt = 0;
-        read_track_events(g);
-    }
+    g.settings.midi_filename = dir.write("in.mid", file.bytes());
+    read_midi_file(g);
 }
 
 std::vector<Note> notes(const Program& g, std::size_t track) { return testing::notes_of(g.db.music_db.at(track).atoms); }
@@ -52,8 +43,8 @@ class Store : public ::testing::Test {
 protected:
     void load(const File& file) { fretscribe::load(g, dir, file); }
     testing::TempDir dir;
-    std::string out;
-    Program g{nullptr, &out, nullptr, ""};
+    testing::CapturedRun run;
+    Program& g = run.g;
 };
 
 TEST_F(Store, StartsEmpty)
@@ -70,22 +61,21 @@ TEST_F(Store, StartsEmpty)
 
 TEST_F(Store, NoteBeforeAnyTrackIsAnError)
 {
-    EXPECT_THROW(add_note(g, 0, 60, 1), FatalExit);
-    EXPECT_EQ(out, "ERROR: Uninitalized track !!!!\n");
+    EXPECT_THROW(add_note(g.db, g.settings, g.console, 0, 60, 1), FatalExit);
+    EXPECT_EQ(run.output(), "ERROR: Uninitalized track !!!!\n");
 }
 
 TEST_F(Store, NoteRecordKeepsTheLow8BitsAndTracesItsChannel)
 {
     g.settings.debug = 1;
-    add_track(g);
-    add_note(g, 7, 300, 3);
-    add_note(g, 0x12345678U, 45, 16);
+    add_track(g.db, g.console);
+    add_note(g.db, g.settings, g.console, 7, 300, 3);
+    add_note(g.db, g.settings, g.console, 0x12345678U, 45, 16);
     EXPECT_EQ(notes(g, 0), (std::vector<Note>{{7, 300 & 0xFF, 3, ' '}, {0x12345678U, 45, 16, ' '}}));
     // The range is kept in 16 bits, from the value passed in.
     EXPECT_EQ(g.db.lowest_note, 45);
     EXPECT_EQ(g.db.highest_note, 300);
-    g.console.output_file->flush();
-    EXPECT_EQ(out, "CH = 3.\nCH = 16.\n");
+    EXPECT_EQ(run.output(), "CH = 3.\nCH = 16.\n");
 }
 
 TEST_F(Store, NotesKeepTheOrderRead)
@@ -133,7 +123,8 @@ TEST_F(Store, NoteRangeAndEmptyTracks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Program fresh(nullptr, &out, nullptr, "");
+        testing::CapturedRun fresh_run;
+        Program& fresh = fresh_run.g;
         File file;
         file.tracks = c.tracks;
         fretscribe::load(fresh, dir, file);
@@ -175,7 +166,8 @@ TEST_F(Store, MarksGoToTheNoteStoredLast)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Program fresh(nullptr, &out, nullptr, "");
+        testing::CapturedRun fresh_run;
+        Program& fresh = fresh_run.g;
         File file;
         file.tracks.push_back(c.track);
         fretscribe::load(fresh, dir, file);

@@ -15,6 +15,7 @@
 
 #include "driver/error.h"
 #include "driver/globals.h"
+#include "support/captured_run.h"
 #include "midiwriter/midi_writer.h"
 #include "support/run_cli.h"
 #include "tablature/fretboard.h"
@@ -40,10 +41,10 @@ std::string times(const std::string& cell, int n)
 }
 
 struct Line {
-    std::string captured;
-    Program g;
+    testing::CapturedRun run;
+    Program& g = run.g;
 
-    explicit Line(std::string_view input = "") : g(nullptr, &captured, nullptr, input) {}
+    explicit Line(std::string_view input = "") : run(input) {}
 
     void extras(bool channel, bool special, bool chord)
     {
@@ -66,9 +67,8 @@ struct Line {
     void use(int columns) { g.printer.tab_pos = static_cast<std::int16_t>(columns); }
     std::string eject()
     {
-        eject_line(g);
-        g.console.output_file->flush();
-        return captured;
+        eject_line(g.printer, g.settings, g.strings, g.console);
+        return run.output();
     }
 };
 
@@ -208,8 +208,8 @@ TEST(EjectLine, UnknownLabelIsFatal)
         line.set(2, -6);
         line.set(at, label);
         line.use(3);
-        EXPECT_THROW(eject_line(line.g), FatalExit);
-        EXPECT_EQ(line.captured, "ERROR: Unknown internal info label " + std::to_string(label) + ".\n");
+        EXPECT_THROW(eject_line(line.g.printer, line.g.settings, line.g.strings, line.g.console), FatalExit);
+        EXPECT_EQ(line.run.output(), "ERROR: Unknown internal info label " + std::to_string(label) + ".\n");
     }
 }
 
@@ -310,7 +310,7 @@ TEST(Pause, BlockIsOnTheOutputBeforeTheRead)
         g.printer.tab[0].info = -1;
         g.printer.tab[0].frets = {0, -1, -1, -1, -1, -1};
         g.printer.tab_pos = 1;
-        eject_line(g);
+        eject_line(g.printer, g.settings, g.strings, g.console);
     }
     std::fclose(input);
     EXPECT_GE(watch.reads, 1);

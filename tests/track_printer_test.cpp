@@ -12,6 +12,7 @@
 
 #include "driver/globals.h"
 #include "midiwriter/midi_writer.h"
+#include "support/captured_run.h"
 #include "support/run_cli.h"
 #include "tablature/tabline.h"
 #include "tablature/track_printer.h"
@@ -372,17 +373,16 @@ TEST(AddLine, TracesTheTickCount)
     };
     for (const TraceCase& c : cases) {
         SCOPED_TRACE(c.division);
-        std::string captured;
-        Program g(nullptr, &captured, nullptr, "");
+        testing::CapturedRun run;
+        Program& g = run.g;
         g.settings.debug = 1;
         g.reader.division = c.division;
         init_line(g.printer, g.settings);
         g.printer.tab[0].info = -5;
         g.printer.tab_pos = 1;
-        add_line(g, 76, 1, ' ', 500);
-        add_line(g, 71, 1, ' ', 268);
-        g.console.output_file->flush();
-        EXPECT_EQ(captured, c.traces);
+        add_line(g.printer, g.settings, g.strings, g.console, g.reader.division, 76, 1, ' ', 500);
+        add_line(g.printer, g.settings, g.strings, g.console, g.reader.division, 71, 1, ' ', 268);
+        EXPECT_EQ(run.output(), c.traces);
         EXPECT_EQ(g.printer.tab[2].info, c.second_info);
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "driver/globals.h"
+#include "driver/console.h"
 
 namespace fretscribe {
 

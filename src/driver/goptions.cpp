@@ -6,6 +6,7 @@
 
 #include "driver/error.h"
 #include "driver/pusage.h"
+#include "tablature/printer_state.h"
 #include "tablature/tunings.h"
 
 namespace fretscribe {
@@ -40,15 +41,14 @@ bool names_same_file(const std::string& outname, const std::string& midi_name)
     return std::filesystem::equivalent(outname, midi_name, ec);
 }
 
-[[noreturn]] void usage_error(Program& g, std::string_view fname)
+[[noreturn]] void usage_error(Console& console, std::string_view fname)
 {
-    print_usage(g.console.standard_output, fname);
-    end_error(g.console, "");
+    print_usage(console.standard_output, fname);
+    end_error(console, "");
 }
 
-void open_output(Program& g, const std::string& outname, const std::string& midi_name)
+void open_output(Console& console, const std::string& outname, const std::string& midi_name)
 {
-    Console& console = g.console;
     if (!midi_name.empty() && names_same_file(outname, midi_name)) {
         console.error_str = format_text<"Output file '%s' is the MIDI file being read.">(outname);
         end_error(console, console.error_str);
@@ -68,35 +68,33 @@ void open_output(Program& g, const std::string& outname, const std::string& midi
     console.output_file = console.named_output.get();
 }
 
-void select_tuning(Program& g, std::int32_t tuning_type)
+void select_tuning(StringVectors& strings, Console& console, std::int32_t tuning_type)
 {
     switch (tuning_type) {
     case 0: break;
-    case 1: tune_dropd(g.strings); break;
-    case 2: tune_openg(g.strings); break;
-    case 3: tune_dmodal(g.strings); break;
+    case 1: tune_dropd(strings); break;
+    case 2: tune_openg(strings); break;
+    case 3: tune_dmodal(strings); break;
     default:
-        g.console.error_str = format_text<"Unknown tuning '%d'.">(tuning_type);
-        end_error(g.console, g.console.error_str);
+        console.error_str = format_text<"Unknown tuning '%d'.">(tuning_type);
+        end_error(console, console.error_str);
     }
 }
 
-void set_line_count(Program& g, std::int32_t count)
+void set_line_count(Settings& settings, Console& console, std::int32_t count)
 {
-    g.settings.tab_line_count = static_cast<std::int16_t>(count);
-    if (g.settings.debug) g.console.output_file->format<"tab_line_count: %d\n">(count);
-    if (count < 10) end_error(g.console, "Mininum TAB/line count must be >= 10.");
+    settings.tab_line_count = static_cast<std::int16_t>(count);
+    if (settings.debug) console.output_file->format<"tab_line_count: %d\n">(count);
+    if (count < 10) end_error(console, "Mininum TAB/line count must be >= 10.");
     // The line buffer holds 50 columns.
-    if (count > static_cast<std::int32_t>(tab_capacity))
-        end_error(g.console, "Maximum TAB/line count must be <= 50.");
+    if (count > static_cast<std::int32_t>(tab_capacity)) end_error(console, "Maximum TAB/line count must be <= 50.");
 }
 
-void transpose_strings(Program& g, std::int32_t transpose)
+void transpose_strings(const Settings& settings, StringVectors& strings, Console& console, std::int32_t transpose)
 {
-    if (g.settings.debug) g.console.output_file->format<"Transpose value: %d\n">(transpose);
-    if (transpose < -40 || transpose > 40)
-        end_error(g.console, "Transpose value must be between -40 and 40.");
-    for (auto& note : g.strings.note_vect) note = static_cast<std::int16_t>(note - transpose);
+    if (settings.debug) console.output_file->format<"Transpose value: %d\n">(transpose);
+    if (transpose < -40 || transpose > 40) end_error(console, "Transpose value must be between -40 and 40.");
+    for (auto& note : strings.note_vect) note = static_cast<std::int16_t>(note - transpose);
 }
 
 } // namespace
@@ -118,15 +116,15 @@ std::int32_t parse_number(std::string_view text)
     return static_cast<std::int32_t>(value);
 }
 
-std::int16_t get_options(Program& g, const std::vector<std::string>& args)
+std::int16_t get_options(Settings& settings, StringVectors& strings, Console& console,
+                         const std::vector<std::string>& args)
 {
-    Settings& settings = g.settings;
     const std::string fname = args.empty() ? std::string() : args[0];
     const std::string midi_name = final_midi_filename(args);
     std::size_t len = args.size();
     std::size_t index = 0;
 
-    if (len < 2) usage_error(g, fname);
+    if (len < 2) usage_error(console, fname);
     while (len > 1) {
         ++index;
         --len;
@@ -141,14 +139,14 @@ std::int16_t get_options(Program& g, const std::vector<std::string>& args)
         if (takes_value(arg)) {
             ++index;
             --len;
-            if (len == 0) usage_error(g, fname);
+            if (len == 0) usage_error(console, fname);
             value = args[index];
         }
         switch (letter) {
         case 'a': settings.adjust = 1; break;
         case 'd':
             settings.debug = 1;
-            g.console.output_file->put("DEBUG: on.\n");
+            console.output_file->put("DEBUG: on.\n");
             break;
         case 'f': settings.fit_fret = 1; break;
         case 'h': settings.show_chord = 1; break;
@@ -157,14 +155,14 @@ std::int16_t get_options(Program& g, const std::vector<std::string>& args)
         case 'p': settings.doprint = 0; break;
         case 's': settings.show_special = 1; break;
         case 'w': settings.wait_line = 1; break;
-        case 'n': open_output(g, value, midi_name); break;
-        case 'g': select_tuning(g, parse_number(value)); break;
-        case 'c': set_line_count(g, parse_number(value)); break;
-        case 't': transpose_strings(g, parse_number(value)); break;
-        default: usage_error(g, fname);
+        case 'n': open_output(console, value, midi_name); break;
+        case 'g': select_tuning(strings, console, parse_number(value)); break;
+        case 'c': set_line_count(settings, console, parse_number(value)); break;
+        case 't': transpose_strings(settings, strings, console, parse_number(value)); break;
+        default: usage_error(console, fname);
         }
     }
-    if (settings.provided_file == 0) usage_error(g, fname);
+    if (settings.provided_file == 0) usage_error(console, fname);
     return 1;
 }
 

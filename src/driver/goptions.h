@@ -4,13 +4,16 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/globals.h"
+#include "driver/console.h"
+#include "driver/settings.h"
+#include "tablature/tunings.h"
 
 namespace fretscribe {
 
 // Reads the command line left to right into the settings and string vectors.
 // Returns 1; every error ends the run through end_error.
-std::int16_t get_options(Program& g, const std::vector<std::string>& args);
+std::int16_t get_options(Settings& settings, StringVectors& strings, Console& console,
+                         const std::vector<std::string>& args);
 
 // Decimal text to a number the way strtol reads it, saturated to 32 bits.
 std::int32_t parse_number(std::string_view text);

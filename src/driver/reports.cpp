@@ -15,33 +15,32 @@ std::string note_str(std::int16_t note)
     return std::string(pitch_names[static_cast<std::size_t>(note % 12)]) + std::to_string(note / 12);
 }
 
-void print_file_summary(Program& g)
+void print_file_summary(const Settings& settings, const ReaderState& reader, const MusicDb& db, Console& console)
 {
-    Output& out = *g.console.output_file;
-    if (g.settings.debug) out.format<"Filename:     %s\n">(g.settings.midi_filename);
-    switch (g.reader.midi_type) {
+    Output& out = *console.output_file;
+    if (settings.debug) out.format<"Filename:     %s\n">(settings.midi_filename);
+    switch (reader.midi_type) {
     case 0: out.put("Type:         Single Multi-Channel Track\n"); break;
     case 1: out.put("Type:         Multiple Simultaneous Tracks\n"); break;
     case 2: out.put("Type:         Multiple Independent Tracks\n"); break;
     default:
-        g.console.error_str =
-            format_text<"Unknown MIDI file type '%d'.">(static_cast<std::int16_t>(g.reader.midi_type & 0xFFFFU));
-        end_error(g.console, g.console.error_str);
+        console.error_str =
+            format_text<"Unknown MIDI file type '%d'.">(static_cast<std::int16_t>(reader.midi_type & 0xFFFFU));
+        end_error(console, console.error_str);
     }
-    out.format<"Tracks:       %d\n">(static_cast<std::int16_t>(g.reader.num_tracks & 0xFFFFU));
-    out.format<"Empty Tracks: %d\n\n">(empty_tracks(g.db));
+    out.format<"Tracks:       %d\n">(static_cast<std::int16_t>(reader.num_tracks & 0xFFFFU));
+    out.format<"Empty Tracks: %d\n\n">(empty_tracks(db));
 }
 
-void print_note_range(Program& g)
+void print_note_range(const MusicDb& db, const StringVectors& strings, Console& console)
 {
-    Output& out = *g.console.output_file;
-    const MusicDb& db = g.db;
+    Output& out = *console.output_file;
     // Before any note is stored the range is still at its start values.
     const bool none = db.lowest_note > db.highest_note;
     out.put("Notes:\n------\n\n");
     out.format<"Lowest note:  %s'.\n">(none ? std::string("none") : note_str(db.lowest_note));
     out.format<"Highest note: %s'.\n">(none ? std::string("none") : note_str(db.highest_note));
-    const std::int16_t lowest_string = g.strings.note_vect[5];
+    const std::int16_t lowest_string = strings.note_vect[5];
     const auto d = static_cast<std::int16_t>(lowest_string - db.lowest_note);
     if (db.lowest_note < lowest_string) {
         out.format<"Lowest note is low!  Suggest option: '-t %d'.\n">(d);

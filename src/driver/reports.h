@@ -2,7 +2,11 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/globals.h"
+#include "driver/console.h"
+#include "driver/settings.h"
+#include "midi/reader_state.h"
+#include "music/music_db.h"
+#include "tablature/tunings.h"
 
 namespace fretscribe {
 
@@ -10,9 +14,9 @@ namespace fretscribe {
 std::string note_str(std::int16_t note);
 
 // File name (with -d), type and track counts, in front of the tablature.
-void print_file_summary(Program& g);
+void print_file_summary(const Settings& settings, const ReaderState& reader, const MusicDb& db, Console& console);
 // The lowest and highest note and the -t value that puts the lowest note on
 // the open lowest string.
-void print_note_range(Program& g);
+void print_note_range(const MusicDb& db, const StringVectors& strings, Console& console);
 
 } // namespace fretscribe

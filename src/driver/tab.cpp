@@ -11,7 +11,6 @@
 #include "midi/mtrack.h"
 #include "midi/rnote.h"
 #include "music/nadd.h"
-#include "tablature/fretboard.h"
 #include "tablature/track_printer.h"
 
 namespace fretscribe {
@@ -28,25 +27,45 @@ void read_tracks(Program& g)
         if (reader.premature_end) return;
         reader.staging = TrackTexts{};
         if (debug) out.format<"MIDI: track %d.\n">(std::int64_t{i} + 1);
-        if (!read_track_header(g, th)) end_error(g.console, "Can't read MIDI track.");
+        if (!read_track_header(reader, g.settings, g.console, th)) end_error(g.console, "Can't read MIDI track.");
         if (debug) out.format<"MIDI: Track len %ld.\n">(reader.bytes_to_read);
-        add_track(g);
+        add_track(g.db, g.console);
         reader.track_time = 0;
         reader.current_dt = 0;
-        read_track_events(g);
+        read_track_events(reader, g.db, g.settings, g.console);
         if (debug) out.format<"Total track time: %ld.\n">(static_cast<std::int32_t>(reader.track_time));
     }
 }
 
 void run(Program& g, const std::vector<std::string>& args)
 {
-    if (!get_options(g, args)) end_error(g.console, "Invalid options.");
+    if (!get_options(g.settings, g.strings, g.console, args)) end_error(g.console, "Invalid options.");
+    read_midi_file(g);
+
+    Output& out = *g.console.output_file;
+    const ReaderState& reader = g.reader;
+    print_header(out);
+    if (g.settings.doprint) {
+        print_file_summary(g.settings, reader, g.db, g.console);
+        for (std::uint32_t i = 0; i < reader.num_tracks; ++i)
+            print_track(g.printer, g.db, g.settings, g.strings, g.console, reader.division, i);
+        out.put('\n');
+    }
+    if (g.settings.adjust) print_note_range(g.db, g.strings, g.console);
+    flush_output(g.console);
+}
+
+} // namespace
+
+void read_midi_file(Program& g)
+{
     Output& out = *g.console.output_file;
     ReaderState& reader = g.reader;
     const bool debug = g.settings.debug != 0;
 
     midi_file_header mh;
-    if (!read_header(g, g.settings.midi_filename, mh)) end_error(g.console, "Can't read MIDI header.");
+    if (!read_header(reader, g.settings, g.console, g.settings.midi_filename, mh))
+        end_error(g.console, "Can't read MIDI header.");
     if (debug) {
         out.format<"MIDI: type %ld.\n">(static_cast<std::int32_t>(reader.midi_type));
         out.format<"MIDI: tracks %ld.\n">(static_cast<std::int32_t>(reader.num_tracks));
@@ -54,19 +73,7 @@ void run(Program& g, const std::vector<std::string>& args)
     }
     read_tracks(g);
     if (debug) out.format<"Division = %ld.\n">(static_cast<std::int32_t>(reader.division));
-
-    print_header(out);
-    if (g.settings.doprint) {
-        plan_placements(g.printer, g.settings, g.strings, g.db.lowest_note, g.db.highest_note);
-        print_file_summary(g);
-        for (std::uint32_t i = 0; i < reader.num_tracks; ++i) print_track(g, i);
-        out.put('\n');
-    }
-    if (g.settings.adjust) print_note_range(g);
-    flush_output(g.console);
 }
-
-} // namespace
 
 int run_fretscribe(const std::vector<std::string>& args, const Terminal& terminal)
 {

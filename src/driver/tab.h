@@ -16,6 +16,12 @@ struct Terminal {
     std::string* captured_output = nullptr;
 };
 
+struct Program;
+
+// The reading phase of a run: the header of the file the settings name, then
+// every track it announces, into the store.
+void read_midi_file(Program& g);
+
 // Runs the program on args (args[0] being its name). Returns the exit status:
 // 0 after a complete run, -1 after a fatal error.
 int run_fretscribe(const std::vector<std::string>& args, const Terminal& terminal);

@@ -6,10 +6,9 @@
 
 namespace fretscribe {
 
-std::int16_t read_header(Program& g, const std::string& fname, midi_file_header& mh)
+std::int16_t read_header(ReaderState& reader, const Settings& settings, Console& console, const std::string& fname,
+                         midi_file_header& mh)
 {
-    Console& console = g.console;
-    ReaderState& reader = g.reader;
     if (!reader.fp.open(fname)) {
         console.error_str = format_text<"Can't open MIDI file '%s'.\n">(fname);
         end_error(console, console.error_str);
@@ -28,12 +27,12 @@ std::int16_t read_header(Program& g, const std::string& fname, midi_file_header&
     std::copy_n(bytes + 12, 2, mh.tick_time.begin());
 
     const std::array<std::uint8_t, 4> tag{'M', 'T', 'h', 'd'};
-    if (mh.mthd != tag && g.settings.override == 0) {
+    if (mh.mthd != tag && settings.override == 0) {
         console.error_str = format_text<"Unknown header '%02x %02x %02x %02x'.  Not MIDI!">(mh.mthd[0],
                                         mh.mthd[1], mh.mthd[2], mh.mthd[3]);
         end_error(console, console.error_str);
     }
-    if ((mh.type[0] != 0 || mh.type[1] > 2) && g.settings.override == 0) {
+    if ((mh.type[0] != 0 || mh.type[1] > 2) && settings.override == 0) {
         console.error_str = format_text<"Invalid MIDI type '%d'.\n">(static_cast<std::int16_t>((mh.type[0] << 8) | mh.type[1]));
         end_error(console, console.error_str);
     }

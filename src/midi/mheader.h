@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/globals.h"
+#include "driver/console.h"
+#include "driver/settings.h"
+#include "midi/reader_state.h"
 
 namespace fretscribe {
 
@@ -26,6 +28,7 @@ inline std::uint32_t widen_field(const std::array<std::uint8_t, 2>& field)
 
 // Opens the MIDI file, checks its header and sets midi_type, num_tracks and
 // division. Returns 1; every failure ends the run.
-std::int16_t read_header(Program& g, const std::string& fname, midi_file_header& mh);
+std::int16_t read_header(ReaderState& reader, const Settings& settings, Console& console, const std::string& fname,
+                         midi_file_header& mh);
 
 } // namespace fretscribe

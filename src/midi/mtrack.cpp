@@ -6,10 +6,8 @@
 
 namespace fretscribe {
 
-std::int16_t read_track_header(Program& g, midi_trak_header& th)
+std::int16_t read_track_header(ReaderState& reader, const Settings& settings, Console& console, midi_trak_header& th)
 {
-    Console& console = g.console;
-    ReaderState& reader = g.reader;
     std::array<std::uint8_t, 8> record{};
     const std::uint16_t status = reader.fp.read_record(record.data(), record.size()) ? 1 : 0;
     if (status != 1) {
@@ -21,12 +19,12 @@ std::int16_t read_track_header(Program& g, midi_trak_header& th)
     std::copy(record.begin() + 4, record.end(), th.head_size.begin());
 
     const std::array<std::uint8_t, 4> tag{'M', 'T', 'r', 'k'};
-    if (th.mtrk != tag && g.settings.override == 0) {
+    if (th.mtrk != tag && settings.override == 0) {
         console.error_str = format_text<"Unknown track header '%02x %02x %02x %02x'.  Not MIDI!">(th.mtrk[0], th.mtrk[1], th.mtrk[2], th.mtrk[3]);
         end_error(console, console.error_str);
     }
     const auto& size = th.head_size;
-    if (g.settings.debug)
+    if (settings.debug)
         console.output_file->format<"Track size '%02x %02x %02x %02x'.\n">(size[0], size[1], size[2],
                                     size[3]);
     const std::uint32_t length = (std::uint32_t{size[0]} << 24) | (std::uint32_t{size[1]} << 16) |

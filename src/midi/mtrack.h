@@ -2,7 +2,9 @@
 #include <array>
 #include <cstdint>
 
-#include "driver/globals.h"
+#include "driver/console.h"
+#include "driver/settings.h"
+#include "midi/reader_state.h"
 
 namespace fretscribe {
 
@@ -14,6 +16,6 @@ struct midi_trak_header {
 
 // Reads and checks the next track header and sets the track's byte budget.
 // Returns 1; every failure ends the run.
-std::int16_t read_track_header(Program& g, midi_trak_header& th);
+std::int16_t read_track_header(ReaderState& reader, const Settings& settings, Console& console, midi_trak_header& th);
 
 } // namespace fretscribe

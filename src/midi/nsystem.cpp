@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "driver/error.h"
+#include "midi/event_codes.h"
 #include "midi/rbyte.h"
 #include "midi/rvar.h"
 #include "midi/strings.h"
@@ -36,24 +37,22 @@ struct TextKind {
 TextKind text_kind(std::int16_t stype)
 {
     switch (stype) {
-    case 0x01: return {&TrackTexts::text_event, "Text event", "", true, true};
-    case 0x02: return {&TrackTexts::copyright_notice, "Copyright Notice", "", true, true};
-    case 0x03: return {&TrackTexts::track_name, "Track name", "", false, true};
-    case 0x04: return {&TrackTexts::instrument_name, "Instrument name", "", false, true};
-    case 0x05: return {&TrackTexts::lyric, "Lyric", "", false, true};
-    case 0x06: return {&TrackTexts::text_marker, "Text Marker name", "", false, false};
-    case 0x07: return {&TrackTexts::cue_point, "Cue Point name", "CUE POINT", false, false};
+    case meta_type::text_event: return {&TrackTexts::text_event, "Text event", "", true, true};
+    case meta_type::copyright_notice: return {&TrackTexts::copyright_notice, "Copyright Notice", "", true, true};
+    case meta_type::track_name: return {&TrackTexts::track_name, "Track name", "", false, true};
+    case meta_type::instrument_name: return {&TrackTexts::instrument_name, "Instrument name", "", false, true};
+    case meta_type::lyric: return {&TrackTexts::lyric, "Lyric", "", false, true};
+    case meta_type::marker: return {&TrackTexts::text_marker, "Text Marker name", "", false, false};
+    case meta_type::cue_point: return {&TrackTexts::cue_point, "Cue Point name", "CUE POINT", false, false};
     default: return {&TrackTexts::misc_text, "Misc text", "MISC TEXT", false, false};
     }
 }
 
-void read_text(Program& g, std::int16_t stype)
+void read_text(ReaderState& reader, MusicDb& db, bool debug, Output& out, std::int16_t stype)
 {
-    ReaderState& reader = g.reader;
-    Output& out = *g.console.output_file;
     const TextKind kind = text_kind(stype);
     const std::int16_t len = read_length(reader);
-    if (g.settings.debug && !kind.length_label.empty()) out.format<"%s len = %d.\n">(kind.length_label, len);
+    if (debug && !kind.length_label.empty()) out.format<"%s len = %d.\n">(kind.length_label, len);
 
     std::string& text = reader.staging.*kind.field;
     text.clear();
@@ -66,25 +65,25 @@ void read_text(Program& g, std::int16_t stype)
     // A zero byte of the text's own ends it, as the terminator would.
     if (const std::size_t zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
     if (kind.trimmed) trim_string(text);
-    if (g.settings.debug) out.format<"MIDI: %s '%s'.\n">(kind.label, text);
-    g.db.current_track->*kind.field = text;
+    if (debug) out.format<"MIDI: %s '%s'.\n">(kind.label, text);
+    db.current_track->*kind.field = text;
 }
 
 } // namespace
 
-[[gnu::noinline]] std::int16_t note_system(Program& g)
+[[gnu::noinline]] std::int16_t note_system(ReaderState& reader, MusicDb& db, const Settings& settings,
+                                          Console& console)
 {
-    ReaderState& reader = g.reader;
-    Output& out = *g.console.output_file;
-    const bool debug = g.settings.debug != 0;
+    Output& out = *console.output_file;
+    const bool debug = settings.debug != 0;
     const std::int16_t stype = read_byte(reader);
 
-    if (stype >= 0x01 && stype <= 0x0F) {
-        read_text(g, stype);
+    if (stype >= meta_type::text_event && stype <= meta_type::last_text) {
+        read_text(reader, db, debug, out, stype);
         return 1;
     }
     switch (stype) {
-    case 0x00: {
+    case meta_type::sequence_number: {
         const std::int16_t len = read_length(reader);
         if (debug) out.format<"Sequence len = %d.\n">(len);
         const std::int32_t high = read_byte(reader);
@@ -93,41 +92,41 @@ void read_text(Program& g, std::int16_t stype)
         if (debug) out.format<"MIDI: Sequence number '%ld'.\n">(static_cast<std::int32_t>(sequence_number));
         return 1;
     }
-    case 0x20:
-    case 0x21:
-    case 0x74:
-    case 0x7F: {
+    case meta_type::channel_prefix:
+    case meta_type::port:
+    case meta_type::nonstandard_0x74:
+    case meta_type::sequencer_specific: {
         skip_bytes(reader, read_length(reader));
         if (debug) {
-            out.put(stype == 0x20   ? "Unknown 0x20.\n"
-                    : stype == 0x21 ? "Unknown 0x21.\n"
-                    : stype == 0x74 ? "Sequencer specific.\n"
-                                    : "Sequencer.\n");
+            out.put(stype == meta_type::channel_prefix     ? "Unknown 0x20.\n"
+                    : stype == meta_type::port             ? "Unknown 0x21.\n"
+                    : stype == meta_type::nonstandard_0x74 ? "Sequencer specific.\n"
+                                                           : "Sequencer.\n");
         }
         return 1;
     }
-    case 0x2F:
+    case meta_type::end_of_track:
         read_length(reader);
         if (debug) out.put("Track end 0x2f.\n");
         return 0;
-    case 0x51: {
+    case meta_type::tempo: {
         const std::int16_t len = read_length(reader);
         if (debug) out.format<"TEMPO len = %d.\n">(len);
         skip_bytes(reader, 3); // the tempo is not kept
         if (debug) out.put("Tempo change.\n");
         return 1;
     }
-    case 0x54:
+    case meta_type::smpte_offset:
         read_length(reader);
         skip_bytes(reader, 5);
         if (debug) out.put("SMPTE\n");
         return 1;
-    case 0x58:
+    case meta_type::time_signature:
         read_length(reader);
         skip_bytes(reader, 4);
         if (debug) out.put("Time Signature\n");
         return 1;
-    case 0x59: {
+    case meta_type::key_signature: {
         const std::int16_t len = read_length(reader);
         const std::int16_t sf = read_byte(reader);
         const std::int16_t mi = read_byte(reader);
@@ -137,9 +136,9 @@ void read_text(Program& g, std::int16_t stype)
         return 1;
     }
     default:
-        if (g.settings.override == 0) {
-            g.console.error_str = format_text<"Unknown system command '%x'.">(static_cast<std::uint16_t>(stype));
-            end_error(g.console, g.console.error_str);
+        if (settings.override == 0) {
+            console.error_str = format_text<"Unknown system command '%x'.">(static_cast<std::uint16_t>(stype));
+            end_error(console, console.error_str);
         }
         skip_bytes(reader, read_length(reader));
         return 1;

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "driver/globals.h"
+#include "midi/reader_state.h"
 
 namespace fretscribe {
 

@@ -1,6 +1,7 @@
 #include "midi/rnote.h"
 
 #include "driver/error.h"
+#include "midi/event_codes.h"
 #include "midi/nsystem.h"
 #include "midi/rbyte.h"
 #include "midi/rvar.h"
@@ -10,25 +11,23 @@ namespace fretscribe {
 
 namespace {
 
-void skip_system_exclusive(Program& g)
+void skip_system_exclusive(ReaderState& reader, bool debug, Output& out)
 {
-    ReaderState& reader = g.reader;
     const auto len = static_cast<std::int16_t>(read_variable_len(reader) & 0xFFFFU);
-    if (g.settings.debug) g.console.output_file->format<"SYSTEM EXCULSIVE: Len = %d.\n">(len);
+    if (debug) out.format<"SYSTEM EXCULSIVE: Len = %d.\n">(len);
     // An empty message has no last byte to check.
     if (len <= 0) return;
     std::int16_t dummy = 0;
     for (std::int16_t i = 0; i < len; ++i) dummy = read_byte(reader);
-    if (dummy != 0xF7 && g.settings.debug)
-        g.console.output_file->format<"SYSTEM EXCULSIVE: ended with %x!\n">(static_cast<std::uint16_t>(dummy));
+    if (dummy != end_of_exclusive && debug)
+        out.format<"SYSTEM EXCULSIVE: ended with %x!\n">(static_cast<std::uint16_t>(dummy));
 }
 
-std::int16_t unknown_status(Program& g)
+std::int16_t unknown_status(const ReaderState& reader, const Settings& settings, Console& console)
 {
-    if (g.settings.override == 0) {
-        g.console.error_str =
-            format_text<"Unknown note type '%x'.">(static_cast<std::uint16_t>(g.reader.ntype));
-        end_error(g.console, g.console.error_str);
+    if (settings.override == 0) {
+        console.error_str = format_text<"Unknown note type '%x'.">(static_cast<std::uint16_t>(reader.ntype));
+        end_error(console, console.error_str);
     }
     return 1;
 }
@@ -38,11 +37,9 @@ std::int16_t unknown_status(Program& g)
 // the delta time), 1 otherwise. Inlined into the track's loop, so that the
 // byte span stays in registers; the trace stream and switch, fixed for the
 // run, come from the loop too.
-[[gnu::always_inline]] inline std::int16_t read_note(Program& g, EventBytes& in, Output& out, bool debug)
+[[gnu::always_inline]] inline std::int16_t read_note(ReaderState& reader, MusicDb& db, const Settings& settings,
+                                                     Console& console, EventBytes& in, Output& out, bool debug)
 {
-    ReaderState& reader = g.reader;
-    MusicDb& db = g.db;
-
     std::uint32_t dt = 0;
     // Only the careful way can meet the end of the file.
     if (!read_short_quantity(in, dt)) [[unlikely]] {
@@ -70,33 +67,33 @@ std::int16_t unknown_status(Program& g)
     // ons of velocity 0, are most of a file's events: they are tested for
     // before the others' jump table.
     const std::int16_t kind = static_cast<std::int16_t>(reader.ntype >> 4);
-    if (kind == 0x9) [[likely]] {
+    if (kind == status_kind::note_on) [[likely]] {
         const std::int16_t note = running_status ? new_type : in.read();
         const std::int16_t velocity = in.read();
         if (debug)
             out.format<"MIDI: NOTE On: chan %d: n=%d,v=%d,dt=%ld.\n">(channel(), note, velocity,
                        static_cast<std::int32_t>(reader.current_dt));
         if (velocity > 0) {
-            add_note(g, reader.current_dt, note, channel());
+            add_note(db, settings, console, reader.current_dt, note, channel());
             reader.current_dt = 0;
         }
         return 1;
     }
     if (running_status) in.unread();
     switch (kind) {
-    case 0x8: { // note off
+    case status_kind::note_off: {
         const std::int16_t note = in.read();
         const std::int16_t velocity = in.read();
         if (debug) out.format<"MIDI: NOTE Off: chan %d: %d,%d.\n">(channel(), note, velocity);
         return 1;
     }
-    case 0xA: // polyphonic after touch
+    case status_kind::after_touch:
         in.read();
         in.read();
         add_special(db, 'A');
         if (debug) out.put("After touch.\n");
         return 1;
-    case 0xB: { // control change
+    case status_kind::control_change: {
         const std::int16_t control_type = in.read();
         const std::int16_t control_val = in.read();
         add_special(db, 'C');
@@ -105,18 +102,18 @@ std::int16_t unknown_status(Program& g)
                        static_cast<std::uint16_t>(control_val));
         return 1;
     }
-    case 0xC: // program change
+    case status_kind::program_change:
         reader.program = static_cast<std::uint32_t>(static_cast<std::int32_t>(in.read()));
         add_special(db, 'P');
         if (debug) out.format<"MIDI: Program change: %d,%d.\n">(channel(), static_cast<std::int16_t>(reader.program));
         return 1;
-    case 0xD: { // channel pressure
+    case status_kind::channel_pressure: {
         const std::int16_t pressure = in.read();
         add_special(db, 'V');
         if (debug) out.format<"MIDI: pressure: %d,%d.\n">(channel(), pressure);
         return 1;
     }
-    case 0xE: { // pitch wheel
+    case status_kind::pitch_wheel: {
         const std::int32_t low = in.read();
         const std::int32_t high = in.read();
         const std::int32_t pitch = high * 128 + low;
@@ -124,34 +121,33 @@ std::int16_t unknown_status(Program& g)
         add_special(db, 'W');
         return 1;
     }
-    case 0xF: // system and meta events
+    case status_kind::system:
         in.settle(); // the rest of a system or meta event is read byte by byte
-        if (reader.ntype == 0xF0) {
-            skip_system_exclusive(g);
+        if (reader.ntype == system_exclusive_status) {
+            skip_system_exclusive(reader, debug, out);
             return 1;
         }
-        if (reader.ntype <= 0xF7) return 1; // other system messages carry nothing
-        if (reader.ntype == 0xFF) return note_system(g);
-        return unknown_status(g);
+        if (reader.ntype <= last_system_status) return 1; // other system messages carry nothing
+        if (reader.ntype == meta_event_status) return note_system(reader, db, settings, console);
+        return unknown_status(reader, settings, console);
     default: // only the initial running status, before any status byte
-        return unknown_status(g);
+        return unknown_status(reader, settings, console);
     }
 }
 
 } // namespace
 
-[[gnu::noinline]] void read_track_events(Program& g)
+[[gnu::noinline]] void read_track_events(ReaderState& reader, MusicDb& db, const Settings& settings, Console& console)
 {
-    ReaderState& reader = g.reader;
-    Output& out = *g.console.output_file;
-    const bool debug = g.settings.debug != 0;
+    Output& out = *console.output_file;
+    const bool debug = settings.debug != 0;
     EventBytes in(reader);
     // Bytes left in the span mean budget left and a file not yet ended.
     while (in.spare() > 0 || (in.bytes_to_read() > 0 && reader.premature_end == 0)) {
-        const std::int16_t status = read_note(g, in, out, debug);
+        const std::int16_t status = read_note(reader, db, settings, console, in, out, debug);
         if (status == 0 && in.bytes_to_read() != 0) {
-            g.console.error_str = format_text<"Premature end of track: %ld bytes to go.">(in.bytes_to_read());
-            end_error(g.console, g.console.error_str);
+            console.error_str = format_text<"Premature end of track: %ld bytes to go.">(in.bytes_to_read());
+            end_error(console, console.error_str);
         }
     }
     in.settle();

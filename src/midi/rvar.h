@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/globals.h"
 #include "midi/rbyte.h"
 
 namespace fretscribe {

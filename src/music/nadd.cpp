@@ -6,30 +6,29 @@
 
 namespace fretscribe {
 
-void add_track(Program& g)
+void add_track(MusicDb& db, Console& console)
 {
-    MusicDb& db = g.db;
     const bool first = db.music_db.empty();
     try {
         db.music_db.emplace_back();
     } catch (const std::bad_alloc&) {
-        end_error(g.console, first ? "Memory exhausted!" : "Memory Exhausted!");
+        end_error(console, first ? "Memory exhausted!" : "Memory Exhausted!");
     }
     db.current_track = &db.music_db.back();
 }
 
-void add_note(Program& g, std::uint32_t dt, std::int16_t note, std::int16_t channel)
+void add_note(MusicDb& db, const Settings& settings, Console& console, std::uint32_t dt, std::int16_t note,
+              std::int16_t channel)
 {
-    MusicDb& db = g.db;
     if (note < db.lowest_note) db.lowest_note = note;
     if (note > db.highest_note) db.highest_note = note;
-    if (g.settings.debug) g.console.output_file->format<"CH = %d.\n">(channel);
-    if (db.current_track == nullptr) end_error(g.console, "Uninitalized track !!!!");
+    if (settings.debug) console.output_file->format<"CH = %d.\n">(channel);
+    if (db.current_track == nullptr) end_error(console, "Uninitalized track !!!!");
     auto& atoms = db.current_track->atoms;
     try {
         db.current_atom = &atoms.push_back(dt, static_cast<std::uint8_t>(note), static_cast<std::uint8_t>(channel));
     } catch (const std::bad_alloc&) {
-        end_error(g.console, "Memory Exhausted!");
+        end_error(console, "Memory Exhausted!");
     }
 }
 

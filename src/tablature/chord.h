@@ -1,7 +1,8 @@
 #pragma once
 #include <string_view>
 
-#include "driver/globals.h"
+#include "tablature/printer_state.h"
+#include "tablature/tunings.h"
 
 namespace fretscribe {
 

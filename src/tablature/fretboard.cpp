@@ -21,15 +21,24 @@ Placement placed(std::size_t string, std::int32_t fret)
     return {static_cast<std::int8_t>(string), static_cast<std::int8_t>(fret)};
 }
 
-bool in_table(const PlacementTable& table, std::int32_t note, std::int32_t hand_fret)
+// The placement from the printer's table, worked out there the first time it
+// is asked for.
+Placement planned_placement(PlacementTable& table, std::int16_t note, std::int16_t hand_fret,
+                            const Settings& settings, const StringVectors& strings)
 {
-    return note >= table.lowest_note && note <= table.highest_note && hand_fret >= 0 && hand_fret <= highest_fret;
+    if (static_cast<std::size_t>(note) >= table.by_note.size() || hand_fret < 0 || hand_fret > highest_fret)
+        [[unlikely]] {
+        return choose_placement(note, hand_fret, settings, strings);
+    }
+    Placement& entry = table.by_note[static_cast<std::size_t>(note)][static_cast<std::size_t>(hand_fret)];
+    if (entry.string == Placement::not_planned) [[unlikely]] entry = choose_placement(note, hand_fret, settings, strings);
+    return entry;
 }
 
 } // namespace
 
-// Kept out of line: insert_note, which a run calls for every note, only falls
-// back to it for a note the table has not planned.
+// Kept out of line: insert_note, which a run calls for every note, calls it
+// only for a placement its table does not hold yet.
 [[gnu::noinline]] Placement choose_placement(std::int32_t note, std::int32_t hand_fret, const Settings& settings,
                                              const StringVectors& strings)
 {
@@ -40,7 +49,7 @@ bool in_table(const PlacementTable& table, std::int32_t note, std::int32_t hand_
         while (pitch < note_vect[5]) pitch += 12;
         while (pitch > note_vect[0] + 15) pitch -= 12;
     } else if (pitch < note_vect[5]) {
-        return {-2, 0};
+        return {column_label::below_lowest_string, 0};
     }
 
     // An open string wins over every fretted position.
@@ -49,7 +58,7 @@ bool in_table(const PlacementTable& table, std::int32_t note, std::int32_t hand_
     }
 
     // The nearest fret to the hand; on equal distance the higher-pitched string.
-    Placement best{-3, 0};
+    Placement best{column_label::out_of_reach, 0};
     std::int32_t best_distance = reach + 1;
     for (std::size_t st = 0; st < note_vect.size(); ++st) {
         const std::int32_t fret = pitch - note_vect[st];
@@ -63,20 +72,6 @@ bool in_table(const PlacementTable& table, std::int32_t note, std::int32_t hand_
     return best;
 }
 
-void plan_placements(PrinterState& printer, const Settings& settings, const StringVectors& strings,
-                     std::int16_t lowest_note, std::int16_t highest_note)
-{
-    PlacementTable& table = printer.placements;
-    table.lowest_note = std::max(lowest_note, std::int16_t{0});
-    table.highest_note = std::min(highest_note, static_cast<std::int16_t>(table.by_note.size() - 1));
-    for (std::int32_t note = table.lowest_note; note <= table.highest_note; ++note) {
-        for (std::int32_t hand = 0; hand <= highest_fret; ++hand) {
-            table.by_note[static_cast<std::size_t>(note)][static_cast<std::size_t>(hand)] =
-                choose_placement(note, hand, settings, strings);
-        }
-    }
-}
-
 std::int16_t insert_note(PrinterState& printer, const Settings& settings, const StringVectors& strings,
                          TAB_NODE& tn, std::int16_t note, char special, std::int16_t channel)
 {
@@ -85,10 +80,7 @@ std::int16_t insert_note(PrinterState& printer, const Settings& settings, const 
         tn.info = note;
         return 0;
     }
-    const Placement where = in_table(printer.placements, note, printer.last_fret)
-                                ? printer.placements.by_note[static_cast<std::size_t>(note)]
-                                                            [static_cast<std::size_t>(printer.last_fret)]
-                                : choose_placement(note, printer.last_fret, settings, strings);
+    const Placement where = planned_placement(printer.placements, note, printer.last_fret, settings, strings);
     if (where.string < 0) {
         tn.info = where.string;
         return 0;
@@ -99,7 +91,7 @@ std::int16_t insert_note(PrinterState& printer, const Settings& settings, const 
     printer.last_fret = where.fret;
     // An open string marks the column played whatever it held; a fretted note
     // leaves an earlier failure mark in place.
-    if (where.fret == 0 || tn.info == 0) tn.info = -1;
+    if (where.fret == 0 || tn.info == column_label::empty) tn.info = column_label::played;
     return 1;
 }
 

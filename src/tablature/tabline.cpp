@@ -38,11 +38,12 @@ constexpr std::array<Cell, highest_fret + 2> make_fret_cells()
     return cells;
 }
 
-// Column kinds, from the label: 0 played (-1), 1 a note below the lowest
-// string (-2), 2 a note out of reach (-3), 3 a bar line (-4), 4 the opening
-// margin (-5), 5 the closing margin (-6), and 6 a bar line ending a full line.
+// Column kinds, one for each label from played (0) to the closing margin
+// (5), and one more for a bar line that ends a full line.
 constexpr std::size_t column_kinds = 7;
 constexpr std::size_t bar_ending_line = 6;
+
+constexpr std::size_t kind_of(std::int16_t label) { return static_cast<std::size_t>(column_label::played - label); }
 
 // The cell of every string of every kind of column, by the fret the string
 // holds: a played column shows its frets, a label its own cells whatever the
@@ -58,12 +59,12 @@ constexpr ColumnCells make_column_cells()
         cells[kind][st].fill(cell_of(text));
     };
     for (std::size_t st = 0; st < 6; ++st) {
-        cells[0][st] = played;
-        fixed(1, st, st == 5 ? "-?-" : "---");
-        fixed(2, st, st == 0 ? "-?-" : "---");
-        fixed(3, st, "| |");
-        fixed(4, st, begin_track_vect[st]);
-        fixed(5, st, end_track_vect[st]);
+        cells[kind_of(column_label::played)][st] = played;
+        fixed(kind_of(column_label::below_lowest_string), st, st == 5 ? "-?-" : "---");
+        fixed(kind_of(column_label::out_of_reach), st, st == 0 ? "-?-" : "---");
+        fixed(kind_of(column_label::bar_line), st, "| |");
+        fixed(kind_of(column_label::track_start), st, begin_track_vect[st]);
+        fixed(kind_of(column_label::track_end), st, end_track_vect[st]);
         fixed(bar_ending_line, st, "--|");
     }
     return cells;
@@ -78,27 +79,26 @@ void put_cell(char* at, const Cell& cell) { std::memcpy(at, cell.data(), cell.si
 // string line down, each string line `row` characters below the one above.
 void lay_out_column(char* top, std::size_t row, const TAB_NODE& column, bool last_of_full_line)
 {
-    const std::size_t kind = column.info == -4 && last_of_full_line ? bar_ending_line
-                                                                    : static_cast<std::size_t>(-1 - column.info);
+    const std::size_t kind =
+        column.info == column_label::bar_line && last_of_full_line ? bar_ending_line : kind_of(column.info);
     for (std::size_t st = 0; st < 6; ++st)
         put_cell(top + st * row, column_cells[kind][st][static_cast<std::size_t>(column.frets[st] + 1)]);
 }
 
 // Writes the six string lines of the block straight into the output, a column at a time.
-void put_string_lines(Program& g)
+void put_string_lines(const PrinterState& printer, const Settings& settings, Console& console)
 {
-    const PrinterState& printer = g.printer;
-    Output& out = *g.console.output_file;
+    Output& out = *console.output_file;
     const auto columns = static_cast<std::size_t>(printer.tab_pos);
-    const std::int32_t last_of_full_line = g.settings.tab_line_count - 1;
+    const std::int32_t last_of_full_line = settings.tab_line_count - 1;
     const std::size_t row = 3 * columns + 1;
     char* const text = out.extend(6 * row);
     for (std::size_t line = 0; line < columns; ++line) {
         const TAB_NODE& column = printer.tab[line];
-        if (column.info < -6 || column.info > -1) {
+        if (column.info < column_label::track_end || column.info > column_label::played) {
             out.give_back(6 * row); // nothing of the block is shown
-            g.console.error_str = format_text<"Unknown internal info label %d.">(column.info);
-            end_error(g.console, g.console.error_str);
+            console.error_str = format_text<"Unknown internal info label %d.">(column.info);
+            end_error(console, console.error_str);
         }
         lay_out_column(text + 3 * line, row, column, static_cast<std::int32_t>(line) == last_of_full_line);
     }
@@ -137,12 +137,11 @@ void put_special_line(const PrinterState& printer, Output& out)
 
 // Each chord line shows the same three-character slice of every column's name,
 // right-aligned; a further line follows while some name goes on past the slice.
-void put_chord_lines(const Program& g, Output& out)
+void put_chord_lines(const PrinterState& printer, const StringVectors& strings, Output& out)
 {
-    const PrinterState& printer = g.printer;
     const auto columns = static_cast<std::size_t>(printer.tab_pos);
     std::array<std::string_view, tab_capacity> names;
-    for (std::size_t line = 0; line < columns; ++line) names[line] = get_chord(printer.tab[line], g.strings);
+    for (std::size_t line = 0; line < columns; ++line) names[line] = get_chord(printer.tab[line], strings);
     for (std::size_t chord_offset = 0;; chord_offset += 3) {
         bool long_chord = false;
         char* text = out.extend(3 * columns + 1);
@@ -188,15 +187,15 @@ void init_line(PrinterState& printer, const Settings& settings)
     printer.last_fret = 0;
 }
 
-void eject_line(Program& g)
+void eject_line(const PrinterState& printer, const Settings& settings, const StringVectors& strings, Console& console)
 {
-    Output& out = *g.console.output_file;
-    put_string_lines(g);
-    if (g.settings.show_channel) put_channel_line(g.printer, out);
-    if (g.settings.show_special) put_special_line(g.printer, out);
-    if (g.settings.show_chord) put_chord_lines(g, out);
+    Output& out = *console.output_file;
+    put_string_lines(printer, settings, console);
+    if (settings.show_channel) put_channel_line(printer, out);
+    if (settings.show_special) put_special_line(printer, out);
+    if (settings.show_chord) put_chord_lines(printer, strings, out);
     out.put('\n');
-    if (g.settings.wait_line) pause_for_return(g.console);
+    if (settings.wait_line) pause_for_return(console);
 }
 
 } // namespace fretscribe

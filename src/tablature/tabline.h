@@ -1,11 +1,14 @@
 #pragma once
-#include "driver/globals.h"
+#include "driver/console.h"
+#include "driver/settings.h"
+#include "tablature/printer_state.h"
+#include "tablature/tunings.h"
 
 namespace fretscribe {
 
 // Empties the columns of a line and resets the hand position.
 void init_line(PrinterState& printer, const Settings& settings);
 // Prints the columns in use as one block, then pauses when -w asked for it.
-void eject_line(Program& g);
+void eject_line(const PrinterState& printer, const Settings& settings, const StringVectors& strings, Console& console);
 
 } // namespace fretscribe

@@ -1,14 +1,21 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/globals.h"
+#include "driver/console.h"
+#include "driver/settings.h"
+#include "music/music_db.h"
+#include "tablature/printer_state.h"
+#include "tablature/tunings.h"
 
 namespace fretscribe {
 
-// Prints the track at index ptrack (from 0) under its heading as tablature;
-// a track without notes prints nothing.
-void print_track(Program& g, std::int64_t ptrack);
+// Prints the track of db at index ptrack (from 0) under its heading as
+// tablature, with a bar every four quarter notes of `division` ticks; a track
+// without notes prints nothing.
+void print_track(PrinterState& printer, const MusicDb& db, const Settings& settings, const StringVectors& strings,
+                 Console& console, std::uint32_t division, std::int64_t ptrack);
 // Puts one note into the line, after a bar column when a bar has passed. Returns 1.
-std::int16_t add_line(Program& g, std::int16_t note, std::int16_t channel, char special, std::uint32_t dt);
+std::int16_t add_line(PrinterState& printer, const Settings& settings, const StringVectors& strings, Console& console,
+                      std::uint32_t division, std::int16_t note, std::int16_t channel, char special, std::uint32_t dt);
 
 } // namespace fretscribe

@@ -1,7 +1,15 @@
 #pragma once
-#include "driver/globals.h"
+#include <array>
+#include <cstdint>
 
 namespace fretscribe {
+
+// Open-string notes, index 0 the highest-pitched string: note_vect as
+// transposed, orig_note_vect as tuned.
+struct StringVectors {
+    std::array<std::int16_t, 6> note_vect{76, 71, 67, 62, 57, 52};
+    std::array<std::int16_t, 6> orig_note_vect{76, 71, 67, 62, 57, 52};
+};
 
 // Each lowers its strings by two semitones in both vectors, relative to their
 // current values, so a tuning given twice lowers them twice.

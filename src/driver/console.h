@@ -1,0 +1,38 @@
+#pragma once
+// Where a run's text goes and where the pause reads from.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "driver/output.h"
+
+namespace fretscribe {
+
+struct Console {
+    Console(std::FILE* standard_out, std::string* captured_out, std::FILE* standard_in,
+            std::string_view input_bytes)
+        : standard_output(standard_out, captured_out), standard_input(standard_in),
+          pending_input(input_bytes)
+    {
+    }
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+    ~Console()
+    {
+        if (named_file != nullptr) std::fclose(named_file);
+    }
+
+    Output standard_output;
+    std::unique_ptr<Output> named_output; // the -n file, when one was given
+    std::FILE* named_file = nullptr;
+    Output* output_file = &standard_output;
+    std::string error_str;
+
+    std::FILE* standard_input;     // read by the pause; null reads pending_input instead
+    std::string_view pending_input;
+    bool input_ended = false;
+};
+
+} // namespace fretscribe

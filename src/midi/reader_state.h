@@ -1,0 +1,25 @@
+#pragma once
+// The MIDI reader's state: header values, byte budget, timing and running status.
+
+#include <cstdint>
+
+#include "midi/input_stream.h"
+#include "music/music_db.h"
+
+namespace fretscribe {
+
+struct ReaderState {
+    InputStream fp;
+    std::uint32_t midi_type = 0;
+    std::uint32_t num_tracks = 0;
+    std::uint32_t division = 96;
+    std::int32_t bytes_to_read = 0;
+    std::int16_t premature_end = 0;
+    std::uint32_t current_dt = 0;
+    std::uint32_t track_time = 0;
+    std::uint32_t program = 0;
+    std::int16_t ntype = 0;
+    TrackTexts staging; // the eight staging text buffers
+};
+
+} // namespace fretscribe

@@ -1,0 +1,39 @@
+#pragma once
+// The music database: every track of the file with its texts and notes, and
+// the range of the notes stored.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "music/note_store.h"
+
+namespace fretscribe {
+
+// The texts of one track, as its meta events left them.
+struct TrackTexts {
+    std::string copyright_notice;
+    std::string track_name;
+    std::string text_event;
+    std::string instrument_name;
+    std::string lyric;
+    std::string misc_text;
+    std::string cue_point;
+    std::string text_marker;
+};
+
+// A track's notes in file order.
+struct track_node : TrackTexts {
+    NoteStore atoms;
+};
+using TRACK_NODE = track_node;
+
+struct MusicDb {
+    std::deque<track_node> music_db; // a deque keeps records in place as it grows
+    track_node* current_track = nullptr;
+    atom_node* current_atom = nullptr; // the note stored last in the whole database
+    std::int16_t lowest_note = 255;
+    std::int16_t highest_note = 0;
+};
+
+} // namespace fretscribe

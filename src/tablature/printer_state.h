@@ -1,0 +1,62 @@
+#pragma once
+// The track printer's state: the line buffer of columns, the hand position
+// and the placements worked out so far.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace fretscribe {
+
+// A column's info label: what the column holds.
+namespace column_label {
+inline constexpr std::int16_t empty = 0;
+inline constexpr std::int16_t played = -1;              // notes placed on strings
+inline constexpr std::int16_t below_lowest_string = -2; // a note below the lowest string
+inline constexpr std::int16_t out_of_reach = -3;        // a note with no reachable fret
+inline constexpr std::int16_t bar_line = -4;
+inline constexpr std::int16_t track_start = -5; // the opening margin
+inline constexpr std::int16_t track_end = -6;   // the closing margin
+} // namespace column_label
+
+// One column of tablature: the fret of each string (-1 not played), its
+// label, the channel of its last note (-1 none) and its mark.
+struct TAB_NODE {
+    std::array<std::int16_t, 6> frets{-1, -1, -1, -1, -1, -1};
+    std::int16_t info = column_label::empty;
+    std::int16_t channel = -1;
+    std::int16_t special = ' ';
+};
+
+inline constexpr std::size_t tab_capacity = 50;
+
+// Frets 0 (the open string) to 21 can be played.
+inline constexpr std::int16_t highest_fret = 21;
+
+// Where one note is played: a string (0 to 5) and a fret, or no string at all,
+// with the column label that says why (below_lowest_string or out_of_reach).
+struct Placement {
+    // Marks a table entry not worked out yet.
+    static constexpr std::int8_t not_planned = -128;
+
+    std::int8_t string = not_planned;
+    std::int8_t fret = 0;
+};
+
+// The placement of every note number from every hand fret, each worked out
+// the first time it is needed: the tuning and the settings are fixed before
+// printing starts, so placing a note is then a lookup.
+struct PlacementTable {
+    std::array<std::array<Placement, highest_fret + 1>, 256> by_note{};
+};
+
+struct PrinterState {
+    std::array<TAB_NODE, tab_capacity> tab{};
+    std::int16_t tab_pos = 0;
+    std::int16_t last_fret = 0;
+    std::int16_t last_string = 0;
+    std::uint32_t current_ticks = 0;
+    PlacementTable placements;
+};
+
+} // namespace fretscribe

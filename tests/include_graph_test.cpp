@@ -1,0 +1,130 @@
+// The layering of the source tree, read from its #include lines: the driver
+// may use every subsystem, the reader and the printer may use the music
+// store, and the subsystems use of the driver only its leaf headers (the
+// ones that reach no subsystem header, so never the run record). No file
+// reaches itself through its includes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Graph = std::map<std::string, std::set<std::string>>; // file -> the project files it includes
+
+const std::set<std::string> subsystems{"midi", "music", "tablature"};
+
+// Which folders each folder may include from, besides itself and the driver's leaf headers.
+const std::map<std::string, std::set<std::string>> allowed{
+    {"driver", {"midi", "music", "tablature"}},
+    {"midi", {"music"}},
+    {"music", {}},
+    {"tablature", {"music"}},
+};
+
+std::string folder_of(const std::string& file) { return file.substr(0, file.find('/')); }
+
+// The file a line such as `#include "midi/rbyte.h"` names, or "" for any other line.
+std::string quoted_include(const std::string& line)
+{
+    const std::string directive = "#include \"";
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, directive.size(), directive) != 0) return "";
+    const std::size_t name = start + directive.size();
+    const std::size_t end = line.find('"', name);
+    return end == std::string::npos ? "" : line.substr(name, end - name);
+}
+
+Graph read_graph(const std::filesystem::path& root)
+{
+    Graph graph;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".h" && ext != ".cpp") continue;
+        const std::string file = std::filesystem::relative(entry.path(), root).generic_string();
+        auto& includes = graph[file];
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            if (const std::string included = quoted_include(line); !included.empty()) includes.insert(included);
+        }
+    }
+    return graph;
+}
+
+// Every file `from` reaches through its includes, itself only through a cycle.
+std::set<std::string> reached_from(const Graph& graph, const std::string& from)
+{
+    std::set<std::string> reached;
+    std::vector<std::string> todo{from};
+    while (!todo.empty()) {
+        const std::string file = todo.back();
+        todo.pop_back();
+        const auto it = graph.find(file);
+        if (it == graph.end()) continue;
+        for (const std::string& next : it->second) {
+            if (reached.insert(next).second) todo.push_back(next);
+        }
+    }
+    return reached;
+}
+
+bool is_leaf(const Graph& graph, const std::string& header)
+{
+    for (const std::string& file : reached_from(graph, header)) {
+        if (subsystems.count(folder_of(file)) != 0) return false;
+    }
+    return true;
+}
+
+// One line per fault: an include the layering forbids, or a cycle.
+std::vector<std::string> layering_faults(const Graph& graph)
+{
+    std::vector<std::string> faults;
+    for (const auto& [file, includes] : graph) {
+        const std::string from = folder_of(file);
+        for (const std::string& included : includes) {
+            if (graph.count(included) == 0) continue; // a system or outside header
+            const std::string to = folder_of(included);
+            if (to == from || allowed.at(from).count(to) != 0) continue;
+            if (to == "driver" && is_leaf(graph, included)) continue;
+            faults.push_back(file + " includes " + included);
+        }
+        if (reached_from(graph, file).count(file) != 0) faults.push_back(file + " reaches itself");
+    }
+    return faults;
+}
+
+TEST(IncludeGraph, SourceTreeIsLayered)
+{
+    const Graph graph = read_graph(FRETSCRIBE_SOURCE_DIR);
+    ASSERT_GT(graph.count("driver/globals.h"), 0U) << "the tree was not found at " << FRETSCRIBE_SOURCE_DIR;
+    EXPECT_EQ(layering_faults(graph), std::vector<std::string>{});
+}
+
+TEST(IncludeGraph, FaultsAreFound)
+{
+    const Graph graph{
+        {"driver/console.h", {}},
+        {"driver/globals.h", {"driver/console.h", "midi/reader.h"}},
+        {"midi/reader.h", {"driver/console.h", "music/store.h"}},
+        {"midi/events.h", {"driver/globals.h", "tablature/line.h"}},
+        {"music/store.h", {"music/cycle.h"}},
+        {"music/cycle.h", {"music/store.h"}},
+        {"tablature/line.h", {}},
+    };
+    EXPECT_EQ(layering_faults(graph), (std::vector<std::string>{
+                                          "midi/events.h includes driver/globals.h",
+                                          "midi/events.h includes tablature/line.h",
+                                          "music/cycle.h reaches itself",
+                                          "music/store.h reaches itself",
+                                      }));
+}
+
+} // namespace
