@@ -1,6 +1,5 @@
-// The printf-style texts of messages and traces: each conversion, padding,
-// literal percent signs, and calls with fewer or more arguments than the text
-// has conversions.
+// The printf-style texts of messages and traces: each conversion with its
+// own width, padding, and literal percent signs.
 
 #include <gtest/gtest.h>
 
@@ -16,25 +15,34 @@ namespace {
 TEST(FormatText, Conversions)
 {
     EXPECT_EQ(format_text<"no conversion at all\n">(), "no conversion at all\n");
-    EXPECT_EQ(format_text<"chan %d: n=%d,v=%d,dt=%ld.">(1, 60, -3, std::int64_t{1} << 40),
-              "chan 1: n=60,v=-3,dt=1099511627776.");
-    EXPECT_EQ(format_text<"%d %d %d">(std::int16_t{-32768}, std::numeric_limits<std::uint32_t>::max(), true),
-              "-32768 4294967295 1");
-    EXPECT_EQ(format_text<"%x,%x">(std::uint16_t{0xBEEF}, 0), "beef,0");
+    EXPECT_EQ(format_text<"chan %d: n=%d,v=%d,dt=%ld.">(1, 60, -3, 4000000000U), "chan 1: n=60,v=-3,dt=-294967296.");
     EXPECT_EQ(format_text<"'%02x %02x %02x'">(0x4D, 7, 0x100), "'4d 07 100'");
-    EXPECT_EQ(format_text<"[%c]">(0x141), "[A]");
     EXPECT_EQ(format_text<"[%3s][%3s][%3s]">("C", "C#7", "Cm#7"), "[  C][C#7][Cm#7]");
-    EXPECT_EQ(format_text<"%s and %d">(std::string("text"), "text for a number"), "text and text for a number");
+    EXPECT_EQ(format_text<"%s and %s">(std::string("text"), std::string_view("view")), "text and view");
     EXPECT_EQ(format_text<"100%% of %d%%">(5), "100% of 5%");
 }
 
-TEST(FormatText, ArgumentsAndConversionsThatDoNotPair)
+// %d and %ld show 32 bits with their sign, %x 16 bits without, %c the low 8
+// bits: a wider value wraps around to the conversion's width.
+TEST(FormatText, EachConversionHasItsOwnWidth)
 {
-    // A conversion without its argument shows as an empty field, padded to its width.
-    EXPECT_EQ(format_text<"a=%d b=%d.">(1), "a=1 b=.");
-    EXPECT_EQ(format_text<"[%3s][%02x]">(), "[   ][00]");
-    // Arguments past the last conversion are not shown.
-    EXPECT_EQ(format_text<"only %d.">(1, 2, "three"), "only 1.");
+    struct Case {
+        const char* what;
+        std::string text, expected;
+    };
+    const Case cases[] = {
+        {"%d of a 16-bit value", format_text<"%d">(std::int16_t{-32768}), "-32768"},
+        {"%d of a 32-bit value", format_text<"%d">(std::int32_t{70000}), "70000"},
+        {"%d of the largest 32-bit unsigned value", format_text<"%d">(std::numeric_limits<std::uint32_t>::max()), "-1"},
+        {"%d of a 64-bit value", format_text<"%d">(std::int64_t{1} << 32 | 5), "5"},
+        {"%d of a truth value", format_text<"%d">(true), "1"},
+        {"%ld of a sign-extended header value", format_text<"%ld">(0xFFFF8000U), "-32768"},
+        {"%x of a negative value", format_text<"%x">(std::int16_t{-1}), "ffff"},
+        {"%x past 16 bits", format_text<"%x">(0x12345), "2345"},
+        {"%x of a byte", format_text<"%x">(std::uint8_t{0xBE}), "be"},
+        {"%c of a wide value", format_text<"[%c]">(0x141), "[A]"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.text, c.expected) << c.what;
 }
 
 TEST(FormatText, LinesGoOutInOrderAcrossBlocks)

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "driver/format_string.h"
@@ -55,15 +56,19 @@ public:
     void give_back(std::size_t count) { used_ -= count; }
 
     // printf-style formatting for the program's fixed message and trace
-    // texts: out.format<"Track %d:\n">(number). Integer arguments are shown
-    // exactly as passed; callers narrow them to the width the text shows.
+    // texts: out.format<"Track %d:\n">(number), one argument a conversion.
+    // Each conversion shows its argument at its own width: %d and %ld a
+    // 32-bit signed number, %x a 16-bit unsigned one, %c the character of
+    // the low 8 bits, the wider values wrapping around; %s takes a text. An
+    // argument of the wrong kind, or a wrong number of them, does not compile.
     // The arguments go on as plain values (integers and text views), to a
     // writer kept out of line: a trace costs the loop it sits in no more than
     // a call with its values in registers.
     template <FormatString fmt, typename... Args>
     void format(const Args&... args)
     {
-        write_line<fmt>(plain_value(args)...);
+        static_assert(sizeof...(Args) == fmt.count, "one argument for each conversion");
+        format_converted<fmt>(std::index_sequence_for<Args...>{}, args...);
     }
 
     // Hands everything buffered to the file; a failed write is remembered.
@@ -74,13 +79,27 @@ private:
     static constexpr std::size_t block_size = 1 << 16;
     static constexpr std::size_t widest_number = 24;
 
-    template <typename T>
-    static auto plain_value(const T& arg)
+    template <FormatString fmt, std::size_t... k, typename... Args>
+    void format_converted(std::index_sequence<k...>, const Args&... args)
     {
-        if constexpr (std::is_integral_v<T>) {
-            return static_cast<std::int64_t>(arg);
-        } else {
+        write_line<fmt>(converted<fmt.conversions[k]>(args)...);
+    }
+
+    template <Conversion c, typename T>
+    static auto converted(const T& arg)
+    {
+        if constexpr (c.kind == 's') {
+            static_assert(std::is_convertible_v<const T&, std::string_view>, "%s takes a text");
             return std::string_view(arg);
+        } else {
+            static_assert(std::is_integral_v<T>, "%d, %x and %c take an integer");
+            if constexpr (c.kind == 'x') {
+                return std::int64_t{static_cast<std::uint16_t>(arg)};
+            } else if constexpr (c.kind == 'c') {
+                return std::int64_t{static_cast<std::uint8_t>(arg)};
+            } else {
+                return std::int64_t{static_cast<std::int32_t>(arg)};
+            }
         }
     }
 
@@ -114,16 +133,7 @@ private:
         constexpr std::string_view literal = fmt.literal(k);
         std::memcpy(out, literal.data(), literal.size());
         out += literal.size();
-        if constexpr (k < fmt.count) {
-            if constexpr (sizeof...(Rest) == 0) {
-                // A conversion without its argument shows as an empty field.
-                out = put_field(out, fmt.conversions[k], "");
-                write_from<fmt, k + 1>(out);
-            } else {
-                write_first<fmt, k>(out, rest...);
-            }
-        }
-        // Arguments past the last conversion are not shown.
+        if constexpr (k < fmt.count) write_first<fmt, k>(out, rest...);
     }
     template <auto fmt, std::size_t k, typename First, typename... Rest>
     static void write_first(char*& out, const First& first, const Rest&... rest)

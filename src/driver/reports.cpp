@@ -24,11 +24,12 @@ void print_file_summary(const Settings& settings, const ReaderState& reader, con
     case 1: out.put("Type:         Multiple Simultaneous Tracks\n"); break;
     case 2: out.put("Type:         Multiple Independent Tracks\n"); break;
     default:
-        console.error_str =
-            format_text<"Unknown MIDI file type '%d'.">(static_cast<std::int16_t>(reader.midi_type & 0xFFFFU));
+        // The header values are widened from 16 bits with their sign, so
+        // they show as the header's own numbers.
+        console.error_str = format_text<"Unknown MIDI file type '%d'.">(reader.midi_type);
         end_error(console, console.error_str);
     }
-    out.format<"Tracks:       %d\n">(static_cast<std::int16_t>(reader.num_tracks & 0xFFFFU));
+    out.format<"Tracks:       %d\n">(reader.num_tracks);
     out.format<"Empty Tracks: %d\n\n">(empty_tracks(db));
 }
 

@@ -26,14 +26,14 @@ void read_tracks(Program& g)
     for (std::uint32_t i = 0; i < reader.num_tracks; ++i) {
         if (reader.premature_end) return;
         reader.staging = TrackTexts{};
-        if (debug) out.format<"MIDI: track %d.\n">(std::int64_t{i} + 1);
+        if (debug) out.format<"MIDI: track %d.\n">(i + 1);
         if (!read_track_header(reader, g.settings, g.console, th)) end_error(g.console, "Can't read MIDI track.");
         if (debug) out.format<"MIDI: Track len %ld.\n">(reader.bytes_to_read);
         add_track(g.db, g.console);
         reader.track_time = 0;
         reader.current_dt = 0;
         read_track_events(reader, g.db, g.settings, g.console);
-        if (debug) out.format<"Total track time: %ld.\n">(static_cast<std::int32_t>(reader.track_time));
+        if (debug) out.format<"Total track time: %ld.\n">(reader.track_time);
     }
 }
 
@@ -67,12 +67,12 @@ void read_midi_file(Program& g)
     if (!read_header(reader, g.settings, g.console, g.settings.midi_filename, mh))
         end_error(g.console, "Can't read MIDI header.");
     if (debug) {
-        out.format<"MIDI: type %ld.\n">(static_cast<std::int32_t>(reader.midi_type));
-        out.format<"MIDI: tracks %ld.\n">(static_cast<std::int32_t>(reader.num_tracks));
-        out.format<"MIDI: division %ld.\n">(static_cast<std::int32_t>(reader.division));
+        out.format<"MIDI: type %ld.\n">(reader.midi_type);
+        out.format<"MIDI: tracks %ld.\n">(reader.num_tracks);
+        out.format<"MIDI: division %ld.\n">(reader.division);
     }
     read_tracks(g);
-    if (debug) out.format<"Division = %ld.\n">(static_cast<std::int32_t>(reader.division));
+    if (debug) out.format<"Division = %ld.\n">(reader.division);
 }
 
 int run_fretscribe(const std::vector<std::string>& args, const Terminal& terminal)

@@ -33,7 +33,7 @@ std::int16_t read_header(ReaderState& reader, const Settings& settings, Console&
         end_error(console, console.error_str);
     }
     if ((mh.type[0] != 0 || mh.type[1] > 2) && settings.override == 0) {
-        console.error_str = format_text<"Invalid MIDI type '%d'.\n">(static_cast<std::int16_t>((mh.type[0] << 8) | mh.type[1]));
+        console.error_str = format_text<"Invalid MIDI type '%d'.\n">(widen_field(mh.type));
         end_error(console, console.error_str);
     }
     reader.midi_type = widen_field(mh.type);

@@ -89,7 +89,7 @@ void read_text(ReaderState& reader, MusicDb& db, bool debug, Output& out, std::i
         const std::int32_t high = read_byte(reader);
         const std::int32_t low = read_byte(reader);
         const auto sequence_number = static_cast<std::uint32_t>(high * 256 + low);
-        if (debug) out.format<"MIDI: Sequence number '%ld'.\n">(static_cast<std::int32_t>(sequence_number));
+        if (debug) out.format<"MIDI: Sequence number '%ld'.\n">(sequence_number);
         return 1;
     }
     case meta_type::channel_prefix:
@@ -131,13 +131,12 @@ void read_text(ReaderState& reader, MusicDb& db, bool debug, Output& out, std::i
         const std::int16_t sf = read_byte(reader);
         const std::int16_t mi = read_byte(reader);
         if (debug)
-            out.format<"LEN=%x: SF=%x,MI=%x.\n">(static_cast<std::uint16_t>(len), static_cast<std::uint16_t>(sf),
-                       static_cast<std::uint16_t>(mi));
+            out.format<"LEN=%x: SF=%x,MI=%x.\n">(len, sf, mi);
         return 1;
     }
     default:
         if (settings.override == 0) {
-            console.error_str = format_text<"Unknown system command '%x'.">(static_cast<std::uint16_t>(stype));
+            console.error_str = format_text<"Unknown system command '%x'.">(stype);
             end_error(console, console.error_str);
         }
         skip_bytes(reader, read_length(reader));

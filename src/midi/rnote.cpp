@@ -20,13 +20,13 @@ void skip_system_exclusive(ReaderState& reader, bool debug, Output& out)
     std::int16_t dummy = 0;
     for (std::int16_t i = 0; i < len; ++i) dummy = read_byte(reader);
     if (dummy != end_of_exclusive && debug)
-        out.format<"SYSTEM EXCULSIVE: ended with %x!\n">(static_cast<std::uint16_t>(dummy));
+        out.format<"SYSTEM EXCULSIVE: ended with %x!\n">(dummy);
 }
 
 std::int16_t unknown_status(const ReaderState& reader, const Settings& settings, Console& console)
 {
     if (settings.override == 0) {
-        console.error_str = format_text<"Unknown note type '%x'.">(static_cast<std::uint16_t>(reader.ntype));
+        console.error_str = format_text<"Unknown note type '%x'.">(reader.ntype);
         end_error(console, console.error_str);
     }
     return 1;
@@ -72,7 +72,7 @@ std::int16_t unknown_status(const ReaderState& reader, const Settings& settings,
         const std::int16_t velocity = in.read();
         if (debug)
             out.format<"MIDI: NOTE On: chan %d: n=%d,v=%d,dt=%ld.\n">(channel(), note, velocity,
-                       static_cast<std::int32_t>(reader.current_dt));
+                       reader.current_dt);
         if (velocity > 0) {
             add_note(db, settings, console, reader.current_dt, note, channel());
             reader.current_dt = 0;
@@ -98,14 +98,13 @@ std::int16_t unknown_status(const ReaderState& reader, const Settings& settings,
         const std::int16_t control_val = in.read();
         add_special(db, 'C');
         if (debug)
-            out.format<"MIDI: Control change: c=%d, %x,%x.\n">(channel(), static_cast<std::uint16_t>(control_type),
-                       static_cast<std::uint16_t>(control_val));
+            out.format<"MIDI: Control change: c=%d, %x,%x.\n">(channel(), control_type, control_val);
         return 1;
     }
     case status_kind::program_change:
         reader.program = static_cast<std::uint32_t>(static_cast<std::int32_t>(in.read()));
         add_special(db, 'P');
-        if (debug) out.format<"MIDI: Program change: %d,%d.\n">(channel(), static_cast<std::int16_t>(reader.program));
+        if (debug) out.format<"MIDI: Program change: %d,%d.\n">(channel(), reader.program);
         return 1;
     case status_kind::channel_pressure: {
         const std::int16_t pressure = in.read();

@@ -67,8 +67,8 @@ std::int16_t add_line(PrinterState& printer, const Settings& settings, const Str
     Output& out = *console.output_file;
     const bool debug = settings.debug != 0;
     if (debug) {
-        out.format<"Note = %d, DT = %ld.\n">(note, static_cast<std::int32_t>(dt));
-        out.format<"current_ticks before: %ld.\n">(static_cast<std::int32_t>(printer.current_ticks));
+        out.format<"Note = %d, DT = %ld.\n">(note, dt);
+        out.format<"current_ticks before: %ld.\n">(printer.current_ticks);
     }
 
     const std::uint32_t bar_length = 4U * division;
@@ -81,7 +81,7 @@ std::int16_t add_line(PrinterState& printer, const Settings& settings, const Str
     } else {
         printer.current_ticks = ticks;
     }
-    if (debug) out.format<"current_ticks after: %ld.\n">(static_cast<std::int32_t>(printer.current_ticks));
+    if (debug) out.format<"current_ticks after: %ld.\n">(printer.current_ticks);
 
     // A note with no time before it joins the column of the notes before it: a chord.
     if (dt > 0 && occupied(current_column(printer))) next_column(printer, settings, strings, console);
