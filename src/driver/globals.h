@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "driver/output.h"
@@ -78,6 +80,7 @@ struct TrackTexts {
 // The MIDI reader: header values, byte budget, timing and running status.
 struct ReaderState {
     InputStream fp;
+    std::optional<std::span<const std::uint8_t>> file_bytes; // the file's bytes, when already in memory
     std::uint32_t midi_type = 0;
     std::uint32_t num_tracks = 0;
     std::uint32_t division = 96;

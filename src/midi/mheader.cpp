@@ -10,7 +10,9 @@ std::int16_t read_header(Program& g, const std::string& fname, midi_file_header&
 {
     Console& console = g.console;
     ReaderState& reader = g.reader;
-    if (!reader.fp.open(fname)) {
+    if (reader.file_bytes) {
+        reader.fp.open_bytes(*reader.file_bytes);
+    } else if (!reader.fp.open(fname)) {
         console.error_str = format_text<"Can't open MIDI file '%s'.\n">(fname);
         end_error(console, console.error_str);
     }
