@@ -210,9 +210,8 @@ TEST(ReadingLoop, TrackLengthWithTopBitSetReadsNothing)
     // The body holds a note, but a negative budget keeps the event loop from running.
     File file;
     file.tracks.push_back(Track().note_on(0, 1, 60).end_of_track().length_field(0x80000000U));
-    testing::TempDir dir;
-    const std::string path = dir.write("in.mid", file.bytes());
-    const auto result = testing::run_in_process({"-d", path});
+    const std::string path = "in.mid";
+    const auto result = testing::run_on_bytes({"-d", path}, file.bytes());
     EXPECT_EQ(result.out, "DEBUG: on.\n" +
                               joined({"MIDI: type 1.", "MIDI: tracks 1.", "MIDI: division 96.", "MIDI: track 1.",
                                       "Track size '80 00 00 00'.", "MIDI: Track len -2147483648.",

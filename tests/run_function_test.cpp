@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,43 @@ TEST(RunFunction, ASecondRunSeesNothingOfTheFirst)
         EXPECT_EQ(in_process.status == 0 ? 0 : 255, fresh.status);
     }
     EXPECT_EQ(testing::run_in_process({second}).out, "ERROR: Unknown note type '0'.\n");
+}
+
+// A run on bytes in memory gives what the program gives on the same bytes in
+// the named file, and opens no file: the name is only shown.
+TEST(RunFunction, BytesInMemoryReadAsTheNamedFile)
+{
+    File song;
+    song.tracks.push_back(Track().name(0, "Song").note_on(0, 3, 64).note_on(96, 3, 67).end_of_track());
+    // Longer than one block of the reader, and cut inside its track.
+    Track long_track;
+    long_track.running_status(true);
+    for (int i = 0; i < 25000; ++i) long_track.note_on(5, 1, 40 + i % 50);
+    File long_song;
+    long_song.tracks.push_back(long_track.end_of_track());
+    const midiwriter::Bytes long_bytes = long_song.bytes();
+    ASSERT_GT(long_bytes.size(), std::size_t{1} << 16);
+
+    struct Case {
+        std::vector<std::string> options;
+        midiwriter::Bytes bytes;
+    };
+    const std::vector<Case> cases{
+        {{"-d", "-a"}, song.bytes()},
+        {{}, midiwriter::truncated(song.bytes(), 13)},
+        {{"-d", "-p"}, midiwriter::truncated(long_bytes, long_bytes.size() - 3)},
+    };
+    testing::TempDir dir;
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.push_back(dir.write("song.mid", c.bytes));
+        SCOPED_TRACE(args.front() + ", " + std::to_string(c.bytes.size()) + " bytes");
+        const testing::CliResult from_file = testing::run_cli(args);
+        std::filesystem::remove(args.back());
+        const testing::CliResult from_memory = testing::run_on_bytes(args, c.bytes);
+        EXPECT_EQ(from_memory.out, from_file.out);
+        EXPECT_EQ(from_memory.status == 0 ? 0 : 255, from_file.status);
+    }
 }
 
 } // namespace

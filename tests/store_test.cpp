@@ -221,8 +221,7 @@ TEST(StoreSummary, EmptyTracksAreCountedInTheSummary)
     File file;
     file.tracks.push_back(Track().tempo(0, 500000).text(0, "Song").end_of_track());
     for (int i = 0; i < 4; ++i) file.tracks.push_back(Track().note_on(0, 1, 60 + i).end_of_track());
-    testing::TempDir dir;
-    const auto result = testing::run_in_process({dir.write("in.mid", file.bytes())});
+    const auto result = testing::run_on_bytes({"in.mid"}, file.bytes());
     const std::string summary = "Type:         Multiple Simultaneous Tracks\nTracks:       5\nEmpty Tracks: 1\n\n";
     EXPECT_NE(result.out.find(summary), std::string::npos);
     EXPECT_EQ(result.status, 0);

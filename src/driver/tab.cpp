@@ -80,6 +80,7 @@ int run_fretscribe(const std::vector<std::string>& args, const Terminal& termina
     // The state is large and must start fresh for every run.
     auto g = std::make_unique<Program>(terminal.output, terminal.captured_output, terminal.input,
                                        terminal.input_bytes);
+    g->reader.file_bytes = terminal.midi_bytes;
     int status = 0;
     try {
         run(*g, args);

@@ -2,7 +2,10 @@
 // One whole run of the program, as a function: main is a thin shell around it,
 // and the tests, the fuzzer and the benchmark call it the same way.
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +17,10 @@ struct Terminal {
     std::string_view input_bytes;
     std::FILE* output = nullptr;  // standard output; null captures into captured_output
     std::string* captured_output = nullptr;
+    // When set, the MIDI file named on the command line is read from these
+    // bytes instead (the name is still the one messages show). Not copied:
+    // they must outlive the run.
+    std::optional<std::span<const std::uint8_t>> midi_bytes = std::nullopt;
 };
 
 struct Program;

@@ -9,7 +9,9 @@ namespace fretscribe {
 std::int16_t read_header(ReaderState& reader, const Settings& settings, Console& console, const std::string& fname,
                          midi_file_header& mh)
 {
-    if (!reader.fp.open(fname)) {
+    if (reader.file_bytes) {
+        reader.fp.open_bytes(*reader.file_bytes);
+    } else if (!reader.fp.open(fname)) {
         console.error_str = format_text<"Can't open MIDI file '%s'.\n">(fname);
         end_error(console, console.error_str);
     }

@@ -2,6 +2,8 @@
 // The MIDI reader's state: header values, byte budget, timing and running status.
 
 #include <cstdint>
+#include <optional>
+#include <span>
 
 #include "midi/input_stream.h"
 #include "music/music_db.h"
@@ -10,6 +12,7 @@ namespace fretscribe {
 
 struct ReaderState {
     InputStream fp;
+    std::optional<std::span<const std::uint8_t>> file_bytes; // the file's bytes, when already in memory
     std::uint32_t midi_type = 0;
     std::uint32_t num_tracks = 0;
     std::uint32_t division = 96;

@@ -83,13 +83,29 @@ CliResult run_cli(const std::vector<std::string>& args, const std::string& stdin
     return result;
 }
 
-CliResult run_in_process(const std::vector<std::string>& args, const std::string& stdin_text)
+namespace {
+
+CliResult run_with(const std::vector<std::string>& args, Terminal terminal)
 {
     std::vector<std::string> full{"fretscribe"};
     full.insert(full.end(), args.begin(), args.end());
     CliResult result;
-    result.status = run_fretscribe(full, Terminal{nullptr, stdin_text, nullptr, &result.out});
+    terminal.captured_output = &result.out;
+    result.status = run_fretscribe(full, terminal);
     return result;
+}
+
+} // namespace
+
+CliResult run_in_process(const std::vector<std::string>& args, const std::string& stdin_text)
+{
+    return run_with(args, Terminal{nullptr, stdin_text, nullptr, nullptr});
+}
+
+CliResult run_on_bytes(const std::vector<std::string>& args, const midiwriter::Bytes& midi,
+                       const std::string& stdin_text)
+{
+    return run_with(args, Terminal{nullptr, stdin_text, nullptr, nullptr, midi});
 }
 
 TempDir::TempDir()

@@ -22,6 +22,11 @@ CliResult run_cli(const std::vector<std::string>& args, const std::string& stdin
 // Runs one whole run in this process; the status is the run's own (0 or -1).
 CliResult run_in_process(const std::vector<std::string>& args, const std::string& stdin_text = "");
 
+// Runs in process as above, but the MIDI file named in args is read from `midi`
+// and no file is opened: the name is only shown.
+CliResult run_on_bytes(const std::vector<std::string>& args, const midiwriter::Bytes& midi,
+                       const std::string& stdin_text = "");
+
 // A fresh directory for one test's files, removed with everything in it.
 class TempDir {
 public:

@@ -85,9 +85,8 @@ midiwriter::File single(const midiwriter::Track& track)
 
 CliResult run_file(const midiwriter::Bytes& bytes, std::vector<std::string> options)
 {
-    TempDir dir;
-    options.push_back(dir.write("in.mid", bytes));
-    return run_in_process(options);
+    options.emplace_back("in.mid");
+    return run_on_bytes(options, bytes);
 }
 
 CliResult run_debug(const midiwriter::File& file, std::vector<std::string> options)

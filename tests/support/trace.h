@@ -51,7 +51,7 @@ std::string full_trace(const midiwriter::File& file, const std::vector<Expected>
 // A format 0 file that holds `track` alone.
 midiwriter::File single(const midiwriter::Track& track);
 
-// Writes `bytes` to a fresh file and runs in process with `options`, then its path.
+// Runs in process with `options`, then a file name, on `bytes` in memory.
 CliResult run_file(const midiwriter::Bytes& bytes, std::vector<std::string> options);
 
 // Runs `file` in process with `-d -p` in front of `options`.
