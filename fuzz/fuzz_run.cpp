@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t skip = size < fuzzing::option_bytes ? size : fuzzing::option_bytes;
     std::string output;
     run_fretscribe(fuzzing::fuzz_arguments(data, size, "fuzz.mid"),
-                   Terminal{nullptr, fuzzing::pause_input, nullptr, &output,
+                   Terminal{nullptr, &output, nullptr, fuzzing::pause_input,
                             std::span<const std::uint8_t>(data + skip, size - skip)});
     return 0;
 }

@@ -15,12 +15,13 @@
 #include "tablature/fretboard.h"
 #include "tablature/tunings.h"
 
+#include "support/expected.h"
 #include "support/captured_run.h"
 
 namespace fretscribe {
 namespace {
 
-using Frets = std::array<std::int16_t, 6>;
+using testing::Frets;
 
 TAB_NODE column(const Frets& frets, std::int16_t info = -1)
 {

@@ -273,7 +273,7 @@ TEST(ChannelEvents, UnknownStatusStopsTheRun)
     }
     const auto fe = run_file(single(Track().raw(from_hex("00 FE")).end_of_track()).bytes(), {});
     EXPECT_EQ(fe.out, "ERROR: Unknown note type 'fe'.\n");
-    EXPECT_EQ(fe.status, -1);
+    EXPECT_EQ(fe.status, 255);
 }
 
 TEST(ChannelEvents, OverrideDropsAnUnknownStatusAndReadsNothingMore)

@@ -13,12 +13,13 @@
 #include "tablature/fretboard.h"
 #include "tablature/tunings.h"
 
+#include "support/expected.h"
 #include "support/captured_run.h"
 
 namespace fretscribe {
 namespace {
 
-using Frets = std::array<std::int16_t, 6>;
+using testing::Frets;
 constexpr Frets no_frets{-1, -1, -1, -1, -1, -1};
 
 enum class Tuning { standard, drop_d, open_g };

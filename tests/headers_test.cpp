@@ -211,7 +211,7 @@ TEST(FileHeader, HeaderLengthIsNotConsulted)
     append(traces, {"MIDI: track 1.", "Track size '72 6b 00 00'.", "MIDI: Track len 1919614976.",
                     "MIDI: NOTE On: chan 1: n=60,v=64,dt=8.", "CH = 1.", "Track end 0x2f."});
     EXPECT_EQ(passed.out, debug_failure(traces, "Premature end of track: 1919614966 bytes to go."));
-    EXPECT_EQ(passed.status, -1);
+    EXPECT_EQ(passed.status, 255);
 }
 
 TEST(TrackHeader, ForeignTagIsNotMidiUnlessOverridden)
@@ -256,7 +256,7 @@ TEST(TrackHeader, MoreTracksAnnouncedThanTheFileHolds)
     traces.push_back("MIDI: track 3.");
     const auto result = run_file(file.bytes(), {"-d", "-p"});
     EXPECT_EQ(result.out, debug_failure(traces, "Can't read MIDI track header, status=0."));
-    EXPECT_EQ(result.status, -1);
+    EXPECT_EQ(result.status, 255);
 }
 
 TEST(TrackHeader, FewerTracksAnnouncedThanTheFileHolds)

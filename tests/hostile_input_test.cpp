@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/expected.h"
 #include "support/run_cli.h"
 
 namespace fretscribe {
@@ -147,8 +148,7 @@ TEST(HostileInput, ClosedPipeEndsQuietly)
 {
     TempDir dir;
     const std::string song = dir.write("long.mid", one_track_song(20000).bytes());
-    const std::string banner_lines =
-        std::string(29, ' ') + "FRETSCRIBE Version 1.4\n" + std::string(40, ' ') + "\n\n";
+    const std::string banner_lines = testing::banner();
     const std::string status_file = dir.path("status");
 
     const CliResult result = run_shell("{ timeout 20 \"$FRETSCRIBE\" " + song + " 2>&1; echo $? > " + status_file +

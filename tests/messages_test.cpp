@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "driver/error.h"
+#include "driver/tab.h"
 #include "driver/globals.h"
 #include "driver/output.h"
 #include "driver/pheader.h"
 #include "midiwriter/midi_writer.h"
+#include "support/expected.h"
 #include "support/captured_run.h"
 #include "support/run_cli.h"
 
@@ -25,8 +27,7 @@ using testing::run_cli;
 using testing::run_in_process;
 using testing::TempDir;
 
-const std::string banner =
-    std::string(29, ' ') + "FRETSCRIBE Version 1.4\n" + std::string(40, ' ') + "\n\n";
+const std::string banner = testing::banner();
 
 std::string centred(std::string_view s)
 {
@@ -97,8 +98,11 @@ TEST(EndError, MessageIsWrittenAsItStands)
 TEST(EndError, RunStatus)
 {
     // A usage error ends through end_error("") after the usage text: no ERROR line.
+    std::string captured;
+    EXPECT_EQ(run_fretscribe({"fretscribe"}, Terminal{nullptr, &captured, nullptr, ""}), -1);
     const auto in_process = run_in_process({});
-    EXPECT_EQ(in_process.status, -1);
+    EXPECT_EQ(in_process.out, captured);
+    EXPECT_EQ(in_process.status, 255);
     EXPECT_EQ(in_process.out.find("ERROR"), std::string::npos);
     EXPECT_EQ(in_process.out.rfind("Usage:\n", 0), 0U);
 

@@ -285,7 +285,7 @@ TEST(MetaEvents, EndOfTrackReadsNoDataWhateverItsLength)
                                  "MIDI: NOTE On: chan 1: n=60,v=64,dt=0.", "CH = 1.", "Track end 0x2f."});
     const auto result = run_debug(file);
     EXPECT_EQ(result.out, "DEBUG: on.\n" + joined(traces) + "ERROR: Premature end of track: 2 bytes to go.\n");
-    EXPECT_EQ(result.status, -1);
+    EXPECT_EQ(result.status, 255);
 }
 
 TEST(MetaEvents, UnknownTypeStopsTheRun)
@@ -300,7 +300,7 @@ TEST(MetaEvents, UnknownTypeStopsTheRun)
     // No byte where the type belongs: -1, shown in 16 bits.
     const auto missing = run_file(single(Track().raw(from_hex("00 FF"))).bytes(), {});
     EXPECT_EQ(missing.out, "ERROR: Unknown system command 'ffff'.\n");
-    EXPECT_EQ(missing.status, -1);
+    EXPECT_EQ(missing.status, 255);
 }
 
 TEST(MetaEvents, OverrideSkipsAnUnknownTypeByItsLength)

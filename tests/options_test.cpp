@@ -15,6 +15,7 @@
 #include "driver/globals.h"
 #include "driver/goptions.h"
 #include "midiwriter/midi_writer.h"
+#include "support/expected.h"
 #include "support/captured_run.h"
 #include "support/run_cli.h"
 
@@ -51,8 +52,7 @@ const std::string usage =
     "           2. D G D G B D (Open G)\n"
     "           3. D A D G A D (D Modal)\n";
 
-const std::string banner =
-    std::string(29, ' ') + "FRETSCRIBE Version 1.4\n" + std::string(40, ' ') + "\n\n";
+const std::string banner = testing::banner();
 
 const std::string debug_on = "DEBUG: on.\n";
 

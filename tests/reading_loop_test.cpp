@@ -246,7 +246,7 @@ TEST(ReadingLoop, TrackNumbersDoNotWrap)
                                                          result.out.end())
                                                    .first -
                                                expected.begin();
-    EXPECT_EQ(result.status, -1);
+    EXPECT_EQ(result.status, 255);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "driver/reports.h"
 #include "midiwriter/midi_writer.h"
+#include "support/expected.h"
 #include "support/run_cli.h"
 
 namespace fretscribe {
@@ -20,8 +21,7 @@ using midiwriter::Track;
 using testing::run_cli;
 using testing::TempDir;
 
-const std::string banner =
-    std::string(29, ' ') + "FRETSCRIBE Version 1.4\n" + std::string(40, ' ') + "\n\n";
+const std::string banner = testing::banner();
 
 std::string counts(int tracks, int empty)
 {

@@ -23,11 +23,14 @@ using midiwriter::Track;
 
 using testing::Note;
 
-// Reads the whole file into g's store, as a run does before it prints.
-void load(Program& g, const testing::TempDir& dir, const File& file)
+// Reads the whole file from memory into g's store, as a run does before it prints.
+void load(Program& g, const File& file)
 {
-    g.settings.midi_filename = dir.write("in.mid", file.bytes());
+    const midiwriter::Bytes bytes = file.bytes();
+    g.reader.file_bytes = bytes;
     read_midi_file(g);
+    g.reader.fp.close(); // the bytes go out of scope
+    g.reader.file_bytes.reset();
 }
 
 std::vector<Note> notes(const Program& g, std::size_t track) { return testing::notes_of(g.db.music_db.at(track).atoms); }
@@ -41,8 +44,7 @@ std::vector<char> marks(const Program& g, std::size_t track)
 
 class Store : public ::testing::Test {
 protected:
-    void load(const File& file) { fretscribe::load(g, dir, file); }
-    testing::TempDir dir;
+    void load(const File& file) { fretscribe::load(g, file); }
     testing::CapturedRun run;
     Program& g = run.g;
 };
@@ -127,7 +129,7 @@ TEST_F(Store, NoteRangeAndEmptyTracks)
         Program& fresh = fresh_run.g;
         File file;
         file.tracks = c.tracks;
-        fretscribe::load(fresh, dir, file);
+        fretscribe::load(fresh, file);
         EXPECT_EQ(fresh.db.music_db.size(), c.tracks.size());
         EXPECT_EQ(fresh.db.lowest_note, c.lowest);
         EXPECT_EQ(fresh.db.highest_note, c.highest);
@@ -170,7 +172,7 @@ TEST_F(Store, MarksGoToTheNoteStoredLast)
         Program& fresh = fresh_run.g;
         File file;
         file.tracks.push_back(c.track);
-        fretscribe::load(fresh, dir, file);
+        fretscribe::load(fresh, file);
         EXPECT_EQ(marks(fresh, 0), c.marks);
     }
 }

@@ -15,6 +15,7 @@
 
 #include "driver/error.h"
 #include "driver/globals.h"
+#include "support/expected.h"
 #include "support/captured_run.h"
 #include "midiwriter/midi_writer.h"
 #include "support/run_cli.h"
@@ -24,19 +25,14 @@
 namespace fretscribe {
 namespace {
 
-using Frets = std::array<std::int16_t, 6>;
+using testing::times;
+
+using testing::Frets;
 
 // The block as written down with a dot for every space.
 std::string dotted(std::string text)
 {
     std::replace(text.begin(), text.end(), '.', ' ');
-    return text;
-}
-
-std::string times(const std::string& cell, int n)
-{
-    std::string text;
-    for (int i = 0; i < n; ++i) text += cell;
     return text;
 }
 

@@ -12,6 +12,7 @@
 
 #include "driver/globals.h"
 #include "midiwriter/midi_writer.h"
+#include "support/expected.h"
 #include "support/captured_run.h"
 #include "support/run_cli.h"
 #include "tablature/tabline.h"
@@ -20,14 +21,15 @@
 namespace fretscribe {
 namespace {
 
+using testing::times;
+
 using midiwriter::Bytes;
 using midiwriter::File;
 using midiwriter::Track;
 using testing::run_cli;
 using testing::TempDir;
 
-const std::string banner =
-    std::string(29, ' ') + "FRETSCRIBE Version 1.4\n" + std::string(40, ' ') + "\n\n";
+const std::string banner = testing::banner();
 
 const std::string single = "Type:         Single Multi-Channel Track\n";
 const std::string simultaneous = "Type:         Multiple Simultaneous Tracks\n";
@@ -45,13 +47,6 @@ std::string block(std::initializer_list<std::string> lines)
     for (const std::string& line : lines) text += line + "\n";
     std::replace(text.begin(), text.end(), '.', ' ');
     return text + "\n";
-}
-
-std::string times(const std::string& cell, int n)
-{
-    std::string text;
-    for (int i = 0; i < n; ++i) text += cell;
-    return text;
 }
 
 // One open top-string note between the margins.

@@ -16,5 +16,5 @@ int main(int argc, char** argv)
     // buffer of its own, so that each block is one write.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     const std::vector<std::string> args(argv, argv + argc);
-    return fretscribe::run_fretscribe(args, fretscribe::Terminal{stdin, {}, stdout, nullptr});
+    return fretscribe::run_fretscribe(args, fretscribe::Terminal{stdout, nullptr, stdin, {}});
 }

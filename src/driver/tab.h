@@ -12,11 +12,12 @@
 
 namespace fretscribe {
 
+// Where a run writes and reads, in the order the run's console takes them.
 struct Terminal {
-    std::FILE* input = nullptr;   // standard input for the pause; null reads input_bytes
-    std::string_view input_bytes;
-    std::FILE* output = nullptr;  // standard output; null captures into captured_output
+    std::FILE* output = nullptr; // standard output; null captures into captured_output
     std::string* captured_output = nullptr;
+    std::FILE* input = nullptr; // standard input for the pause; null reads input_bytes
+    std::string_view input_bytes;
     // When set, the MIDI file named on the command line is read from these
     // bytes instead (the name is still the one messages show). Not copied:
     // they must outlive the run.

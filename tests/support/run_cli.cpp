@@ -91,7 +91,8 @@ CliResult run_with(const std::vector<std::string>& args, Terminal terminal)
     full.insert(full.end(), args.begin(), args.end());
     CliResult result;
     terminal.captured_output = &result.out;
-    result.status = run_fretscribe(full, terminal);
+    // The shell sees the low 8 bits of the status: 255 for the run's -1.
+    result.status = run_fretscribe(full, terminal) & 0xFF;
     return result;
 }
 
@@ -99,13 +100,13 @@ CliResult run_with(const std::vector<std::string>& args, Terminal terminal)
 
 CliResult run_in_process(const std::vector<std::string>& args, const std::string& stdin_text)
 {
-    return run_with(args, Terminal{nullptr, stdin_text, nullptr, nullptr});
+    return run_with(args, Terminal{nullptr, nullptr, nullptr, stdin_text});
 }
 
 CliResult run_on_bytes(const std::vector<std::string>& args, const midiwriter::Bytes& midi,
                        const std::string& stdin_text)
 {
-    return run_with(args, Terminal{nullptr, stdin_text, nullptr, nullptr, midi});
+    return run_with(args, Terminal{nullptr, nullptr, nullptr, stdin_text, midi});
 }
 
 TempDir::TempDir()

@@ -12,14 +12,14 @@ namespace fretscribe::testing {
 
 struct CliResult {
     std::string out; // standard output
-    int status = 0;  // exit status as the shell sees it
+    int status = 0;  // exit status as the shell sees it: 255 after a fatal error
 };
 
 // Runs the built executable with args (without the program name), feeding
 // stdin_text to its standard input. The program name it sees is "fretscribe".
 CliResult run_cli(const std::vector<std::string>& args, const std::string& stdin_text = "");
 
-// Runs one whole run in this process; the status is the run's own (0 or -1).
+// Runs one whole run in this process.
 CliResult run_in_process(const std::vector<std::string>& args, const std::string& stdin_text = "");
 
 // Runs in process as above, but the MIDI file named in args is read from `midi`

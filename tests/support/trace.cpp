@@ -29,11 +29,6 @@ std::string hex_bytes(std::uint32_t value)
     return out;
 }
 
-std::string banner()
-{
-    return std::string(29, ' ') + "FRETSCRIBE Version 1.4\n" + std::string(40, ' ') + "\n\n";
-}
-
 Lines header_traces(const midiwriter::File& file)
 {
     const auto count = file.track_count.value_or(static_cast<std::uint16_t>(file.tracks.size()));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "midiwriter/midi_writer.h"
+#include "support/expected.h"
 #include "support/run_cli.h"
 
 namespace fretscribe::testing {
@@ -20,9 +21,6 @@ std::string joined(const Lines& lines);
 
 // A 32-bit value as its four bytes, high byte first, in lower-case hex: "00 00 01 2c".
 std::string hex_bytes(std::uint32_t value);
-
-// What a run writes once it has read the file, before any printing.
-std::string banner();
 
 // The traces of the file header: its type, track count and division.
 Lines header_traces(const midiwriter::File& file);

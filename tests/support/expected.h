@@ -1,0 +1,27 @@
+#pragma once
+// Pieces of what the tests expect the program to write or hold.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace fretscribe::testing {
+
+// The frets of a column's six strings, -1 where a string is not played.
+using Frets = std::array<std::int16_t, 6>;
+
+// What a run writes once it has read the file, before any printing.
+inline std::string banner()
+{
+    return std::string(29, ' ') + "FRETSCRIBE Version 1.4\n" + std::string(40, ' ') + "\n\n";
+}
+
+// `text` written n times over.
+inline std::string times(const std::string& text, int n)
+{
+    std::string repeated;
+    for (int i = 0; i < n; ++i) repeated += text;
+    return repeated;
+}
+
+} // namespace fretscribe::testing
