@@ -5,6 +5,12 @@
 
 namespace fretscribe {
 
+// Data bytes are 0x00 to 0x7F; a status byte has its top bit set.
+inline constexpr std::int16_t highest_data_byte = 0x7F;
+
+// The low nibble of a channel event's status byte: its channel, from 0.
+inline constexpr std::int16_t channel_bits = 0x0F;
+
 // The high nibble of a status byte: the kind of channel event, or a system
 // or meta event.
 namespace status_kind {

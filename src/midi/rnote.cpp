@@ -58,10 +58,10 @@ std::int16_t unknown_status(const ReaderState& reader, const Settings& settings,
     // A data byte in its place is running status: the byte is the event's
     // first data byte. A note on takes it as its note; any other event gives
     // it back to be read again.
-    const bool running_status = new_type <= 0x7F;
+    const bool running_status = new_type <= highest_data_byte;
     if (!running_status) reader.ntype = new_type;
     // Worked out where it is used: note offs, half of all events, never need it.
-    const auto channel = [&reader] { return static_cast<std::int16_t>((reader.ntype & 0x0F) + 1); };
+    const auto channel = [&reader] { return static_cast<std::int16_t>((reader.ntype & channel_bits) + 1); };
 
     // By the status's high nibble. Note ons, with the note offs given as note
     // ons of velocity 0, are most of a file's events: they are tested for
