@@ -1,6 +1,8 @@
 #include "driver/tab.h"
 
+#include <cstdio>
 #include <memory>
+#include <new>
 
 #include "driver/error.h"
 #include "driver/globals.h"
@@ -75,19 +77,67 @@ void read_midi_file(Program& g)
     if (debug) out.format<"Division = %ld.\n">(reader.division);
 }
 
+namespace {
+
+constexpr std::string_view memory_exhausted = "Memory Exhausted!";
+
+// The error line for a run that has no console to write it through: none was
+// made yet, or writing through it needs memory itself (a captured output that
+// must grow). A file takes it in one plain write, which needs no memory.
+void put_memory_line(const Terminal& terminal)
+{
+    constexpr std::string_view line = "ERROR: Memory Exhausted!\n";
+    if (terminal.output != nullptr) {
+        std::fwrite(line.data(), 1, line.size(), terminal.output);
+        std::fflush(terminal.output);
+    } else if (terminal.captured_output != nullptr) {
+        try {
+            terminal.captured_output->append(line);
+        } catch (const std::bad_alloc&) {
+            // Nowhere is left to say it: the status alone tells.
+        }
+    }
+}
+
+// An allocation outside the track and note records failed: the run ends as
+// theirs do, with what was written so far handed out first.
+int end_memory_exhausted(Console& console, const Terminal& terminal)
+{
+    try {
+        end_error(console, memory_exhausted);
+    } catch (const FatalExit& fatal) {
+        return fatal.status;
+    } catch (const std::bad_alloc&) {
+        put_memory_line(terminal);
+    }
+    return exit_failure;
+}
+
+} // namespace
+
 int run_fretscribe(const std::vector<std::string>& args, const Terminal& terminal)
 {
-    // The state is large and must start fresh for every run.
-    auto g = std::make_unique<Program>(terminal.output, terminal.captured_output, terminal.input,
-                                       terminal.input_bytes);
+    std::unique_ptr<Program> g;
+    try {
+        // The state is large and must start fresh for every run.
+        g = std::make_unique<Program>(terminal.output, terminal.captured_output, terminal.input,
+                                      terminal.input_bytes);
+    } catch (const std::bad_alloc&) {
+        put_memory_line(terminal);
+        return exit_failure;
+    }
     g->reader.file_bytes = terminal.midi_bytes;
     int status = 0;
     try {
-        run(*g, args);
-    } catch (const FatalExit& fatal) {
-        status = fatal.status;
+        try {
+            run(*g, args);
+        } catch (const FatalExit& fatal) {
+            status = fatal.status;
+        }
+        g->console.standard_output.flush();
+    } catch (const std::bad_alloc&) {
+        status = end_memory_exhausted(g->console, terminal);
     }
-    g->console.standard_output.flush();
     return status;
 }
 
