@@ -17,14 +17,16 @@ using midiwriter::from_hex;
 
 class ByteReaderTest : public ::testing::Test {
 protected:
-    // Opens a file holding exactly `hex`, with a budget of `budget` bytes.
+    // Opens a stream over exactly `hex`, with a budget of `budget` bytes.
     ReaderState& open(const std::string& hex, std::int32_t budget)
     {
-        EXPECT_TRUE(reader.fp.open(dir.write("bytes.bin", from_hex(hex))));
+        bytes = from_hex(hex);
+        reader.fp.open_bytes(bytes);
         reader.bytes_to_read = budget;
         return reader;
     }
     testing::TempDir dir;
+    midiwriter::Bytes bytes;
     ReaderState reader;
 };
 
@@ -105,7 +107,8 @@ TEST_F(ByteReaderTest, VariableLengthQuantities)
     for (const auto& [hex, value] : cases) {
         SCOPED_TRACE(hex);
         ReaderState fresh;
-        ASSERT_TRUE(fresh.fp.open(dir.write("vlq.bin", from_hex(hex + " 55"))));
+        const midiwriter::Bytes quantity = from_hex(hex + " 55");
+        fresh.fp.open_bytes(quantity);
         fresh.bytes_to_read = 100;
         EXPECT_EQ(read_variable_len(fresh), value);
         EXPECT_EQ(read_byte(fresh), 0x55) << "the quantity must end at its last byte";
@@ -119,7 +122,6 @@ TEST(EventBytesTest, QuantitiesReadAsByteByByte)
 {
     const std::string encodings[] = {"00",       "7F",          "81 00",          "FF 7F", "81 80 00",
                                      "FF FF FF 7F", "90 80 80 80 00", "81",    "FF FF"};
-    testing::TempDir dir;
     struct Outcome {
         std::uint32_t value;
         std::int32_t budget_left;
@@ -131,10 +133,10 @@ TEST(EventBytesTest, QuantitiesReadAsByteByByte)
         for (const std::string& after : {std::string(" 55 66"), std::string()}) {
             for (std::int32_t budget = 0; budget <= 7; ++budget) {
                 SCOPED_TRACE(hex + after + ", budget " + std::to_string(budget));
-                const std::string path = dir.write("vlq.bin", from_hex(hex + after));
+                const midiwriter::Bytes bytes = from_hex(hex + after);
                 const auto outcome = [&](bool by_events) {
                     ReaderState reader;
-                    EXPECT_TRUE(reader.fp.open(path));
+                    reader.fp.open_bytes(bytes);
                     reader.bytes_to_read = budget;
                     Outcome o{};
                     if (by_events) {

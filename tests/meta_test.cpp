@@ -45,14 +45,13 @@ class MetaReader : public ::testing::Test {
 protected:
     std::int16_t read(const Bytes& event)
     {
-        EXPECT_TRUE(g.reader.fp.open(dir.write("meta.bin", event)));
+        g.reader.fp.open_bytes(event);
         g.reader.bytes_to_read = static_cast<std::int32_t>(event.size());
         add_track(g.db, g.console);
         const std::int16_t result = note_system(g.reader, g.db, g.settings, g.console);
         EXPECT_EQ(g.reader.bytes_to_read, 0) << "the event must be read whole";
         return result;
     }
-    testing::TempDir dir;
     testing::CapturedRun run;
     Program& g = run.g;
 };
@@ -187,12 +186,10 @@ TEST_F(MetaReader, LastEventOfAKindWins)
 {
     EXPECT_EQ(read(meta(0x03, "One")), 1);
     // The same record: add_track is not called again.
-    g.reader.fp.open(dir.write("more.bin", [] {
-        Bytes more = meta(0x03, "Two");
-        for (const Bytes& b : {meta(0x01, "Words"), from_hex("01 00"), meta(0x08, "eight"), meta(0x0F, "fifteen")})
-            more.insert(more.end(), b.begin(), b.end());
-        return more;
-    }()));
+    Bytes more = meta(0x03, "Two");
+    for (const Bytes& b : {meta(0x01, "Words"), from_hex("01 00"), meta(0x08, "eight"), meta(0x0F, "fifteen")})
+        more.insert(more.end(), b.begin(), b.end());
+    g.reader.fp.open_bytes(more);
     g.reader.bytes_to_read = 1000;
     for (int i = 0; i < 5; ++i) note_system(g.reader, g.db, g.settings, g.console);
     const track_node& track = *g.db.current_track;
@@ -333,10 +330,10 @@ TEST(MetaEvents, FileEndingInsideAText)
         const File file = single(track);
         EXPECT_EQ(run_debug(file).out, full_trace(file, {{{c.line}, 0}}));
 
-        testing::TempDir dir;
         testing::CapturedRun run;
         Program& g = run.g;
-        g.reader.fp.open(dir.write("cut.bin", {static_cast<std::uint8_t>(c.type), 0x05, 'a', 'b'}));
+        const Bytes cut{static_cast<std::uint8_t>(c.type), 0x05, 'a', 'b'};
+        g.reader.fp.open_bytes(cut);
         g.reader.bytes_to_read = 20;
         add_track(g.db, g.console);
         EXPECT_EQ(note_system(g.reader, g.db, g.settings, g.console), 1);
