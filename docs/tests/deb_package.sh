@@ -37,7 +37,7 @@ grep -qE '^-rwxr-xr-x .* \./usr/bin/fretscribe$' "$tmp/contents" || { echo "./us
 
 dpkg-deb -I "$deb" >"$tmp/info"
 for field in "Package: fretscribe" "Version: $version" "Section: sound" \
-             "Maintainer: FRETSCRIBE developers <fretscribe@localhost>" \
+             "Maintainer: FRETSCRIBE developers <fretscribe-devel@lists.fretscribe.org>" \
              "Description: turn Standard MIDI Files into guitar tablature"; do
   grep -qxF " $field" "$tmp/info" || { echo "control lacks '$field'"; failed=1; }
 done
