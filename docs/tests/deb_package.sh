@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # `cpack -G DEB`, run into a scratch directory, builds fretscribe's .deb: it
-# holds the program and the manual page under /usr, its control data name the
-# package, version, section, maintainer and the shared libraries it needs, and
-# the packaged program converts the shipped example like the build tree's.
+# holds the program, the manual page and the copyright file under /usr, its
+# control data name the package, version, section, maintainer and the shared
+# libraries it needs, and the packaged program converts the shipped example
+# like the build tree's.
 # CPack first brings the build tree up to date (its preinstall step), which
 # is quick once the tree is built, as it is when the suite runs.
 #   deb_package.sh SOURCE_DIR BUILD_DIR FRETSCRIBE CPACK VERSION
@@ -30,7 +31,7 @@ fi
 
 failed=0
 dpkg-deb -c "$deb" >"$tmp/contents"
-for path in ./usr/bin/fretscribe ./usr/share/man/man1/fretscribe.1; do
+for path in ./usr/bin/fretscribe ./usr/share/man/man1/fretscribe.1 ./usr/share/doc/fretscribe/copyright; do
   grep -qE " $path\$" "$tmp/contents" || { echo "package lacks $path"; failed=1; }
 done
 grep -qE '^-rwxr-xr-x .* \./usr/bin/fretscribe$' "$tmp/contents" || { echo "./usr/bin/fretscribe is not mode 0755"; failed=1; }
