@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `cmake --install` into a fresh prefix puts the program in bin/ and the
-# manual page in share/man/man1/, and the installed program converts the
-# shipped example exactly as the one in the build tree does.
+# manual page, compressed, in share/man/man1/, and the installed program
+# converts the shipped example exactly as the one in the build tree does.
 #   install_prefix.sh SOURCE_DIR BUILD_DIR FRETSCRIBE CMAKE
 set -euo pipefail
 src=$1
@@ -18,11 +18,11 @@ if ! "$cmake" --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1; th
 fi
 failed=0
 [ -x "$prefix/bin/fretscribe" ] || { echo "no executable bin/fretscribe in the prefix"; failed=1; }
-if [ -f "$prefix/share/man/man1/fretscribe.1" ]; then
-  cmp -s "$prefix/share/man/man1/fretscribe.1" "$src/docs/fretscribe.1" ||
+if [ -f "$prefix/share/man/man1/fretscribe.1.gz" ]; then
+  gzip -dc "$prefix/share/man/man1/fretscribe.1.gz" | cmp -s - "$src/docs/fretscribe.1" ||
     { echo "installed manual page differs from docs/fretscribe.1"; failed=1; }
 else
-  echo "no share/man/man1/fretscribe.1 in the prefix"; failed=1
+  echo "no share/man/man1/fretscribe.1.gz in the prefix"; failed=1
 fi
 [ "$failed" -eq 0 ] || { find "$prefix" >&2; exit 1; }
 
