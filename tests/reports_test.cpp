@@ -168,6 +168,7 @@ TEST(NoteRange, FollowsTheTablature)
     TempDir dir;
     const auto result = run_cli({"-a", dir.write("song.mid", file.bytes())});
     EXPECT_EQ(result.status, 0);
+    // clang-format off
     EXPECT_EQ(result.out, banner + "Type:         Single Multi-Channel Track\n" + counts(1, 0) +
                               "Track 1:\n"
                               "|--" "---" "--|\n"
@@ -179,6 +180,7 @@ TEST(NoteRange, FollowsTheTablature)
                               "\n"
                               "\n" +
                               "Notes:\n------\n\n" + range("E4", "E4", false, 0));
+    // clang-format on
 }
 
 TEST(NoteStr, PitchClassAndOctave)

@@ -50,8 +50,10 @@ std::string block(std::initializer_list<std::string> lines)
 }
 
 // One open top-string note between the margins.
+// clang-format off
 const std::string open_e_block = block({"|--" "-0-" "--|", "|V-" "---" "-V|", "|E-" "---" "-E|",
                                          "|L-" "---" "-L|", "|M-" "---" "-M|", "|--" "---" "--|"});
+// clang-format on
 
 File one_track_file(const Track& track, std::uint16_t division = 96)
 {
@@ -77,6 +79,7 @@ TEST(PrintTrack, WorkedExampleAsTheWholeOutput)
     TempDir dir;
     const auto result = run_cli({dir.write("song.mid", one_track_file(track).bytes())});
     EXPECT_EQ(result.status, 0);
+    // clang-format off
     EXPECT_EQ(result.out, banner + summary(single, 1, 0) + "Track 1:\n" +
                               block({"|--" "---" "---" "---" "| |" "---" "| |" "---" "| |" "---" "--|",
                                      "|V-" "---" "---" "---" "| |" "-0-" "| |" "-1-" "| |" "-3-" "-V|",
@@ -85,6 +88,7 @@ TEST(PrintTrack, WorkedExampleAsTheWholeOutput)
                                      "|M-" "-3-" "---" "---" "| |" "---" "| |" "---" "| |" "---" "-M|",
                                      "|--" "---" "---" "---" "| |" "---" "| |" "---" "| |" "---" "--|"}) +
                               "\n");
+    // clang-format on
 }
 
 TEST(PrintTrack, EveryKindOfCellWithAllExtraLines)
@@ -204,6 +208,7 @@ std::vector<PrinterCase> printer_cases()
         // 268 more reach the bar.
         Track track;
         track.note_on(500, 1, 76).note_on(0, 1, 71).note_on(0, 1, 67).note_on(268, 1, 62).end_of_track();
+        // clang-format off
         cases.push_back({"notes at dt 0 share the first note's column", {}, one_track_file(track),
                          summary(single, 1, 0) + "Track 1:\n" +
                              block({"|--" "-0-" "| |" "---" "--|",
@@ -212,11 +217,13 @@ std::vector<PrinterCase> printer_cases()
                                     "|L-" "---" "| |" "-0-" "-L|",
                                     "|M-" "---" "| |" "---" "-M|",
                                     "|--" "---" "| |" "---" "--|"})});
+        // clang-format on
     }
     {
         // 3940 ticks span ten bars and leave 100; 284 more reach the next bar.
         Track track;
         track.note_on(0, 1, 76).note_on(3940, 1, 71).note_on(284, 1, 67).end_of_track();
+        // clang-format off
         cases.push_back({"a rest of ten bars gives one bar column", {}, one_track_file(track),
                          summary(single, 1, 0) + "Track 1:\n" +
                              block({"|--" "-0-" "| |" "---" "| |" "---" "--|",
@@ -225,22 +232,26 @@ std::vector<PrinterCase> printer_cases()
                                     "|L-" "---" "| |" "---" "| |" "---" "-L|",
                                     "|M-" "---" "| |" "---" "| |" "---" "-M|",
                                     "|--" "---" "| |" "---" "| |" "---" "--|"})});
+        // clang-format on
     }
     {
         // Nine notes 88 (string 0, fret 12) fill the first line; 64 opens the
         // second with the hand back at fret 0: string 3 fret 2, not string 5 fret 12.
         Track track = repeated(88, 9);
         track.note_on(10, 1, 64).end_of_track();
+        // clang-format off
         cases.push_back({"the tenth note opens a new line", {"-c", "10"}, one_track_file(track),
                          summary(single, 1, 0) + "Track 1:\n" +
                              block({"|--" + times("-12", 9), "|V-" + times("---", 9), "|E-" + times("---", 9),
                                     "|L-" + times("---", 9), "|M-" + times("---", 9), "|--" + times("---", 9)}) +
                              block({"---" "--|", "---" "-V|", "---" "-E|", "-2-" "-L|", "---" "-M|", "---" "--|"})});
+        // clang-format on
     }
     {
         // Eight notes take columns 1 to 8 with 70 ticks; 314 more reach the bar.
         Track track = repeated(76, 8);
         track.note_on(314, 1, 71).end_of_track();
+        // clang-format off
         cases.push_back({"a bar after the second-to-last column closes the line", {"-c", "10"},
                          one_track_file(track),
                          summary(single, 1, 0) + "Track 1:\n" +
@@ -248,6 +259,7 @@ std::vector<PrinterCase> printer_cases()
                                     "|E-" + times("---", 8) + "--|", "|L-" + times("---", 8) + "--|",
                                     "|M-" + times("---", 8) + "--|", "|--" + times("---", 8) + "--|"}) +
                              block({"---" "--|", "-0-" "-V|", "---" "-E|", "---" "-L|", "---" "-M|", "---" "--|"})});
+        // clang-format on
     }
     {
         // Nine notes fill the line with 80 ticks; the bar that 304 more reach
@@ -255,6 +267,7 @@ std::vector<PrinterCase> printer_cases()
         // more make no bar, one more does.
         Track track = repeated(76, 9);
         track.note_on(304, 1, 71).note_on(383, 1, 67).note_on(1, 1, 62).end_of_track();
+        // clang-format off
         cases.push_back({"a bar after the last column is not drawn", {"-c", "10"}, one_track_file(track),
                          summary(single, 1, 0) + "Track 1:\n" + full_line_of_e +
                              block({"---" "---" "| |" "---" "--|",
@@ -263,6 +276,7 @@ std::vector<PrinterCase> printer_cases()
                                     "---" "---" "| |" "-0-" "-L|",
                                     "---" "---" "| |" "---" "-M|",
                                     "---" "---" "| |" "---" "--|"})});
+        // clang-format on
     }
     {
         Track track = repeated(76, 9);
@@ -278,6 +292,7 @@ std::vector<PrinterCase> printer_cases()
             .note_on(384, 12, 71)
             .program(0, 12, 5)
             .end_of_track();
+        // clang-format off
         cases.push_back({"a bar column shows the mark of the note after it", {"-l", "-s"}, one_track_file(track),
                          summary(single, 1, 0) + "Track 1:\n" +
                              block({"|--" "-0-" "| |" "---" "--|",
@@ -288,6 +303,7 @@ std::vector<PrinterCase> printer_cases()
                                     "|--" "---" "| |" "---" "--|",
                                     "..." ".3." "..." ".C." "...",
                                     "..." ".C." ".P." ".P." "..."})});
+        // clang-format on
     }
     {
         // The hand and the bar count start again with every track: 64 goes
@@ -296,6 +312,7 @@ std::vector<PrinterCase> printer_cases()
         first.note_on(0, 1, 71).note_on(300, 1, 88).end_of_track();
         Track second;
         second.note_on(0, 1, 64).note_on(84, 1, 62).end_of_track();
+        // clang-format off
         cases.push_back({"each track starts afresh", {}, two_tracks(first, second),
                          summary(simultaneous, 2, 0) + "Track 1:\n" +
                              block({"|--" "---" "-12" "--|",
@@ -311,10 +328,12 @@ std::vector<PrinterCase> printer_cases()
                                     "|L-" "-2-" "-0-" "-L|",
                                     "|M-" "---" "---" "-M|",
                                     "|--" "---" "---" "--|"})});
+        // clang-format on
     }
     {
         Track track;
         track.note_on(0, 1, 76).note_on(5000, 1, 71).note_on(0, 1, 67).note_on(100000, 1, 62).end_of_track();
+        // clang-format off
         cases.push_back({"division 0 draws no bar columns", {}, one_track_file(track, 0),
                          summary(single, 1, 0) + "Track 1:\n" +
                              block({"|--" "-0-" "---" "---" "--|",
@@ -323,6 +342,7 @@ std::vector<PrinterCase> printer_cases()
                                     "|L-" "---" "---" "-0-" "-L|",
                                     "|M-" "---" "---" "---" "-M|",
                                     "|--" "---" "---" "---" "--|"})});
+        // clang-format on
     }
     return cases;
 }
