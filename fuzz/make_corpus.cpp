@@ -37,7 +37,8 @@ Track every_channel()
 {
     Track t;
     t.running_status(true);
-    for (int channel = 1; channel <= 16; ++channel) t.note_on(48, channel, 50 + channel).note_on(48, channel, 50 + channel, 0);
+    for (int channel = 1; channel <= 16; ++channel)
+        t.note_on(48, channel, 50 + channel).note_on(48, channel, 50 + channel, 0);
     return t.end_of_track();
 }
 

@@ -120,8 +120,8 @@ TEST_F(ByteReaderTest, VariableLengthQuantities)
 // the byte-by-byte reader gives, whatever the budget and wherever the file ends.
 TEST(EventBytesTest, QuantitiesReadAsByteByByte)
 {
-    const std::string encodings[] = {"00",       "7F",          "81 00",          "FF 7F", "81 80 00",
-                                     "FF FF FF 7F", "90 80 80 80 00", "81",    "FF FF"};
+    const std::string encodings[] = {"00", "7F",   "81 00", "FF 7F", "81 80 00", "FF FF FF 7F", "90 80 80 80 00",
+                                     "81", "FF FF"};
     struct Outcome {
         std::uint32_t value;
         std::int32_t budget_left;
@@ -201,8 +201,8 @@ TEST(BlockEdges, EventsAcrossTheEdgeReadAsAnyOther)
             const int note = 40 + i % 50;
             track.note_on(dt, 2, note, 1 + i % 100);
             total += static_cast<std::int32_t>(dt);
-            events.push_back("MIDI: NOTE On: chan 2: n=" + std::to_string(note) + ",v=" +
-                             std::to_string(1 + i % 100) + ",dt=" + std::to_string(dt) + ".");
+            events.push_back("MIDI: NOTE On: chan 2: n=" + std::to_string(note) +
+                             ",v=" + std::to_string(1 + i % 100) + ",dt=" + std::to_string(dt) + ".");
             events.push_back("CH = 2.");
         }
         track.end_of_track();

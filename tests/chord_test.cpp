@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "driver/globals.h"
+#include "support/captured_run.h"
+#include "support/expected.h"
 #include "tablature/chord.h"
 #include "tablature/fretboard.h"
 #include "tablature/tunings.h"
-
-#include "support/expected.h"
-#include "support/captured_run.h"
 
 namespace fretscribe {
 namespace {
@@ -138,9 +137,9 @@ TEST(GetChord, PitchBelowZeroStillHasItsPitchClass)
     ASSERT_EQ(lower.orig_note_vect[5], -12);
 
     // -2 is A#, -1 is B, -12 is C.
-    EXPECT_EQ(get_chord(column({-1, -1, 10, 0, -1, 0}), low), " A#"); // F D A#
-    EXPECT_EQ(get_chord(column({-1, 7, 8, -1, -1, 1}), low), " B ");  // F# D# B
-    EXPECT_EQ(get_chord(column({0, -1, 0, -1, -1, 0}), lower), " C ");  // E G C
+    EXPECT_EQ(get_chord(column({-1, -1, 10, 0, -1, 0}), low), " A#");  // F D A#
+    EXPECT_EQ(get_chord(column({-1, 7, 8, -1, -1, 1}), low), " B ");   // F# D# B
+    EXPECT_EQ(get_chord(column({0, -1, 0, -1, -1, 0}), lower), " C "); // E G C
 }
 
 } // namespace

@@ -33,10 +33,10 @@ TEST(ChannelEvents, RunningStatusWithinATrack)
     ASSERT_EQ(Bytes(track.body().begin(), track.body().begin() + 7), from_hex("00 90 3C 40 60 3E 40"));
     const File file = single(track);
     const auto result = run_debug(file);
-    EXPECT_EQ(result.out, full_trace(file, {{{"MIDI: NOTE On: chan 1: n=60,v=64,dt=0.", "CH = 1.",
-                                              "MIDI: NOTE On: chan 1: n=62,v=64,dt=96.", "CH = 1.",
-                                              "Track end 0x2f."},
-                                             96}}));
+    EXPECT_EQ(result.out,
+              full_trace(file, {{{"MIDI: NOTE On: chan 1: n=60,v=64,dt=0.", "CH = 1.",
+                                  "MIDI: NOTE On: chan 1: n=62,v=64,dt=96.", "CH = 1.", "Track end 0x2f."},
+                                 96}}));
 }
 
 TEST(ChannelEvents, EachKindTracesItsData)
@@ -49,7 +49,8 @@ TEST(ChannelEvents, EachKindTracesItsData)
     const Case cases[] = {
         {"note off", Track().note_off(0, 2, 60, 64), {"MIDI: NOTE Off: chan 2: 60,64."}},
         {"note on", Track().note_on(0, 16, 127, 1), {"MIDI: NOTE On: chan 16: n=127,v=1,dt=0.", "CH = 16."}},
-        {"note on, data byte with top bit", Track().raw(from_hex("00 93 C8 40")),
+        {"note on, data byte with top bit",
+         Track().raw(from_hex("00 93 C8 40")),
          {"MIDI: NOTE On: chan 4: n=200,v=64,dt=0.", "CH = 4."}},
         {"poly pressure", Track().poly_pressure(0, 3, 60, 10), {"After touch."}},
         {"control change", Track().control(0, 4, 10, 127), {"MIDI: Control change: c=4, a,7f."}},
@@ -62,22 +63,27 @@ TEST(ChannelEvents, EachKindTracesItsData)
         {"pitch wheel of high bytes", Track().raw(from_hex("00 E0 FF FF")), {"MIDI: Pitch wheel: 1,32895."}},
         {"program change of a high byte", Track().raw(from_hex("00 C0 C8")), {"MIDI: Program change: 1,200."}},
         {"sysex ended by F7", Track().sysex(0, from_hex("7E 7F 09 01 F7")), {"SYSTEM EXCULSIVE: Len = 5."}},
-        {"sysex without F7", Track().sysex(0, from_hex("43 12 00")),
+        {"sysex without F7",
+         Track().sysex(0, from_hex("43 12 00")),
          {"SYSTEM EXCULSIVE: Len = 3.", "SYSTEM EXCULSIVE: ended with 0!"}},
-        {"sysex ending in AB", Track().sysex(0, from_hex("43 AB")),
+        {"sysex ending in AB",
+         Track().sysex(0, from_hex("43 AB")),
          {"SYSTEM EXCULSIVE: Len = 2.", "SYSTEM EXCULSIVE: ended with ab!"}},
-        {"sysex of 130 bytes", Track().sysex(0, [] {
-             Bytes data(129, 0x01);
-             data.push_back(0xF7);
-             return data;
-         }()),
+        {"sysex of 130 bytes",
+         Track().sysex(0,
+                       [] {
+                           Bytes data(129, 0x01);
+                           data.push_back(0xF7);
+                           return data;
+                       }()),
          {"SYSTEM EXCULSIVE: Len = 130."}},
         // An empty message has no last byte: nothing is read and nothing checked.
         {"sysex of length 0", Track().sysex(0, {}), {"SYSTEM EXCULSIVE: Len = 0."}},
         // 83 FF 7F is 65535, -1 in 16 bits: no byte is read either.
         {"sysex of negative length", Track().raw(from_hex("00 F0 83 FF 7F")), {"SYSTEM EXCULSIVE: Len = -1."}},
         // 84 80 05 is 0x10005: the length keeps its low 16 bits, 5.
-        {"sysex length over 16 bits", Track().raw(from_hex("00 F0 84 80 05 01 02 03 04 F7")),
+        {"sysex length over 16 bits",
+         Track().raw(from_hex("00 F0 84 80 05 01 02 03 04 F7")),
          {"SYSTEM EXCULSIVE: Len = 5."}},
         {"status F1", Track().raw(from_hex("00 F1")), {}},
         {"status F7", Track().raw(from_hex("00 F7")), {}},
@@ -136,11 +142,10 @@ TEST(ChannelEvents, RunningStatusCarriesIntoTheNextTrack)
     file.tracks.push_back(Track().raw(from_hex("00 3E 40")).end_of_track());
     file.tracks.push_back(Track().raw(from_hex("00 03 04")).raw({'B', 'a', 's', 's'}));
     const auto result = run_debug(file);
-    EXPECT_EQ(result.out, full_trace(file, {{{"MIDI: NOTE On: chan 3: n=60,v=64,dt=0.", "CH = 3."}, 0},
-                                            {{"MIDI: NOTE On: chan 3: n=62,v=64,dt=0.", "CH = 3.",
-                                              "Track end 0x2f."},
-                                             0},
-                                            {{"MIDI: Track name 'Bass'."}, 0}}));
+    EXPECT_EQ(result.out,
+              full_trace(file, {{{"MIDI: NOTE On: chan 3: n=60,v=64,dt=0.", "CH = 3."}, 0},
+                                {{"MIDI: NOTE On: chan 3: n=62,v=64,dt=0.", "CH = 3.", "Track end 0x2f."}, 0},
+                                {{"MIDI: Track name 'Bass'."}, 0}}));
 }
 
 TEST(ChannelEvents, SilentNoteOnsKeepTheirTimePending)
@@ -179,7 +184,8 @@ TEST(ChannelEvents, LargeTimesShowAs32BitSigned)
     }
     track.note_on(step, 1, 62);
     pending += step;
-    events.push_back("MIDI: NOTE On: chan 1: n=62,v=64,dt=" + std::to_string(static_cast<std::int32_t>(pending)) + ".");
+    events.push_back("MIDI: NOTE On: chan 1: n=62,v=64,dt=" + std::to_string(static_cast<std::int32_t>(pending)) +
+                     ".");
     events.push_back("CH = 1.");
     ASSERT_LT(static_cast<std::int32_t>(pending), 0);
     const File file = single(track);
@@ -245,11 +251,12 @@ TEST(ChannelEvents, TrackEndingWhereAStatusByteWouldStand)
         first.note_on(0, 1, 60).control(0, 1, 7, 100).raw(from_hex(c.tail));
         file.tracks.push_back(first);
         file.tracks.push_back(Track().note_on(0, 2, 64).end_of_track());
-        EXPECT_EQ(run_debug(file).out,
-                  full_trace(file, {{{"MIDI: NOTE On: chan 1: n=60,v=64,dt=0.", "CH = 1.",
-                                      "MIDI: Control change: c=1, 7,64."},
-                                     c.total},
-                                    {{"MIDI: NOTE On: chan 2: n=64,v=64,dt=0.", "CH = 2.", "Track end 0x2f."}, 0}}));
+        EXPECT_EQ(
+            run_debug(file).out,
+            full_trace(
+                file,
+                {{{"MIDI: NOTE On: chan 1: n=60,v=64,dt=0.", "CH = 1.", "MIDI: Control change: c=1, 7,64."}, c.total},
+                 {{"MIDI: NOTE On: chan 2: n=64,v=64,dt=0.", "CH = 2.", "Track end 0x2f."}, 0}}));
     }
 }
 
@@ -261,12 +268,11 @@ TEST(ChannelEvents, UnknownStatusStopsTheRun)
     };
     // F8 to FE are not recognised, nor the initial running status 0 that an
     // event without status byte meets at the start of the file.
-    for (const Case& c : {Case{"00 F8 00 90 3C 40", "Unknown note type 'f8'."},
-                          Case{"00 3C 40", "Unknown note type '0'."}}) {
+    for (const Case& c :
+         {Case{"00 F8 00 90 3C 40", "Unknown note type 'f8'."}, Case{"00 3C 40", "Unknown note type '0'."}}) {
         SCOPED_TRACE(c.body);
         testing::TempDir dir;
-        const std::string path =
-            dir.write("in.mid", single(Track().raw(from_hex(c.body)).end_of_track()).bytes());
+        const std::string path = dir.write("in.mid", single(Track().raw(from_hex(c.body)).end_of_track()).bytes());
         const auto result = testing::run_cli({path});
         EXPECT_EQ(result.out, "ERROR: " + c.message + "\n");
         EXPECT_EQ(result.status, 255);

@@ -33,7 +33,8 @@ TEST(FormatText, EachConversionHasItsOwnWidth)
     const Case cases[] = {
         {"%d of a 16-bit value", format_text<"%d">(std::int16_t{-32768}), "-32768"},
         {"%d of a 32-bit value", format_text<"%d">(std::int32_t{70000}), "70000"},
-        {"%d of the largest 32-bit unsigned value", format_text<"%d">(std::numeric_limits<std::uint32_t>::max()), "-1"},
+        {"%d of the largest 32-bit unsigned value", format_text<"%d">(std::numeric_limits<std::uint32_t>::max()),
+         "-1"},
         {"%d of a 64-bit value", format_text<"%d">(std::int64_t{1} << 32 | 5), "5"},
         {"%d of a truth value", format_text<"%d">(true), "1"},
         {"%ld of a sign-extended header value", format_text<"%ld">(0xFFFF8000U), "-32768"},

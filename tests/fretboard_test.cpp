@@ -10,11 +10,10 @@
 #include <vector>
 
 #include "driver/globals.h"
+#include "support/captured_run.h"
+#include "support/expected.h"
 #include "tablature/fretboard.h"
 #include "tablature/tunings.h"
-
-#include "support/expected.h"
-#include "support/captured_run.h"
 
 namespace fretscribe {
 namespace {
@@ -46,8 +45,7 @@ struct Board {
 
     std::int16_t place(TAB_NODE& tn, int note, char special = ' ', std::int16_t channel = 1)
     {
-        return insert_note(g.printer, g.settings, g.strings, tn, static_cast<std::int16_t>(note), special,
-                           channel);
+        return insert_note(g.printer, g.settings, g.strings, tn, static_cast<std::int16_t>(note), special, channel);
     }
 };
 

@@ -3,6 +3,7 @@
 // exit status, without a crash or a hang.
 
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,7 +33,8 @@ CliResult run_shell(const std::string& script)
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) throw std::runtime_error("popen");
     std::array<char, 4096> chunk{};
-    for (std::size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0;) result.out.append(chunk.data(), n);
+    for (std::size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0;)
+        result.out.append(chunk.data(), n);
     const int status = ::pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
@@ -151,15 +153,15 @@ TEST(HostileInput, ClosedPipeEndsQuietly)
     const std::string banner_lines = testing::banner();
     const std::string status_file = dir.path("status");
 
-    const CliResult result = run_shell("{ timeout 20 \"$FRETSCRIBE\" " + song + " 2>&1; echo $? > " + status_file +
-                                       "; } | head -n 3");
+    const CliResult result =
+        run_shell("{ timeout 20 \"$FRETSCRIBE\" " + song + " 2>&1; echo $? > " + status_file + "; } | head -n 3");
     EXPECT_EQ(result.out, banner_lines);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(testing::read_file(status_file), "141\n") << "ended by the signal, as a filter is";
 
     // Also when the caller left the signal ignored: no message, the same end.
-    const CliResult ignoring = run_shell("{ trap \"\" PIPE; timeout 20 \"$FRETSCRIBE\" " + song + " 2>&1; echo $? > " +
-                                         status_file + "; } | head -n 3");
+    const CliResult ignoring = run_shell("{ trap \"\" PIPE; timeout 20 \"$FRETSCRIBE\" " + song +
+                                         " 2>&1; echo $? > " + status_file + "; } | head -n 3");
     EXPECT_EQ(ignoring.out, banner_lines);
     EXPECT_EQ(testing::read_file(status_file), "141\n");
 }

@@ -34,9 +34,7 @@ std::vector<std::int64_t> read_through(InputStream& in, const std::vector<Step>&
                 seen.push_back(static_cast<std::int64_t>(in.buffered_count()));
             }
             break;
-        case Step::unget:
-            in.unget();
-            break;
+        case Step::unget: in.unget(); break;
         case Step::record: {
             std::vector<std::uint8_t> record(step.count, 0xEE);
             seen.push_back(in.read_record(record.data(), record.size()) ? 1 : 0);
@@ -75,8 +73,16 @@ TEST(InputStream, BytesInMemoryReadAsTheSameFile)
         {"every byte, then the end twice", {{K::get, 3 * block + 126}}},
         {"push-back after the end", {{K::get, 3 * block + 124}, {K::unget}, {K::get, 2}}},
         {"push-back at the edges of a block",
-         {{K::get, block - 1}, {K::unget}, {K::get, 2}, {K::unget}, {K::unget}, {K::get, 2}, {K::unget},
-          {K::get, block}, {K::unget}, {K::get, 1}}},
+         {{K::get, block - 1},
+          {K::unget},
+          {K::get, 2},
+          {K::unget},
+          {K::unget},
+          {K::get, 2},
+          {K::unget},
+          {K::get, block},
+          {K::unget},
+          {K::get, 1}}},
         {"push-back before any read", {{K::unget}, {K::get, 2}}},
         {"records across an edge",
          {{K::record, block - 5}, {K::record, 12}, {K::unget}, {K::record, 2 * block}, {K::record, 4}}},

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "driver/error.h"
-#include "driver/tab.h"
 #include "driver/globals.h"
 #include "driver/output.h"
 #include "driver/pheader.h"
+#include "driver/tab.h"
 #include "midiwriter/midi_writer.h"
-#include "support/expected.h"
 #include "support/captured_run.h"
+#include "support/expected.h"
 #include "support/run_cli.h"
 
 namespace fretscribe {
@@ -138,19 +138,37 @@ struct StreamCase {
 TEST(Messages, WhichStreamGetsWhat)
 {
     const std::vector<StreamCase> cases = {
-        {"error after a trace on shared output", {"-d", "-c", "5", "x.mid"},
-         "DEBUG: on.\ntab_line_count: 5\nERROR: Mininum TAB/line count must be >= 10.\n", 255, ""},
+        {"error after a trace on shared output",
+         {"-d", "-c", "5", "x.mid"},
+         "DEBUG: on.\ntab_line_count: 5\nERROR: Mininum TAB/line count must be >= 10.\n",
+         255,
+         ""},
         {"error while reading leaves no banner", {"-p", "@bad.mid"}, bad_track_error, 255, ""},
-        {"traces then the error on shared output", {"-d", "-p", "@bad.mid"},
-         "DEBUG: on.\n" + traces_before_bad_track + bad_track_error, 255, ""},
-        {"error on standard output, traces in the file", {"-n", "@out.txt", "-d", "@bad.mid"},
-         bad_track_error, 255, "DEBUG: on.\n" + traces_before_bad_track},
-        {"missing MIDI file with -n", {"-n", "@out.txt", "@missing.mid"},
-         "ERROR: Can't open MIDI file '@missing.mid'.\n\n", 255, ""},
-        {"missing MIDI file after -n and -d", {"-n", "@out.txt", "-d", "@missing.mid"},
-         "ERROR: Can't open MIDI file '@missing.mid'.\n\n", 255, "DEBUG: on.\n"},
-        {"a name with percent signs", {"-p", "@50%s%d.mid"},
-         "ERROR: Can't open MIDI file '@50%s%d.mid'.\n\n", 255, ""},
+        {"traces then the error on shared output",
+         {"-d", "-p", "@bad.mid"},
+         "DEBUG: on.\n" + traces_before_bad_track + bad_track_error,
+         255,
+         ""},
+        {"error on standard output, traces in the file",
+         {"-n", "@out.txt", "-d", "@bad.mid"},
+         bad_track_error,
+         255,
+         "DEBUG: on.\n" + traces_before_bad_track},
+        {"missing MIDI file with -n",
+         {"-n", "@out.txt", "@missing.mid"},
+         "ERROR: Can't open MIDI file '@missing.mid'.\n\n",
+         255,
+         ""},
+        {"missing MIDI file after -n and -d",
+         {"-n", "@out.txt", "-d", "@missing.mid"},
+         "ERROR: Can't open MIDI file '@missing.mid'.\n\n",
+         255,
+         "DEBUG: on.\n"},
+        {"a name with percent signs",
+         {"-p", "@50%s%d.mid"},
+         "ERROR: Can't open MIDI file '@50%s%d.mid'.\n\n",
+         255,
+         ""},
         {"the banner goes to the -n file", {"-n", "@out.txt", "-p", "@song.mid"}, "", 0, banner},
     };
     for (const StreamCase& c : cases) {

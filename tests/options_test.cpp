@@ -15,8 +15,8 @@
 #include "driver/globals.h"
 #include "driver/goptions.h"
 #include "midiwriter/midi_writer.h"
-#include "support/expected.h"
 #include "support/captured_run.h"
+#include "support/expected.h"
 #include "support/run_cli.h"
 
 namespace fretscribe {
@@ -30,27 +30,26 @@ using testing::read_file;
 using testing::run_cli;
 using testing::TempDir;
 
-const std::string usage =
-    "Usage:\n"
-    "fretscribe -p -a -d -f -o -s -l -h -n <file> -c <#> -t <#> -g <#> <MIDI file>\n"
-    "\nWhere:\n\n"
-    "-p        Suppress tab printing, used with a,d options\n"
-    "-w        Wait for RETURN before printing next line of TAB\n"
-    "-a        Suggest appropriate '-t' values by analyzing music\n"
-    "-d        Turn debug on\n"
-    "-f        Force fit notes onto the fretboard\n"
-    "-o        Override some errors detected\n"
-    "-s        Show special parameters line\n"
-    "-l        Show channel line\n"
-    "-h        Show chords line\n"
-    "-n <file> redirect output to <file>\n"
-    "-c <#>    Adjust <#> of TAB notes per line\n"
-    "-t <#>    Transpose notes by <#> frets\n"
-    "-g <#>    Alternate guitar tunings (low to high):\n"
-    "           0. E A D G B E (Standard)\n"
-    "           1. D A D G B E (Drop D)\n"
-    "           2. D G D G B D (Open G)\n"
-    "           3. D A D G A D (D Modal)\n";
+const std::string usage = "Usage:\n"
+                          "fretscribe -p -a -d -f -o -s -l -h -n <file> -c <#> -t <#> -g <#> <MIDI file>\n"
+                          "\nWhere:\n\n"
+                          "-p        Suppress tab printing, used with a,d options\n"
+                          "-w        Wait for RETURN before printing next line of TAB\n"
+                          "-a        Suggest appropriate '-t' values by analyzing music\n"
+                          "-d        Turn debug on\n"
+                          "-f        Force fit notes onto the fretboard\n"
+                          "-o        Override some errors detected\n"
+                          "-s        Show special parameters line\n"
+                          "-l        Show channel line\n"
+                          "-h        Show chords line\n"
+                          "-n <file> redirect output to <file>\n"
+                          "-c <#>    Adjust <#> of TAB notes per line\n"
+                          "-t <#>    Transpose notes by <#> frets\n"
+                          "-g <#>    Alternate guitar tunings (low to high):\n"
+                          "           0. E A D G B E (Standard)\n"
+                          "           1. D A D G B E (Drop D)\n"
+                          "           2. D G D G B D (Open G)\n"
+                          "           3. D A D G A D (D Modal)\n";
 
 const std::string banner = testing::banner();
 
@@ -58,17 +57,12 @@ const std::string debug_on = "DEBUG: on.\n";
 
 // quiet.mid and other.mid hold no track, so with -d their traces are only the
 // header values; the division tells which of the two was read.
-const std::string quiet_traces =
-    "MIDI: type 1.\nMIDI: tracks 0.\nMIDI: division 96.\nDivision = 96.\n";
-const std::string other_traces =
-    "MIDI: type 0.\nMIDI: tracks 0.\nMIDI: division 480.\nDivision = 480.\n";
+const std::string quiet_traces = "MIDI: type 1.\nMIDI: tracks 0.\nMIDI: division 96.\nDivision = 96.\n";
+const std::string other_traces = "MIDI: type 0.\nMIDI: tracks 0.\nMIDI: division 480.\nDivision = 480.\n";
 
 std::string error(const std::string& message) { return "ERROR: " + message + "\n"; }
 std::string cant_open(const std::string& name) { return error("Can't open MIDI file '" + name + "'.\n"); }
-std::string cant_write(const std::string& name)
-{
-    return error("Can't write output midi file to '" + name + "'.");
-}
+std::string cant_write(const std::string& name) { return error("Can't write output midi file to '" + name + "'."); }
 std::string is_input(const std::string& name)
 {
     return error("Output file '" + name + "' is the MIDI file being read.");
@@ -141,10 +135,11 @@ std::vector<CliCase> cli_cases()
         {"-n last", {"song.mid", "-p", "-n"}, usage, 255},
         {"-d alone", {"-d"}, debug_on + usage, 255},
         {"options without a file name act first",
-         {"-n", "out.txt", "-d", "-p", "-c", "20"}, usage, 255,
+         {"-n", "out.txt", "-d", "-p", "-c", "20"},
+         usage,
+         255,
          {{"out.txt", debug_on + "tab_line_count: 20\n"}}},
-        {"-d before -n without a file name",
-         {"-d", "-n", "out.txt"}, debug_on + usage, 255, {{"out.txt", ""}}},
+        {"-d before -n without a file name", {"-d", "-n", "out.txt"}, debug_on + usage, 255, {{"out.txt", ""}}},
 
         // Only the second character counts, and options do not combine.
         {"-debug acts as -d", {"-debug", "-p", "quiet.mid"}, debug_on + quiet_traces + banner, 0},
@@ -160,18 +155,22 @@ std::vector<CliCase> cli_cases()
         {"-c 51", {"-c", "51", "song.mid"}, too_many, 255},
         {"-c 65546 is not 10", {"-c", "65546", "song.mid"}, too_many, 255},
         {"-c trace shows the whole value",
-         {"-d", "-c", "65546", "quiet.mid"}, debug_on + "tab_line_count: 65546\n" + too_many, 255},
+         {"-d", "-c", "65546", "quiet.mid"},
+         debug_on + "tab_line_count: 65546\n" + too_many,
+         255},
         {"-c saturates below",
          {"-d", "-c", "-99999999999", "quiet.mid"},
-         debug_on + "tab_line_count: -2147483648\n" + too_few, 255},
+         debug_on + "tab_line_count: -2147483648\n" + too_few,
+         255},
         {"-c saturates above",
          {"-d", "-c", "99999999999", "quiet.mid"},
-         debug_on + "tab_line_count: 2147483647\n" + too_many, 255},
-        {"-c before -d is not traced",
-         {"-c", "20", "-d", "-p", "quiet.mid"}, debug_on + quiet_traces + banner, 0},
+         debug_on + "tab_line_count: 2147483647\n" + too_many,
+         255},
+        {"-c before -d is not traced", {"-c", "20", "-d", "-p", "quiet.mid"}, debug_on + quiet_traces + banner, 0},
         {"-c after -d is traced",
          {"-d", "-c", "20", "-p", "quiet.mid"},
-         debug_on + "tab_line_count: 20\n" + quiet_traces + banner, 0},
+         debug_on + "tab_line_count: 20\n" + quiet_traces + banner,
+         0},
 
         // -t
         {"-t 40", {"-p", "-t", "40", "song.mid"}, banner, 0},
@@ -181,10 +180,13 @@ std::vector<CliCase> cli_cases()
         {"-t -41", {"-t", "-41", "song.mid"}, bad_transpose, 255},
         {"-t 65536 is not 0", {"-t", "65536", "song.mid"}, bad_transpose, 255},
         {"-t trace shows the whole value",
-         {"-d", "-t", "65536", "quiet.mid"}, debug_on + "Transpose value: 65536\n" + bad_transpose, 255},
+         {"-d", "-t", "65536", "quiet.mid"},
+         debug_on + "Transpose value: 65536\n" + bad_transpose,
+         255},
         {"only -t after -d is traced",
          {"-t", "2", "-d", "-t", "-3", "-p", "quiet.mid"},
-         debug_on + "Transpose value: -3\n" + quiet_traces + banner, 0},
+         debug_on + "Transpose value: -3\n" + quiet_traces + banner,
+         0},
 
         // -g
         {"-g 3", {"-p", "-g", "3", "song.mid"}, banner, 0},
@@ -196,54 +198,92 @@ std::vector<CliCase> cli_cases()
         {"-g saturates", {"-g", "4294967297", "song.mid"}, unknown_tuning("2147483647"), 255},
 
         // -n and where the text goes
-        {"-n before -d", {"-n", "out.txt", "-d", "-p", "quiet.mid"}, "", 0,
+        {"-n before -d",
+         {"-n", "out.txt", "-d", "-p", "quiet.mid"},
+         "",
+         0,
          {{"out.txt", debug_on + quiet_traces + banner}}},
-        {"-d before -n", {"-d", "-n", "out.txt", "-p", "quiet.mid"}, debug_on, 0,
+        {"-d before -n",
+         {"-d", "-n", "out.txt", "-p", "quiet.mid"},
+         debug_on,
+         0,
          {{"out.txt", quiet_traces + banner}}},
-        {"-n takes -d as its file name", {"-n", "-d", "-p", "quiet.mid"}, "", 0,
-         {{"-d", banner}}},
+        {"-n takes -d as its file name", {"-n", "-d", "-p", "quiet.mid"}, "", 0, {{"-d", banner}}},
         {"-n on a directory", {"-n", ".", "song.mid"}, cant_write("."), 255},
-        {"-n in a missing directory", {"-d", "-n", "nodir/out.txt", "song.mid"},
-         debug_on + cant_write("nodir/out.txt"), 255},
+        {"-n in a missing directory",
+         {"-d", "-n", "nodir/out.txt", "song.mid"},
+         debug_on + cant_write("nodir/out.txt"),
+         255},
         {"-n with an empty name", {"-n", "", "song.mid"}, cant_write(""), 255},
-        {"repeated -n empties the earlier file", {"-n", "first.txt", "-n", "second.txt", "-p", "song.mid"},
-         "", 0, {{"first.txt", ""}, {"second.txt", banner}}, {},
-         [] { midiwriter::write_file("first.txt", Bytes{'o', 'l', 'd', '\n'}); }},
+        {"repeated -n empties the earlier file",
+         {"-n", "first.txt", "-n", "second.txt", "-p", "song.mid"},
+         "",
+         0,
+         {{"first.txt", ""}, {"second.txt", banner}},
+         {},
+         [] {
+             midiwriter::write_file("first.txt", Bytes{'o', 'l', 'd', '\n'});
+         }},
         {"repeated -n keeps what the earlier file got",
-         {"-n", "first.txt", "-d", "-n", "second.txt", "-p", "quiet.mid"}, "", 0,
+         {"-n", "first.txt", "-d", "-n", "second.txt", "-p", "quiet.mid"},
+         "",
+         0,
          {{"first.txt", debug_on}, {"second.txt", quiet_traces + banner}}},
-        {"the value of -n is not the MIDI file", {"-p", "song.mid", "-n", "out.mid"}, "", 0,
-         {{"out.mid", banner}}},
+        {"the value of -n is not the MIDI file", {"-p", "song.mid", "-n", "out.mid"}, "", 0, {{"out.mid", banner}}},
         {"-nx acts as -n", {"-p", "song.mid", "-nx", "out.mid"}, "", 0, {{"out.mid", banner}}},
 
         // -n naming the MIDI file is refused before the file is opened
         {"-n with the MIDI file's path", {"-n", "song.mid", "-p", "song.mid"}, is_input("song.mid"), 255},
         {"-n with ./ in front", {"-p", "song.mid", "-n", "./song.mid"}, is_input("./song.mid"), 255},
         {"-n with a hard link, after options that acted",
-         {"-n", "out.txt", "-d", "-n", "link.mid", "song.mid"}, is_input("link.mid"), 255,
-         {{"out.txt", debug_on}}, {},
+         {"-n", "out.txt", "-d", "-n", "link.mid", "song.mid"},
+         is_input("link.mid"),
+         255,
+         {{"out.txt", debug_on}},
+         {},
          [] { fs::create_hard_link("song.mid", "link.mid"); }},
-        {"-n with a symbolic link", {"-n", "alias.mid", "-p", "song.mid"}, is_input("alias.mid"), 255, {}, {},
+        {"-n with a symbolic link",
+         {"-n", "alias.mid", "-p", "song.mid"},
+         is_input("alias.mid"),
+         255,
+         {},
+         {},
          [] { fs::create_symlink("song.mid", "alias.mid"); }},
-        {"-n with a MIDI file that does not exist", {"-n", "missing.mid", "missing.mid"},
-         is_input("missing.mid"), 255, {}, {"missing.mid"}},
-        {"-n with the later file name", {"-n", "other.mid", "song.mid", "-p", "other.mid"},
-         is_input("other.mid"), 255},
+        {"-n with a MIDI file that does not exist",
+         {"-n", "missing.mid", "missing.mid"},
+         is_input("missing.mid"),
+         255,
+         {},
+         {"missing.mid"}},
+        {"-n with the later file name",
+         {"-n", "other.mid", "song.mid", "-p", "other.mid"},
+         is_input("other.mid"),
+         255},
         {"-n with a file name that a later one replaces",
-         {"-n", "song.mid", "song.mid", "-p", "other.mid"}, "", 0, {{"song.mid", banner}}},
+         {"-n", "song.mid", "song.mid", "-p", "other.mid"},
+         "",
+         0,
+         {{"song.mid", banner}}},
 
         // File names
         {"two file names: the first is not opened", {"missing.mid", "song.mid", "-p"}, banner, 0},
         {"two file names: the second is opened", {"song.mid", "missing.mid"}, cant_open("missing.mid"), 255},
-        {"two file names: the second is read", {"-d", "-p", "quiet.mid", "other.mid"},
-         debug_on + other_traces + banner, 0},
+        {"two file names: the second is read",
+         {"-d", "-p", "quiet.mid", "other.mid"},
+         debug_on + other_traces + banner,
+         0},
         {"an empty argument is a file name", {"song.mid", ""}, cant_open(""), 255},
-        {"a long missing name is shown whole", {"-p", std::string(300, 'm')},
-         cant_open(std::string(300, 'm')), 255},
-        {"a long -n name is shown whole", {"-n", std::string(300, 'o'), "song.mid"},
-         cant_write(std::string(300, 'o')), 255},
-        {"long names are used whole", {"-n", long_out, "-p", long_song}, "", 0,
-         {{long_out, banner}}, {},
+        {"a long missing name is shown whole", {"-p", std::string(300, 'm')}, cant_open(std::string(300, 'm')), 255},
+        {"a long -n name is shown whole",
+         {"-n", std::string(300, 'o'), "song.mid"},
+         cant_write(std::string(300, 'o')),
+         255},
+        {"long names are used whole",
+         {"-n", long_out, "-p", long_song},
+         "",
+         0,
+         {{long_out, banner}},
+         {},
          [] {
              fs::create_directory(long_dir);
              midiwriter::write_file(long_song, one_note_song());
@@ -330,9 +370,9 @@ TEST(CommandLine, EachFlagSetsItsOwnSetting)
 {
     using Field = std::int16_t Settings::*;
     const std::vector<std::pair<Field, const char*>> flags = {
-        {&Settings::adjust, "-a"},       {&Settings::debug, "-d"},        {&Settings::fit_fret, "-f"},
-        {&Settings::show_chord, "-h"},   {&Settings::show_channel, "-l"}, {&Settings::override, "-o"},
-        {&Settings::doprint, "-p"},      {&Settings::show_special, "-s"}, {&Settings::wait_line, "-w"},
+        {&Settings::adjust, "-a"},     {&Settings::debug, "-d"},        {&Settings::fit_fret, "-f"},
+        {&Settings::show_chord, "-h"}, {&Settings::show_channel, "-l"}, {&Settings::override, "-o"},
+        {&Settings::doprint, "-p"},    {&Settings::show_special, "-s"}, {&Settings::wait_line, "-w"},
     };
     for (const auto& [field, option] : flags) {
         SCOPED_TRACE(option);

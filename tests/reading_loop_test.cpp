@@ -60,11 +60,10 @@ TEST(ReadingLoop, NoTracksAnnounced)
 {
     File file;
     const auto result = run_file(file.bytes(), {});
-    EXPECT_EQ(result.out, banner() +
-                              "Type:         Multiple Simultaneous Tracks\n"
-                              "Tracks:       0\n"
-                              "Empty Tracks: 0\n\n"
-                              "\n");
+    EXPECT_EQ(result.out, banner() + "Type:         Multiple Simultaneous Tracks\n"
+                                     "Tracks:       0\n"
+                                     "Empty Tracks: 0\n\n"
+                                     "\n");
     EXPECT_EQ(result.status, 0);
 }
 
@@ -120,12 +119,11 @@ TEST(ReadingLoop, FileEndingInsideANoteOfTheLastTrack)
     const std::string path = dir.write("in.mid", file.bytes());
 
     const auto traced = testing::run_in_process({"-d", "-p", path});
-    EXPECT_EQ(traced.out,
-              full_trace(file, {{with_end(note_60)},
-                                {{"MIDI: NOTE On: chan 1: n=62,v=64,dt=0.", "CH = 1.",
-                                  "MIDI: NOTE On: chan 1: n=64,v=64,dt=96.", "CH = 1.",
-                                  "MIDI: NOTE On: chan 1: n=60,v=-1,dt=0."},
-                                 96}}));
+    EXPECT_EQ(traced.out, full_trace(file, {{with_end(note_60)},
+                                            {{"MIDI: NOTE On: chan 1: n=62,v=64,dt=0.", "CH = 1.",
+                                              "MIDI: NOTE On: chan 1: n=64,v=64,dt=96.", "CH = 1.",
+                                              "MIDI: NOTE On: chan 1: n=60,v=-1,dt=0."},
+                                             96}}));
     EXPECT_EQ(traced.status, 0);
 
     // Printed, every track is there and the run ends well.
@@ -147,11 +145,10 @@ TEST(ReadingLoop, FileEndingInsideANoteOfAnEarlierTrack)
     const std::string path = dir.write("in.mid", file.bytes());
 
     const auto traced = testing::run_in_process({"-d", "-p", path});
-    EXPECT_EQ(traced.out,
-              full_trace(file, {{with_end(note_60)},
-                                {{"MIDI: NOTE On: chan 1: n=62,v=64,dt=0.", "CH = 1.",
-                                  "MIDI: NOTE On: chan 1: n=60,v=-1,dt=0."},
-                                 0}}));
+    EXPECT_EQ(traced.out, full_trace(file, {{with_end(note_60)},
+                                            {{"MIDI: NOTE On: chan 1: n=62,v=64,dt=0.", "CH = 1.",
+                                              "MIDI: NOTE On: chan 1: n=60,v=-1,dt=0."},
+                                             0}}));
     EXPECT_EQ(traced.status, 0);
 
     // Printed, the stored tracks come first, then the missing third one stops the run.
@@ -241,11 +238,10 @@ TEST(ReadingLoop, TrackNumbersDoNotWrap)
     expected += "MIDI: track 32771.\nERROR: Can't read MIDI track header, status=0.\n";
     const auto result = run_file(file.bytes(), {"-d", "-p"});
     EXPECT_EQ(result.out.size(), expected.size());
-    EXPECT_TRUE(result.out == expected) << "first difference at byte "
-                                        << std::mismatch(expected.begin(), expected.end(), result.out.begin(),
-                                                         result.out.end())
-                                                   .first -
-                                               expected.begin();
+    EXPECT_TRUE(result.out == expected)
+        << "first difference at byte "
+        << std::mismatch(expected.begin(), expected.end(), result.out.begin(), result.out.end()).first -
+               expected.begin();
     EXPECT_EQ(result.status, 255);
 }
 

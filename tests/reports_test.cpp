@@ -186,8 +186,8 @@ TEST(NoteRange, FollowsTheTablature)
 TEST(NoteStr, PitchClassAndOctave)
 {
     const std::pair<std::int16_t, const char*> names[] = {
-        {0, "C0"},   {1, "C#0"},  {11, "B0"},    {12, "C1"},    {52, "E4"},
-        {60, "C5"},  {76, "E6"},  {127, "G10"},  {128, "G#10"}, {255, "D#21"},
+        {0, "C0"},  {1, "C#0"}, {11, "B0"},   {12, "C1"},    {52, "E4"},
+        {60, "C5"}, {76, "E6"}, {127, "G10"}, {128, "G#10"}, {255, "D#21"},
     };
     for (const auto& [note, name] : names) EXPECT_EQ(note_str(note), name) << note;
 }

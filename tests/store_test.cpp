@@ -33,7 +33,10 @@ void load(Program& g, const File& file)
     g.reader.file_bytes.reset();
 }
 
-std::vector<Note> notes(const Program& g, std::size_t track) { return testing::notes_of(g.db.music_db.at(track).atoms); }
+std::vector<Note> notes(const Program& g, std::size_t track)
+{
+    return testing::notes_of(g.db.music_db.at(track).atoms);
+}
 
 std::vector<char> marks(const Program& g, std::size_t track)
 {
@@ -95,8 +98,9 @@ TEST_F(Store, NotesKeepTheOrderRead)
     file.tracks.push_back(track);
     load(file);
     ASSERT_EQ(g.db.music_db.size(), 1U);
-    EXPECT_EQ(notes(g, 0), (std::vector<Note>{{0, 60, 1, ' '}, {96, 62, 1, ' '}, {30, 67, 16, ' '}, {0, 64, 16, ' '},
-                                           {0, 60, 16, ' '}}));
+    EXPECT_EQ(notes(g, 0),
+              (std::vector<Note>{
+                  {0, 60, 1, ' '}, {96, 62, 1, ' '}, {30, 67, 16, ' '}, {0, 64, 16, ' '}, {0, 60, 16, ' '}}));
 }
 
 TEST_F(Store, NoteRangeAndEmptyTracks)

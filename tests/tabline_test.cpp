@@ -15,9 +15,9 @@
 
 #include "driver/error.h"
 #include "driver/globals.h"
-#include "support/expected.h"
-#include "support/captured_run.h"
 #include "midiwriter/midi_writer.h"
+#include "support/captured_run.h"
+#include "support/expected.h"
 #include "support/run_cli.h"
 #include "tablature/fretboard.h"
 #include "tablature/tabline.h"
@@ -50,8 +50,8 @@ struct Line {
     }
     void put(std::size_t column, int note, char special = ' ', std::int16_t channel = -1)
     {
-        insert_note(g.printer, g.settings, g.strings, g.printer.tab[column], static_cast<std::int16_t>(note),
-                    special, channel);
+        insert_note(g.printer, g.settings, g.strings, g.printer.tab[column], static_cast<std::int16_t>(note), special,
+                    channel);
     }
     TAB_NODE& set(std::size_t column, std::int16_t info, const Frets& frets = {-1, -1, -1, -1, -1, -1})
     {
@@ -157,10 +157,9 @@ TEST(EjectLine, ChannelAndSpecialCells)
         line.g.printer.tab[i].channel = channels[i];
     }
     line.use(5);
-    EXPECT_EQ(line.eject(), times(times("| |", 5) + "\n", 6) +
-                                "    1  9  A  G \n"
-                                "    A  W  P  \xE9 \n"
-                                "\n");
+    EXPECT_EQ(line.eject(), times(times("| |", 5) + "\n", 6) + "    1  9  A  G \n"
+                                                               "    A  W  P  \xE9 \n"
+                                                               "\n");
 }
 
 TEST(EjectLine, FourCharacterNamesGoOnASecondChordLine)
@@ -170,7 +169,7 @@ TEST(EjectLine, FourCharacterNamesGoOnASecondChordLine)
     line.set(0, -1, {0, 1, 1, 11, -1, -1}); // E C G# C#: Cm#7
     line.set(1, -1, {-1, 0, 0, 2, 3, -1});  // B G E C: C7
     line.set(2, -4);
-    line.set(3, -1, {-1, -1, 2, 3, 4, 6});  // A F C# A#: Am#7
+    line.set(3, -1, {-1, -1, 2, 3, 4, 6}); // A F C# A#: Am#7
     line.use(4);
     EXPECT_EQ(line.eject(), "-0----| |---\n"
                             "-1--0-| |---\n"

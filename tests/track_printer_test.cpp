@@ -12,8 +12,8 @@
 
 #include "driver/globals.h"
 #include "midiwriter/midi_writer.h"
-#include "support/expected.h"
 #include "support/captured_run.h"
+#include "support/expected.h"
 #include "support/run_cli.h"
 #include "tablature/tabline.h"
 #include "tablature/track_printer.h"
@@ -110,18 +110,13 @@ TEST(PrintTrack, EveryKindOfCellWithAllExtraLines)
     TempDir dir;
     const auto result = run_cli({"-l", "-s", "-h", dir.write("song.mid", one_track_file(track).bytes())});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, banner + summary(single, 1, 0) + "Track 1:\n" +
-                              block({"|---0--3-|.|-12----?------|",
-                                     "|V--1----|.|-------------V|",
-                                     "|E--0----|.|----------2--E|",
-                                     "|L--2----|.|----------3--L|",
-                                     "|M--3----|.|----------4--M|",
-                                     "|--------|.|----?-----6---|",
-                                     "....1..1.....A........G....",
-                                     "..........P..P..C..W.......",
-                                     "....C................Am#...",
-                                     ".......................7..."}) +
-                              "\n");
+    EXPECT_EQ(result.out,
+              banner + summary(single, 1, 0) + "Track 1:\n" +
+                  block({"|---0--3-|.|-12----?------|", "|V--1----|.|-------------V|", "|E--0----|.|----------2--E|",
+                         "|L--2----|.|----------3--L|", "|M--3----|.|----------4--M|", "|--------|.|----?-----6---|",
+                         "....1..1.....A........G....", "..........P..P..C..W.......", "....C................Am#...",
+                         ".......................7..."}) +
+                  "\n");
 }
 
 struct PrinterCase {
@@ -175,7 +170,8 @@ std::vector<PrinterCase> printer_cases()
     {
         Track tempo_map;
         tempo_map.name(0, "Tempo").tempo(0, 500000).time_signature(0, 4, 2, 24, 8).end_of_track();
-        cases.push_back({"a track without notes prints nothing but keeps its number", {},
+        cases.push_back({"a track without notes prints nothing but keeps its number",
+                         {},
                          two_tracks(tempo_map, open_e_track()),
                          summary(simultaneous, 2, 1) + "Track 2:\n" + open_e_block});
     }
@@ -196,7 +192,9 @@ std::vector<PrinterCase> printer_cases()
         unnamed.lyric(0, "oh").marker(0, "B").note_on(0, 1, 76).end_of_track();
         File file;
         file.tracks = {all, instrument_only, unnamed};
-        cases.push_back({"heading lines for the texts present, in a fixed order", {}, file,
+        cases.push_back({"heading lines for the texts present, in a fixed order",
+                         {},
+                         file,
                          summary(simultaneous, 3, 0) +
                              "Track 1:\nName: Lead.\nCopyright Notice: (c) Someone.\nText: Verse.\n"
                              "Instrument: Nylon Guitar.\n" +
@@ -281,17 +279,15 @@ std::vector<PrinterCase> printer_cases()
     {
         Track track = repeated(76, 9);
         track.end_of_track();
-        cases.push_back({"the closing margin alone on the last line", {"-c", "10"}, one_track_file(track),
+        cases.push_back({"the closing margin alone on the last line",
+                         {"-c", "10"},
+                         one_track_file(track),
                          summary(single, 1, 0) + "Track 1:\n" + full_line_of_e +
                              block({"--|", "-V|", "-E|", "-L|", "-M|", "--|"})});
     }
     {
         Track track;
-        track.note_on(0, 3, 76)
-            .control(0, 3, 7, 100)
-            .note_on(384, 12, 71)
-            .program(0, 12, 5)
-            .end_of_track();
+        track.note_on(0, 3, 76).control(0, 3, 7, 100).note_on(384, 12, 71).program(0, 12, 5).end_of_track();
         // clang-format off
         cases.push_back({"a bar column shows the mark of the note after it", {"-l", "-s"}, one_track_file(track),
                          summary(single, 1, 0) + "Track 1:\n" +

@@ -11,10 +11,8 @@
 namespace fretscribe {
 
 struct Console {
-    Console(std::FILE* standard_out, std::string* captured_out, std::FILE* standard_in,
-            std::string_view input_bytes)
-        : standard_output(standard_out, captured_out), standard_input(standard_in),
-          pending_input(input_bytes)
+    Console(std::FILE* standard_out, std::string* captured_out, std::FILE* standard_in, std::string_view input_bytes)
+        : standard_output(standard_out, captured_out), standard_input(standard_in), pending_input(input_bytes)
     {
     }
     Console(const Console&) = delete;
@@ -30,7 +28,7 @@ struct Console {
     Output* output_file = &standard_output;
     std::string error_str;
 
-    std::FILE* standard_input;     // read by the pause; null reads pending_input instead
+    std::FILE* standard_input; // read by the pause; null reads pending_input instead
     std::string_view pending_input;
     bool input_ended = false;
 };

@@ -17,8 +17,7 @@
 namespace fretscribe {
 
 struct Program {
-    Program(std::FILE* standard_out, std::string* captured_out, std::FILE* standard_in,
-            std::string_view input_bytes)
+    Program(std::FILE* standard_out, std::string* captured_out, std::FILE* standard_in, std::string_view input_bytes)
         : console(standard_out, captured_out, standard_in, input_bytes)
     {
     }

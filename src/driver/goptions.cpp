@@ -15,8 +15,7 @@ namespace {
 
 bool takes_value(std::string_view arg)
 {
-    return arg.size() >= 2 && arg[0] == '-' &&
-           (arg[1] == 'n' || arg[1] == 'g' || arg[1] == 'c' || arg[1] == 't');
+    return arg.size() >= 2 && arg[0] == '-' && (arg[1] == 'n' || arg[1] == 'g' || arg[1] == 'c' || arg[1] == 't');
 }
 
 // The MIDI file this command line reads: its last plain argument.

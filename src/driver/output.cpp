@@ -19,7 +19,8 @@ char* Output::put_integer(char* out, const Conversion& c, std::int64_t value)
     if (c.kind == 'c') {
         digits[0] = static_cast<char>(value & 0xFF);
     } else if (c.kind == 'x') {
-        const auto r = std::to_chars(digits.data(), digits.data() + digits.size(), static_cast<std::uint64_t>(value), 16);
+        const auto r =
+            std::to_chars(digits.data(), digits.data() + digits.size(), static_cast<std::uint64_t>(value), 16);
         length = static_cast<std::size_t>(r.ptr - digits.data());
     } else {
         const auto r = std::to_chars(digits.data(), digits.data() + digits.size(), value);

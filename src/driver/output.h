@@ -107,8 +107,7 @@ private:
     [[gnu::noinline]] void write_line(Values... args)
     {
         // Room for the whole line at its widest, then the unused part is given back.
-        const std::size_t bound =
-            fmt.literal_size() + fmt.count * fmt.widest_field + (field_room(args) + ... + 0);
+        const std::size_t bound = fmt.literal_size() + fmt.count * fmt.widest_field + (field_room(args) + ... + 0);
         char* const start = extend(bound);
         char* out = start;
         write_from<fmt, 0>(out, args...);

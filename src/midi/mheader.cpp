@@ -30,8 +30,8 @@ std::int16_t read_header(ReaderState& reader, const Settings& settings, Console&
 
     const std::array<std::uint8_t, 4> tag{'M', 'T', 'h', 'd'};
     if (mh.mthd != tag && settings.override == 0) {
-        console.error_str = format_text<"Unknown header '%02x %02x %02x %02x'.  Not MIDI!">(mh.mthd[0],
-                                        mh.mthd[1], mh.mthd[2], mh.mthd[3]);
+        console.error_str = format_text<"Unknown header '%02x %02x %02x %02x'.  Not MIDI!">(mh.mthd[0], mh.mthd[1],
+                                                                                            mh.mthd[2], mh.mthd[3]);
         end_error(console, console.error_str);
     }
     if ((mh.type[0] != 0 || mh.type[1] > 2) && settings.override == 0) {

@@ -72,7 +72,7 @@ void read_text(ReaderState& reader, MusicDb& db, bool debug, Output& out, std::i
 } // namespace
 
 [[gnu::noinline]] std::int16_t note_system(ReaderState& reader, MusicDb& db, const Settings& settings,
-                                          Console& console)
+                                           Console& console)
 {
     Output& out = *console.output_file;
     const bool debug = settings.debug != 0;
@@ -130,8 +130,7 @@ void read_text(ReaderState& reader, MusicDb& db, bool debug, Output& out, std::i
         const std::int16_t len = read_length(reader);
         const std::int16_t sf = read_byte(reader);
         const std::int16_t mi = read_byte(reader);
-        if (debug)
-            out.format<"LEN=%x: SF=%x,MI=%x.\n">(len, sf, mi);
+        if (debug) out.format<"LEN=%x: SF=%x,MI=%x.\n">(len, sf, mi);
         return 1;
     }
     default:

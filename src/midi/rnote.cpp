@@ -19,8 +19,7 @@ void skip_system_exclusive(ReaderState& reader, bool debug, Output& out)
     if (len <= 0) return;
     std::int16_t dummy = 0;
     for (std::int16_t i = 0; i < len; ++i) dummy = read_byte(reader);
-    if (dummy != end_of_exclusive && debug)
-        out.format<"SYSTEM EXCULSIVE: ended with %x!\n">(dummy);
+    if (dummy != end_of_exclusive && debug) out.format<"SYSTEM EXCULSIVE: ended with %x!\n">(dummy);
 }
 
 std::int16_t unknown_status(const ReaderState& reader, const Settings& settings, Console& console)
@@ -71,8 +70,7 @@ std::int16_t unknown_status(const ReaderState& reader, const Settings& settings,
         const std::int16_t note = running_status ? new_type : in.read();
         const std::int16_t velocity = in.read();
         if (debug)
-            out.format<"MIDI: NOTE On: chan %d: n=%d,v=%d,dt=%ld.\n">(channel(), note, velocity,
-                       reader.current_dt);
+            out.format<"MIDI: NOTE On: chan %d: n=%d,v=%d,dt=%ld.\n">(channel(), note, velocity, reader.current_dt);
         if (velocity > 0) {
             add_note(db, settings, console, reader.current_dt, note, channel());
             reader.current_dt = 0;
@@ -97,8 +95,7 @@ std::int16_t unknown_status(const ReaderState& reader, const Settings& settings,
         const std::int16_t control_type = in.read();
         const std::int16_t control_val = in.read();
         add_special(db, 'C');
-        if (debug)
-            out.format<"MIDI: Control change: c=%d, %x,%x.\n">(channel(), control_type, control_val);
+        if (debug) out.format<"MIDI: Control change: c=%d, %x,%x.\n">(channel(), control_type, control_val);
         return 1;
     }
     case status_kind::program_change:

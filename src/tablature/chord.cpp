@@ -11,9 +11,9 @@ constexpr std::size_t chord_count = 48;
 
 // Entry i has root i mod 12 and shape i / 12: major, minor, seventh, minor seventh.
 constexpr std::array<std::string_view, chord_count> chord_name{
-    " C ", " C#", " D ", " D#", " E ", " F ", " F#", " G ", " G#", " A ", " A#", " B ",
-    " Cm", "Cm#", " Dm", "Dm#", " Em", " Fm", "Fm#", " Gm", "Gm#", " Am", "Am#", " Bm",
-    " C7", "C#7", " D7", "D#7", " E7", " F7", "F#7", " G7", "G#7", " A7", "A#7", " B7",
+    " C ", " C#",  " D ", " D#",  " E ", " F ", " F#",  " G ", " G#",  " A ", " A#",  " B ",
+    " Cm", "Cm#",  " Dm", "Dm#",  " Em", " Fm", "Fm#",  " Gm", "Gm#",  " Am", "Am#",  " Bm",
+    " C7", "C#7",  " D7", "D#7",  " E7", " F7", "F#7",  " G7", "G#7",  " A7", "A#7",  " B7",
     "Cm7", "Cm#7", "Dm7", "Dm#7", "Em7", "Fm7", "Fm#7", "Gm7", "Gm#7", "Am7", "Am#7", "Bm7",
 };
 

@@ -31,7 +31,8 @@ Placement planned_placement(PlacementTable& table, std::int16_t note, std::int16
         return choose_placement(note, hand_fret, settings, strings);
     }
     Placement& entry = table.by_note[static_cast<std::size_t>(note)][static_cast<std::size_t>(hand_fret)];
-    if (entry.string == Placement::not_planned) [[unlikely]] entry = choose_placement(note, hand_fret, settings, strings);
+    if (entry.string == Placement::not_planned) [[unlikely]]
+        entry = choose_placement(note, hand_fret, settings, strings);
     return entry;
 }
 
@@ -72,8 +73,8 @@ Placement planned_placement(PlacementTable& table, std::int16_t note, std::int16
     return best;
 }
 
-std::int16_t insert_note(PrinterState& printer, const Settings& settings, const StringVectors& strings,
-                         TAB_NODE& tn, std::int16_t note, char special, std::int16_t channel)
+std::int16_t insert_note(PrinterState& printer, const Settings& settings, const StringVectors& strings, TAB_NODE& tn,
+                         std::int16_t note, char special, std::int16_t channel)
 {
     tn.special = static_cast<std::int16_t>(static_cast<signed char>(special));
     if (note < 0) {

@@ -11,8 +11,8 @@ namespace fretscribe {
 // the string and fret nearest the hand position. Returns 1 when the note found
 // a string and fret, 0 otherwise. The settings and strings must be the same
 // for every call on one printer: the placements it works out are kept.
-std::int16_t insert_note(PrinterState& printer, const Settings& settings, const StringVectors& strings,
-                         TAB_NODE& tn, std::int16_t note, char special, std::int16_t channel);
+std::int16_t insert_note(PrinterState& printer, const Settings& settings, const StringVectors& strings, TAB_NODE& tn,
+                         std::int16_t note, char special, std::int16_t channel);
 
 // Where a note number is played with the hand at hand_fret.
 Placement choose_placement(std::int32_t note, std::int32_t hand_fret, const Settings& settings,

@@ -23,7 +23,8 @@ void insert_label(PrinterState& printer, const Settings& settings, const StringV
 bool next_column(PrinterState& printer, const Settings& settings, const StringVectors& strings, Console& console)
 {
     printer.tab_pos = static_cast<std::int16_t>(printer.tab_pos + 1);
-    if (printer.tab_pos != settings.tab_line_count) [[likely]] return true;
+    if (printer.tab_pos != settings.tab_line_count) [[likely]]
+        return true;
     eject_line(printer, settings, strings, console);
     init_line(printer, settings);
     return false;

@@ -16,6 +16,7 @@ void print_track(PrinterState& printer, const MusicDb& db, const Settings& setti
                  Console& console, std::uint32_t division, std::int64_t ptrack);
 // Puts one note into the line, after a bar column when a bar has passed. Returns 1.
 std::int16_t add_line(PrinterState& printer, const Settings& settings, const StringVectors& strings, Console& console,
-                      std::uint32_t division, std::int16_t note, std::int16_t channel, char special, std::uint32_t dt);
+                      std::uint32_t division, std::int16_t note, std::int16_t channel, char special,
+                      std::uint32_t dt);
 
 } // namespace fretscribe

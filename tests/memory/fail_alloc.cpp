@@ -98,8 +98,8 @@ int counting_main(int argc, char** argv, char** envp)
 extern "C" {
 
 // The C library's start of a program, wrapped to see where main begins.
-int __libc_start_main(main_function main, int argc, char** argv, void (*init)(), void (*fini)(),
-                      void (*rtld_fini)(), void* stack_end)
+int __libc_start_main(main_function main, int argc, char** argv, void (*init)(), void (*fini)(), void (*rtld_fini)(),
+                      void* stack_end)
 {
     using start_function = int (*)(main_function, int, char**, void (*)(), void (*)(), void (*)(), void*);
     const auto next = reinterpret_cast<start_function>(::dlsym(RTLD_NEXT, "__libc_start_main"));
@@ -107,15 +107,9 @@ int __libc_start_main(main_function main, int argc, char** argv, void (*init)(),
     return next(counting_main, argc, argv, init, fini, rtld_fini, stack_end);
 }
 
-void* malloc(std::size_t size)
-{
-    return fails() ? nullptr : __libc_malloc(size);
-}
+void* malloc(std::size_t size) { return fails() ? nullptr : __libc_malloc(size); }
 
-void* calloc(std::size_t count, std::size_t size)
-{
-    return fails() ? nullptr : __libc_calloc(count, size);
-}
+void* calloc(std::size_t count, std::size_t size) { return fails() ? nullptr : __libc_calloc(count, size); }
 
 void* realloc(void* old, std::size_t size)
 {
@@ -139,10 +133,7 @@ void* memalign(std::size_t alignment, std::size_t size)
     return fails() ? nullptr : __libc_memalign(alignment, size);
 }
 
-void* aligned_alloc(std::size_t alignment, std::size_t size)
-{
-    return memalign(alignment, size);
-}
+void* aligned_alloc(std::size_t alignment, std::size_t size) { return memalign(alignment, size); }
 
 int posix_memalign(void** out, std::size_t alignment, std::size_t size)
 {
@@ -154,9 +145,6 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t size)
     return 0;
 }
 
-void* valloc(std::size_t size)
-{
-    return memalign(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)), size);
-}
+void* valloc(std::size_t size) { return memalign(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)), size); }
 
 } // extern "C"

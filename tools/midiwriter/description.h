@@ -11,8 +11,8 @@
 namespace midiwriter {
 
 struct Description {
-  File file;
-  std::optional<std::size_t> truncate_at;  // from a `truncate <n>` line
+    File file;
+    std::optional<std::size_t> truncate_at; // from a `truncate <n>` line
 };
 
 // All parsers throw std::runtime_error("line N: ...") on bad input.
@@ -25,4 +25,4 @@ Bytes build_description(std::string_view text);
 // Short reference of the syntax, printed by midiwrite's usage.
 extern const char* const description_syntax;
 
-}  // namespace midiwriter
+} // namespace midiwriter

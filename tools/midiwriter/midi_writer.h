@@ -24,81 +24,78 @@ void append_vlq(Bytes& out, std::uint32_t value);
 // numbered 1..16; all data values are written masked to 8 bits, so callers
 // can produce out-of-range bytes on purpose.
 class Track {
- public:
-  Track& note_on(std::uint32_t dt, int channel, int note, int velocity = 64);
-  Track& note_off(std::uint32_t dt, int channel, int note, int velocity = 0);
-  // First note at dt, the rest at delta 0.
-  Track& chord(std::uint32_t dt, int channel, std::initializer_list<int> notes,
-               int velocity = 64);
-  Track& chord(std::uint32_t dt, int channel, const std::vector<int>& notes,
-               int velocity = 64);
-  Track& poly_pressure(std::uint32_t dt, int channel, int note, int value);
-  Track& control(std::uint32_t dt, int channel, int controller, int value);
-  Track& program(std::uint32_t dt, int channel, int program);
-  Track& channel_pressure(std::uint32_t dt, int channel, int value);
-  // 0..16383, written low 7 bits then high 7 bits.
-  Track& pitch_wheel(std::uint32_t dt, int channel, int value);
+public:
+    Track& note_on(std::uint32_t dt, int channel, int note, int velocity = 64);
+    Track& note_off(std::uint32_t dt, int channel, int note, int velocity = 0);
+    // First note at dt, the rest at delta 0.
+    Track& chord(std::uint32_t dt, int channel, std::initializer_list<int> notes, int velocity = 64);
+    Track& chord(std::uint32_t dt, int channel, const std::vector<int>& notes, int velocity = 64);
+    Track& poly_pressure(std::uint32_t dt, int channel, int note, int value);
+    Track& control(std::uint32_t dt, int channel, int controller, int value);
+    Track& program(std::uint32_t dt, int channel, int program);
+    Track& channel_pressure(std::uint32_t dt, int channel, int value);
+    // 0..16383, written low 7 bits then high 7 bits.
+    Track& pitch_wheel(std::uint32_t dt, int channel, int value);
 
-  // F0, vlq(size), data. The caller includes a closing F7 if wanted.
-  Track& sysex(std::uint32_t dt, const Bytes& data);
-  // FF type vlq(size) data.
-  Track& meta(std::uint32_t dt, int type, const Bytes& data);
-  Track& meta_text(std::uint32_t dt, int type, std::string_view text);
-  Track& text(std::uint32_t dt, std::string_view s);        // 0x01
-  Track& copyright(std::uint32_t dt, std::string_view s);   // 0x02
-  Track& name(std::uint32_t dt, std::string_view s);        // 0x03
-  Track& instrument(std::uint32_t dt, std::string_view s);  // 0x04
-  Track& lyric(std::uint32_t dt, std::string_view s);       // 0x05
-  Track& marker(std::uint32_t dt, std::string_view s);      // 0x06
-  Track& cue(std::uint32_t dt, std::string_view s);         // 0x07
-  Track& tempo(std::uint32_t dt, std::uint32_t usec_per_quarter);  // FF 51 03
-  Track& time_signature(std::uint32_t dt, int nn, int dd, int cc, int bb);  // FF 58 04
-  Track& key_signature(std::uint32_t dt, int sf, int mi);  // FF 59 02
-  Track& end_of_track(std::uint32_t dt = 0);                // FF 2F 00
+    // F0, vlq(size), data. The caller includes a closing F7 if wanted.
+    Track& sysex(std::uint32_t dt, const Bytes& data);
+    // FF type vlq(size) data.
+    Track& meta(std::uint32_t dt, int type, const Bytes& data);
+    Track& meta_text(std::uint32_t dt, int type, std::string_view text);
+    Track& text(std::uint32_t dt, std::string_view s);                       // 0x01
+    Track& copyright(std::uint32_t dt, std::string_view s);                  // 0x02
+    Track& name(std::uint32_t dt, std::string_view s);                       // 0x03
+    Track& instrument(std::uint32_t dt, std::string_view s);                 // 0x04
+    Track& lyric(std::uint32_t dt, std::string_view s);                      // 0x05
+    Track& marker(std::uint32_t dt, std::string_view s);                     // 0x06
+    Track& cue(std::uint32_t dt, std::string_view s);                        // 0x07
+    Track& tempo(std::uint32_t dt, std::uint32_t usec_per_quarter);          // FF 51 03
+    Track& time_signature(std::uint32_t dt, int nn, int dd, int cc, int bb); // FF 58 04
+    Track& key_signature(std::uint32_t dt, int sf, int mi);                  // FF 59 02
+    Track& end_of_track(std::uint32_t dt = 0);                               // FF 2F 00
 
-  // Appended verbatim, no delta time. Since the writer cannot know what the
-  // bytes were, the next channel event writes its status byte again.
-  Track& raw(const Bytes& bytes);
+    // Appended verbatim, no delta time. Since the writer cannot know what the
+    // bytes were, the next channel event writes its status byte again.
+    Track& raw(const Bytes& bytes);
 
-  // When on, a channel status byte equal to the last one written is omitted.
-  // Sysex, meta and raw bytes in between make the next channel event write
-  // its status again.
-  Track& running_status(bool on);
+    // When on, a channel status byte equal to the last one written is omitted.
+    // Sysex, meta and raw bytes in between make the next channel event write
+    // its status again.
+    Track& running_status(bool on);
 
-  // Chunk tag (default "MTrk"), written verbatim whatever its length.
-  Track& tag(std::string_view four_chars);
-  // Length field written instead of the real body size.
-  Track& length_field(std::uint32_t n);
+    // Chunk tag (default "MTrk"), written verbatim whatever its length.
+    Track& tag(std::string_view four_chars);
+    // Length field written instead of the real body size.
+    Track& length_field(std::uint32_t n);
 
-  const Bytes& body() const { return body_; }
-  const std::string& chunk_tag() const { return tag_; }
-  std::uint32_t chunk_length() const;
-  Bytes chunk() const;  // tag, big-endian length, body
-  void append_chunk(Bytes& out) const;
+    const Bytes& body() const { return body_; }
+    const std::string& chunk_tag() const { return tag_; }
+    std::uint32_t chunk_length() const;
+    Bytes chunk() const; // tag, big-endian length, body
+    void append_chunk(Bytes& out) const;
 
- private:
-  Track& channel_event(std::uint32_t dt, std::uint8_t kind, int channel,
-                       std::initializer_list<int> data);
-  void non_channel_event() { last_status_.reset(); }
+private:
+    Track& channel_event(std::uint32_t dt, std::uint8_t kind, int channel, std::initializer_list<int> data);
+    void non_channel_event() { last_status_.reset(); }
 
-  Bytes body_;
-  std::string tag_ = "MTrk";
-  std::optional<std::uint32_t> length_override_;
-  bool running_status_ = false;
-  std::optional<std::uint8_t> last_status_;
+    Bytes body_;
+    std::string tag_ = "MTrk";
+    std::optional<std::uint32_t> length_override_;
+    bool running_status_ = false;
+    std::optional<std::uint8_t> last_status_;
 };
 
 struct File {
-  std::string tag = "MThd";
-  std::uint32_t header_length = 6;           // written in the header's length field
-  std::uint16_t format = 1;
-  std::optional<std::uint16_t> track_count;  // written instead of tracks.size() when set
-  std::uint16_t division = 96;
-  Bytes header_extra;                        // written after the 14-byte header
-  std::vector<Track> tracks;
-  Bytes trailing;                            // written after the last track
+    std::string tag = "MThd";
+    std::uint32_t header_length = 6; // written in the header's length field
+    std::uint16_t format = 1;
+    std::optional<std::uint16_t> track_count; // written instead of tracks.size() when set
+    std::uint16_t division = 96;
+    Bytes header_extra; // written after the 14-byte header
+    std::vector<Track> tracks;
+    Bytes trailing; // written after the last track
 
-  Bytes bytes() const;
+    Bytes bytes() const;
 };
 
 // The first n bytes (all of them when n >= size).
@@ -111,4 +108,4 @@ std::string to_hex(const Bytes& bytes, std::size_t per_line = 16);
 // Throws std::runtime_error on failure.
 void write_file(const std::string& path, const Bytes& bytes);
 
-}  // namespace midiwriter
+} // namespace midiwriter

@@ -13,4 +13,4 @@ namespace midiwriter {
 // on a bad track count.
 Bytes synthetic_file(std::uint64_t notes, int tracks, std::uint32_t seed = 1);
 
-}  // namespace midiwriter
+} // namespace midiwriter
