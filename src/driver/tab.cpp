@@ -57,28 +57,6 @@ void run(Program& g, const std::vector<std::string>& args)
     flush_output(g.console);
 }
 
-} // namespace
-
-void read_midi_file(Program& g)
-{
-    Output& out = *g.console.output_file;
-    ReaderState& reader = g.reader;
-    const bool debug = g.settings.debug != 0;
-
-    midi_file_header mh;
-    if (!read_header(reader, g.settings, g.console, g.settings.midi_filename, mh))
-        end_error(g.console, "Can't read MIDI header.");
-    if (debug) {
-        out.format<"MIDI: type %ld.\n">(reader.midi_type);
-        out.format<"MIDI: tracks %ld.\n">(reader.num_tracks);
-        out.format<"MIDI: division %ld.\n">(reader.division);
-    }
-    read_tracks(g);
-    if (debug) out.format<"Division = %ld.\n">(reader.division);
-}
-
-namespace {
-
 constexpr std::string_view memory_exhausted = "Memory Exhausted!";
 
 // The error line for a run that has no console to write it through: none was
@@ -114,6 +92,24 @@ int end_memory_exhausted(Console& console, const Terminal& terminal)
 }
 
 } // namespace
+
+void read_midi_file(Program& g)
+{
+    Output& out = *g.console.output_file;
+    ReaderState& reader = g.reader;
+    const bool debug = g.settings.debug != 0;
+
+    midi_file_header mh;
+    if (!read_header(reader, g.settings, g.console, g.settings.midi_filename, mh))
+        end_error(g.console, "Can't read MIDI header.");
+    if (debug) {
+        out.format<"MIDI: type %ld.\n">(reader.midi_type);
+        out.format<"MIDI: tracks %ld.\n">(reader.num_tracks);
+        out.format<"MIDI: division %ld.\n">(reader.division);
+    }
+    read_tracks(g);
+    if (debug) out.format<"Division = %ld.\n">(reader.division);
+}
 
 int run_fretscribe(const std::vector<std::string>& args, const Terminal& terminal)
 {
