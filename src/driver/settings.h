@@ -6,6 +6,12 @@
 
 namespace fretscribe {
 
+// How the printer chooses strings and frets.
+enum class Fingering : std::uint8_t {
+    nearest,  // each note on the fret nearest the hand, as it comes
+    playable, // every column of a track at once, as a hand can play it
+};
+
 struct Settings {
     std::int16_t debug = 0;
     std::int16_t adjust = 0;
@@ -19,6 +25,7 @@ struct Settings {
     std::int16_t tab_line_count = 26;
     std::string midi_filename;
     std::int16_t provided_file = 0;
+    Fingering fingering = Fingering::nearest;
 };
 
 } // namespace fretscribe
