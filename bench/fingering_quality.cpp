@@ -1,0 +1,261 @@
+// How playable each fingering's tablature is: converts pieces made with the
+// project's MIDI writer, the shipped example and human-made excerpts with
+// each fingering, reads the strings and frets back from the text, and counts
+// what a guitarist would check: notes left out, pitches the file does not
+// hold, chords wider than a hand, how far the hand moves, and how often a
+// note sits where a human player put it.
+//
+//   fingering_quality EXAMPLE.mid [HUMAN.json HUMAN.plus12.mid]...
+//
+// The human-made excerpts are given by their notes (JSON lines) and their
+// MIDI file an octave up, where the standard strings sit. Exits 1 when the
+// playable fingering shows a pitch a column does not hold.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <set>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "driver/tab.h"
+#include "midiwriter/midi_writer.h"
+#include "tabcheck/tab_columns.h"
+
+namespace {
+
+using midiwriter::Bytes;
+using midiwriter::File;
+using midiwriter::Track;
+
+// Where a human player put a note.
+struct HumanNote {
+    std::uint32_t tick;
+    int pitch;  // as the converted file sounds it
+    int string; // 0 the top line
+    int fret;
+};
+
+struct Piece {
+    std::string name;
+    Bytes bytes;
+    std::vector<HumanNote> human;
+};
+
+struct Figures {
+    std::size_t notes = 0, not_shown = 0, wrong = 0;
+    std::size_t chord_columns = 0, wide_chords = 0;
+    std::size_t columns = 0, movement = 0;
+    std::size_t human = 0, agreed = 0;
+    Figures& operator+=(const Figures& o)
+    {
+        notes += o.notes, not_shown += o.not_shown, wrong += o.wrong;
+        chord_columns += o.chord_columns, wide_chords += o.wide_chords;
+        columns += o.columns, movement += o.movement, human += o.human, agreed += o.agreed;
+        return *this;
+    }
+};
+
+Figures measure(const Piece& piece, bool playable)
+{
+    std::vector<std::string> args{"fingering_quality", "-f"};
+    if (playable) args.push_back("--fingering=playable");
+    args.push_back("piece.mid");
+    std::string text;
+    fretscribe::Terminal terminal{nullptr, &text, nullptr, ""};
+    terminal.midi_bytes = std::span<const std::uint8_t>(piece.bytes);
+    if (fretscribe::run_fretscribe(args, terminal) != 0) throw std::runtime_error(piece.name + ": " + text);
+
+    fretscribe::Settings settings;
+    settings.fit_fret = 1;
+    const auto held = tabcheck::note_columns(piece.bytes, settings, tabcheck::standard_strings);
+    const auto shown = tabcheck::shown_columns(text);
+    Figures f;
+    for (const auto& [track, columns] : held) {
+        const auto it = shown.find(track);
+        if (it == shown.end() || it->second.size() != columns.size())
+            throw std::runtime_error(piece.name + ": the columns of track " + std::to_string(track) +
+                                     " do not match: " + std::to_string(columns.size()) + " held, " +
+                                     std::to_string(it == shown.end() ? 0 : it->second.size()) + " shown");
+        int position = -1;
+        std::map<std::uint32_t, std::size_t> column_at;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const std::set<int> pitches(columns[c].pitches.begin(), columns[c].pitches.end());
+            const tabcheck::Frets& frets = it->second[c];
+            column_at[columns[c].onset] = c;
+            std::set<int> sounding;
+            int lowest = 99, highest = -1, fretted = 0;
+            for (std::size_t s = 0; s < 6; ++s) {
+                if (frets[s] < 0) continue;
+                sounding.insert(tabcheck::standard_strings[s] + frets[s]);
+                if (pitches.count(tabcheck::standard_strings[s] + frets[s]) == 0) ++f.wrong;
+                if (frets[s] > 0)
+                    lowest = std::min(lowest, frets[s]), highest = std::max(highest, frets[s]), ++fretted;
+            }
+            for (const int p : columns[c].pitches) {
+                ++f.notes;
+                if (sounding.count(p) == 0) ++f.not_shown;
+            }
+            if (sounding.size() >= 2) {
+                ++f.chord_columns;
+                if (fretted >= 2 && highest - lowest > 4) ++f.wide_chords;
+            }
+            ++f.columns;
+            if (fretted > 0) {
+                if (position >= 0) f.movement += static_cast<std::size_t>(std::abs(lowest - position));
+                position = lowest;
+            }
+        }
+        for (const HumanNote& h : piece.human) {
+            const auto at = column_at.find(h.tick);
+            if (at == column_at.end()) continue;
+            ++f.human;
+            const tabcheck::Frets& frets = it->second[at->second];
+            const auto s = static_cast<std::size_t>(h.string);
+            if (frets[s] == h.fret && tabcheck::standard_strings[s] + frets[s] == h.pitch) ++f.agreed;
+        }
+    }
+    return f;
+}
+
+// Pieces the writer makes: each a format 0 file of one track.
+Bytes one_track(const Track& track)
+{
+    File file;
+    file.format = 0;
+    file.tracks.push_back(track);
+    return file.bytes();
+}
+
+std::vector<Piece> writer_pieces()
+{
+    std::mt19937 rng(7);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<Piece> pieces;
+
+    Track melody;
+    for (int i = 0, note = 64; i < 400; ++i) {
+        note = std::clamp(note + pick(-4, 4), 52, 88);
+        melody.note_on(i == 0 ? 0 : 120, 1, note);
+    }
+    pieces.push_back({"melody", one_track(melody.end_of_track()), {}});
+
+    const std::vector<std::vector<int>> shapes{
+        {52, 59, 64, 68, 71, 76}, {53, 60, 65, 69, 72, 77}, {55, 59, 62, 67, 71, 79}, {57, 64, 69, 72, 76},
+        {60, 64, 67, 72, 76},     {50, 57, 62, 66},         {59, 66, 71, 74, 78},     {57, 64, 69, 73, 76}};
+    Track chords, arpeggios;
+    for (int bar = 0; bar < 120; ++bar) {
+        const auto& shape = shapes[static_cast<std::size_t>(pick(0, static_cast<int>(shapes.size()) - 1))];
+        chords.chord(bar == 0 ? 0 : 480, 1, shape);
+        for (std::size_t k = 0; k < shape.size(); ++k) arpeggios.note_on(bar == 0 && k == 0 ? 0 : 80, 1, shape[k]);
+    }
+    pieces.push_back({"chords", one_track(chords.end_of_track()), {}});
+    pieces.push_back({"arpeggios", one_track(arpeggios.end_of_track()), {}});
+
+    Track clusters;
+    for (int i = 0; i < 200; ++i) {
+        std::vector<int> notes;
+        const int root = pick(40, 72);
+        for (int k = pick(4, 8); k > 0; --k) notes.push_back(root + pick(0, 24));
+        clusters.chord(i == 0 ? 0 : 240, 1, notes);
+    }
+    pieces.push_back({"clusters", one_track(clusters.end_of_track()), {}});
+
+    Track drums;
+    for (int i = 0; i < 300; ++i) drums.chord(i == 0 ? 0 : 120, 10, {36, pick(38, 51)});
+    pieces.push_back({"drums", one_track(drums.end_of_track()), {}});
+    return pieces;
+}
+
+Bytes read_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The notes of a human-made excerpt: one JSON object a line, the notes with
+// "type": "note"; strings counted from 1, the highest.
+std::vector<HumanNote> read_human(const std::string& path, int shift)
+{
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    const auto field = [](const std::string& line, const std::string& name) {
+        const std::size_t at = line.find("\"" + name + "\": ");
+        if (at == std::string::npos) throw std::runtime_error("a note lacks " + name);
+        return std::stoi(line.substr(at + name.size() + 4));
+    };
+    std::vector<HumanNote> notes;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("\"type\": \"note\"") == std::string::npos) continue;
+        notes.push_back({static_cast<std::uint32_t>(field(line, "tick")), field(line, "pitch") + shift,
+                         field(line, "string") - 1, field(line, "fret")});
+    }
+    return notes;
+}
+
+std::string percent(std::size_t part, std::size_t whole)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f",
+                  whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole));
+    return text;
+}
+
+void print_row(const std::string& name, const char* fingering, const Figures& f)
+{
+    char movement[32];
+    std::snprintf(movement, sizeof movement, "%.2f",
+                  f.columns == 0 ? 0.0 : static_cast<double>(f.movement) / static_cast<double>(f.columns));
+    std::printf("%-12s %-9s %7zu %10s %7zu %10s %9s %9s\n", name.c_str(), fingering, f.notes,
+                percent(f.not_shown, f.notes).c_str(), f.wrong, percent(f.wide_chords, f.chord_columns).c_str(),
+                movement, f.human == 0 ? "-" : percent(f.agreed, f.human).c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc % 2 != 0) {
+        std::fprintf(stderr, "usage: %s EXAMPLE.mid [HUMAN.json HUMAN.plus12.mid]...\n", argv[0]);
+        return 2;
+    }
+    try {
+        std::vector<Piece> pieces = writer_pieces();
+        pieces.push_back({"example", read_bytes(argv[1]), {}});
+        for (int i = 2; i + 1 < argc; i += 2) {
+            // Named by the last part of the file name: "..._solo.json" is "human solo".
+            std::string name = argv[i];
+            name = name.substr(name.find_last_of('_') + 1);
+            name = "human " + name.substr(0, name.find('.'));
+            pieces.push_back({name, read_bytes(argv[i + 1]), read_human(argv[i], 12)});
+        }
+        std::printf("%-12s %-9s %7s %10s %7s %10s %9s %9s\n", "piece", "fingering", "notes", "not shown%", "wrong",
+                    "wide>4f%", "move/col", "agree%");
+        std::fflush(stdout);
+        std::array<Figures, 2> totals{};
+        bool failed = false;
+        for (const Piece& piece : pieces) {
+            for (const bool playable : {false, true}) {
+                const Figures f = measure(piece, playable);
+                print_row(piece.name, playable ? "playable" : "nearest", f);
+                totals[playable ? 1 : 0] += f;
+                if (playable && f.wrong > 0) failed = true;
+            }
+        }
+        print_row("all", "nearest", totals[0]);
+        print_row("all", "playable", totals[1]);
+        return failed ? 1 : 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fingering_quality: %s\n", e.what());
+        return 1;
+    }
+}

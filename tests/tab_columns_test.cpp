@@ -1,0 +1,66 @@
+// Reading tablature back into columns, as the fingering benchmark and the
+// fuzz target do to check a run without trusting the code that placed its
+// notes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "midiwriter/midi_writer.h"
+#include "tabcheck/tab_columns.h"
+
+namespace fretscribe {
+namespace {
+
+using tabcheck::Frets;
+
+TEST(TabColumns, MarginsAndBarsAreNotColumns)
+{
+    // An opening margin, a chord, a bar, a failure mark, a bar ending a full
+    // line; then a second line with a two-digit fret and the closing margin.
+    const std::string text = "Track 3:\n"
+                             "|---0-| |-?---|\n"
+                             "|V--1-| |-----|\n"
+                             "|E--0-| |-----|\n"
+                             "|L--2-| |-----|\n"
+                             "|M--3-| |-----|\n"
+                             "|-----| |-----|\n"
+                             "\n"
+                             "-12-V|\n"
+                             "----V|\n"
+                             "----E|\n"
+                             "----L|\n"
+                             "----M|\n"
+                             "-----|\n";
+    const tabcheck::ShownTracks shown = tabcheck::shown_columns(text);
+    ASSERT_EQ(shown.count(3), 1U);
+    EXPECT_EQ(shown.at(3),
+              (std::vector<Frets>{{0, 1, 0, 2, 3, -1}, {-1, -1, -1, -1, -1, -1}, {12, -1, -1, -1, -1, -1}}));
+}
+
+TEST(TabColumns, NotesWithoutTimeBetweenThemShareAColumn)
+{
+    midiwriter::Track track;
+    track.chord(0, 1, {60, 64}).note_on(96, 1, 40).note_on(0, 1, 100).end_of_track();
+    midiwriter::File file;
+    file.tracks.push_back(midiwriter::Track().tempo(0, 500000).end_of_track());
+    file.tracks.push_back(track);
+    const midiwriter::Bytes bytes = file.bytes();
+
+    Settings plain;
+    const tabcheck::HeldTracks held = tabcheck::note_columns(bytes, plain, tabcheck::standard_strings);
+    ASSERT_EQ(held.count(1), 0U) << "a track without notes has no columns";
+    ASSERT_EQ(held.at(2).size(), 2U);
+    EXPECT_EQ(held.at(2)[0].pitches, (std::vector<int>{60, 64}));
+    EXPECT_EQ(held.at(2)[1].onset, 96U);
+    EXPECT_EQ(held.at(2)[1].pitches, (std::vector<int>{40, 100}));
+
+    Settings fold;
+    fold.fit_fret = 1; // onto 52 to 91
+    EXPECT_EQ(tabcheck::note_columns(bytes, fold, tabcheck::standard_strings).at(2)[1].pitches,
+              (std::vector<int>{52, 88}));
+}
+
+} // namespace
+} // namespace fretscribe

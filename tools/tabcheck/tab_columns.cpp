@@ -1,0 +1,85 @@
+#include "tabcheck/tab_columns.h"
+
+#include <sstream>
+
+#include "driver/globals.h"
+#include "driver/tab.h"
+
+namespace tabcheck {
+
+namespace {
+
+bool is_string_line(const std::string& line)
+{
+    return line.size() >= 3 && line.size() % 3 == 0 && (line[0] == '|' || line[0] == '-') &&
+           line.find_first_not_of("-|0123456789?VELM ") == std::string::npos;
+}
+
+// "-7-" and "-12" show a fret; "---" and "-?-" none.
+int fret_of(const std::string& cell)
+{
+    const std::string digits = cell.substr(1, cell[2] == '-' ? 1 : 2);
+    return digits.find_first_not_of("0123456789") == std::string::npos ? std::stoi(digits) : -1;
+}
+
+int folded(int pitch, const Strings& strings)
+{
+    while (pitch < strings[5]) pitch += 12;
+    while (pitch > strings[0] + 15) pitch -= 12;
+    return pitch;
+}
+
+} // namespace
+
+ShownTracks shown_columns(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ShownTracks tracks;
+    int track = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind("Track ", 0) == 0) {
+            track = std::stoi(lines[i].substr(6));
+            continue;
+        }
+        if (i + 6 > lines.size() || !is_string_line(lines[i])) continue;
+        for (std::size_t c = 0; 3 * c < lines[i].size(); ++c) {
+            // Margins and bars have a bar on the second line: "|V-", "-V|", "| |", "--|".
+            if (lines[i + 1].substr(3 * c, 3).find('|') != std::string::npos) continue;
+            Frets frets{};
+            for (std::size_t s = 0; s < 6; ++s) frets[s] = fret_of(lines[i + s].substr(3 * c, 3));
+            tracks[track].push_back(frets);
+        }
+        i += 5;
+    }
+    return tracks;
+}
+
+HeldTracks note_columns(std::span<const std::uint8_t> file, const fretscribe::Settings& settings,
+                        const Strings& strings)
+{
+    std::string ignored;
+    fretscribe::Program g(nullptr, &ignored, nullptr, "");
+    g.settings = settings;
+    g.settings.debug = 0;
+    g.reader.file_bytes = file;
+    fretscribe::read_midi_file(g);
+    HeldTracks tracks;
+    int number = 0;
+    for (const fretscribe::track_node& track : g.db.music_db) {
+        ++number;
+        std::uint32_t time = 0;
+        bool first = true;
+        for (const fretscribe::stored_note note : track.atoms) {
+            time += note.dt;
+            auto& columns = tracks[number];
+            if (first || note.dt > 0) columns.push_back({time, {}});
+            columns.back().pitches.push_back(settings.fit_fret != 0 ? folded(note.note, strings) : note.note);
+            first = false;
+        }
+    }
+    return tracks;
+}
+
+} // namespace tabcheck

@@ -1,0 +1,49 @@
+#pragma once
+// Reads tablature back: the frets that a run's text shows in each note
+// column, and the pitches each column of a MIDI file holds, so that the two
+// can be compared without trusting the code that placed the notes.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "driver/settings.h"
+
+namespace tabcheck {
+
+// The open strings of a run, the top line first.
+using Strings = std::array<int, 6>;
+inline constexpr Strings standard_strings{76, 71, 67, 62, 57, 52};
+
+// A column's frets, the top line first; -1 where a string shows nothing.
+using Frets = std::array<int, 6>;
+
+// The note columns of one track, as its "Track N:" heading numbers it.
+using ShownTracks = std::map<int, std::vector<Frets>>;
+
+// Every block of string lines in `text`, cut into columns; margins and bar
+// columns are left out, failure marks show nothing.
+ShownTracks shown_columns(const std::string& text);
+
+// A column of a track in the file: the onset of its notes and their pitches.
+struct NoteColumn {
+    std::uint32_t onset = 0;
+    std::vector<int> pitches;
+};
+using HeldTracks = std::map<int, std::vector<NoteColumn>>;
+
+// The note columns of every track of the MIDI file that holds notes, read
+// with `settings` as a run reads it: a note with no time before it joins the
+// column of the note before it. With -f each pitch is folded by octaves onto
+// the strings as the run folds it. A file the run cannot read ends with
+// fretscribe::FatalExit.
+HeldTracks note_columns(std::span<const std::uint8_t> file, const fretscribe::Settings& settings,
+                        const Strings& strings);
+
+// The pitch a string shows at a fret.
+inline int shown_pitch(const Strings& strings, std::size_t string, int fret) { return strings[string] + fret; }
+
+} // namespace tabcheck
