@@ -19,7 +19,8 @@ TEST(TabColumns, MarginsAndBarsAreNotColumns)
 {
     // An opening margin, a chord, a bar, a failure mark, a bar ending a full
     // line; then a second line with a two-digit fret and the closing margin.
-    const std::string text = "Track 3:\n"
+    // The dashes under a report's heading are no block.
+    const std::string text = "Notes:\n------\n\nTrack 3:\n"
                              "|---0-| |-?---|\n"
                              "|V--1-| |-----|\n"
                              "|E--0-| |-----|\n"

@@ -15,6 +15,16 @@ bool is_string_line(const std::string& line)
            line.find_first_not_of("-|0123456789?VELM ") == std::string::npos;
 }
 
+// Six string lines of one length from line i on.
+bool starts_block(const std::vector<std::string>& lines, std::size_t i)
+{
+    if (i + 6 > lines.size()) return false;
+    for (std::size_t s = 0; s < 6; ++s) {
+        if (!is_string_line(lines[i + s]) || lines[i + s].size() != lines[i].size()) return false;
+    }
+    return true;
+}
+
 // "-7-" and "-12" show a fret; "---" and "-?-" none.
 int fret_of(const std::string& cell)
 {
@@ -43,7 +53,7 @@ ShownTracks shown_columns(const std::string& text)
             track = std::stoi(lines[i].substr(6));
             continue;
         }
-        if (i + 6 > lines.size() || !is_string_line(lines[i])) continue;
+        if (!starts_block(lines, i)) continue;
         for (std::size_t c = 0; 3 * c < lines[i].size(); ++c) {
             // Margins and bars have a bar on the second line: "|V-", "-V|", "| |", "--|".
             if (lines[i + 1].substr(3 * c, 3).find('|') != std::string::npos) continue;
