@@ -1,7 +1,8 @@
 #pragma once
 // How a fuzz input chooses the command line: its first three bytes pick the
-// options, the rest is the MIDI file. Every option and combination can be
-// reached this way, valid and invalid values alike; -n never is.
+// options, two more for the long options when the top bit of the second is
+// set, and the rest is the MIDI file. Every option and combination can be reached this
+// way, valid and invalid values alike; -n, --help and --version never are.
 
 #include <array>
 #include <cstddef>
@@ -12,6 +13,17 @@
 namespace fretscribe::fuzzing {
 
 inline constexpr std::size_t option_bytes = 3;
+// The second option byte's bit that adds the bytes of the long options.
+inline constexpr std::uint8_t long_options_bit = 0x80;
+inline constexpr std::size_t long_option_bytes = 2;
+
+// How many of the input's first bytes choose options.
+inline std::size_t option_length(const std::uint8_t* data, std::size_t size)
+{
+    const std::size_t length =
+        size > 1 && (data[1] & long_options_bit) ? option_bytes + long_option_bytes : option_bytes;
+    return size < length ? size : length;
+}
 
 // Standard input seen by the -w pause: two answers, then its end.
 inline constexpr const char* pause_input = "\nabc\n";
@@ -23,19 +35,36 @@ inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::si
     static constexpr std::array<const char*, 8> line_counts{nullptr, "10", "13", "26", "50", "9", "51", "abc"};
     static constexpr std::array<const char*, 8> transposes{nullptr, "0", "2", "-5", "12", "40", "-41", "41"};
     static constexpr std::array<const char*, 8> tunings{nullptr, "0", "1", "2", "3", "4", "-1", "abc"};
+    static constexpr std::array<const char*, 4> fingerings{nullptr, "--fingering=nearest", "--fingering=playable",
+                                                           "--fingering=fast"};
+    static constexpr std::array<const char*, 8> track_lists{nullptr, "1", "2,4-6", "1-65535", "0", "3-2", "1,x", ""};
+    static constexpr std::array<const char*, 8> string_lists{
+        nullptr,          "D4,A4,D5,G5,A5,D6",  "0,127,0,127,0,127", "C#4,G10,40,B0,52,E6",
+        "E4,A4,D5,G5,B5", "E4,A4,D5,G5,B5,128", "E4,A4,D5,G5,B5,H4", ""};
 
-    std::array<std::uint8_t, option_bytes> choice{};
-    for (std::size_t i = 0; i < option_bytes && i < size; ++i) choice[i] = data[i];
+    std::array<std::uint8_t, option_bytes + long_option_bytes> choice{};
+    for (std::size_t i = 0; i < option_length(data, size); ++i) choice[i] = data[i];
 
     std::vector<std::string> args{"fretscribe"};
-    for (std::size_t bit = 0; bit < flags.size(); ++bit) {
-        if (choice[0] & (1U << bit)) args.emplace_back(flags[bit]);
-    }
     const auto add_value = [&args](const char* option, const char* value) {
         if (value == nullptr) return;
         args.emplace_back(option);
         args.emplace_back(value);
     };
+    // The long options, after the others or, with bit 3 of their second
+    // byte, before them: a -d, -g or -t then comes after a --tuning or a bad
+    // value too.
+    const auto add_long_options = [&] {
+        if (fingerings[choice[3] & 3U] != nullptr) args.emplace_back(fingerings[choice[3] & 3U]);
+        if (choice[3] & 0x04U) args.emplace_back("--no-drums");
+        add_value("--tracks", track_lists[(choice[3] >> 3) & 7U]);
+        if (const char* list = string_lists[choice[4] & 7U]) args.emplace_back(std::string("--tuning=") + list);
+    };
+    const bool long_first = (choice[4] & 0x08U) != 0;
+    if (long_first) add_long_options();
+    for (std::size_t bit = 0; bit < flags.size(); ++bit) {
+        if (choice[0] & (1U << bit)) args.emplace_back(flags[bit]);
+    }
     add_value("-c", line_counts[choice[1] & 7U]);
     add_value("-t", transposes[(choice[1] >> 3) & 7U]);
     add_value("-g", tunings[choice[2] & 7U]);
@@ -43,18 +72,31 @@ inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::si
     // A second tuning and transposition: repeated options act again.
     if (choice[2] & 0x10U) add_value("-g", tunings[(choice[2] >> 5) & 7U]);
     if (choice[1] & 0x40U) add_value("-t", "7");
+    if (!long_first) add_long_options();
     args.push_back(midi_path);
     return args;
 }
 
 // The option bytes that select `flags_mask` (bit 0 -a ... bit 7 -s) and the
 // given table entries; used to build seed inputs.
-inline std::array<std::uint8_t, option_bytes> encode_options(std::uint8_t flags_mask, unsigned line_count = 0,
-                                                             unsigned transpose = 0, unsigned tuning = 0,
-                                                             bool wait = false)
+inline std::vector<std::uint8_t> encode_options(std::uint8_t flags_mask, unsigned line_count = 0,
+                                                unsigned transpose = 0, unsigned tuning = 0, bool wait = false)
 {
     return {flags_mask, static_cast<std::uint8_t>((line_count & 7U) | ((transpose & 7U) << 3)),
             static_cast<std::uint8_t>((tuning & 7U) | (wait ? 0x08U : 0U))};
+}
+
+// The same with the bytes of the long options: table entries of
+// --fingering, --tracks and --tuning (0 leaves each out), --no-drums, and
+// whether they come before the other options.
+inline std::vector<std::uint8_t> encode_long_options(std::vector<std::uint8_t> options, unsigned fingering,
+                                                     bool no_drums, unsigned tracks, unsigned strings,
+                                                     bool first = false)
+{
+    options[1] = static_cast<std::uint8_t>(options[1] | long_options_bit);
+    options.push_back(static_cast<std::uint8_t>((fingering & 3U) | (no_drums ? 0x04U : 0U) | ((tracks & 7U) << 3)));
+    options.push_back(static_cast<std::uint8_t>((strings & 7U) | (first ? 0x08U : 0U)));
+    return options;
 }
 
 } // namespace fretscribe::fuzzing

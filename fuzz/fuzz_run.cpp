@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace fretscribe;
-    const std::size_t skip = size < fuzzing::option_bytes ? size : fuzzing::option_bytes;
+    const std::size_t skip = fuzzing::option_length(data, size);
     std::string output;
     run_fretscribe(fuzzing::fuzz_arguments(data, size, "fuzz.mid"),
                    Terminal{nullptr, &output, nullptr, fuzzing::pause_input,

@@ -2,6 +2,7 @@
 // kind, and the malformed shapes a reader must survive, each behind a few
 // option prefixes (see fuzz_options.h).
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -131,13 +132,19 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path dir(argv[1]);
     std::filesystem::create_directories(dir);
+    using fretscribe::fuzzing::encode_long_options;
     using fretscribe::fuzzing::encode_options;
-    // The default run, the trace, every extra line with folding and -w, and a retuned, transposed run.
-    const std::vector<std::pair<std::string, std::array<std::uint8_t, fretscribe::fuzzing::option_bytes>>> prefixes{
+    // The default run, the trace, every extra line with folding and -w, a
+    // retuned, transposed run, and runs with each long option.
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> prefixes{
         {"plain", encode_options(0)},
         {"trace", encode_options(0x02 | 0x40)},
         {"lines", encode_options(0x01 | 0x04 | 0x08 | 0x10 | 0x80, 1, 0, 0, true)},
         {"override", encode_options(0x20 | 0x02, 4, 2, 2)},
+        {"playable", encode_long_options(encode_options(0x08 | 0x10), 2, false, 0, 0)},
+        {"drums", encode_long_options(encode_options(0x01 | 0x02), 1, true, 2, 0)},
+        {"tuned", encode_long_options(encode_options(0x01 | 0x04 | 0x08, 0, 2, 1), 2, false, 0, 1, true)},
+        {"odd-strings", encode_long_options(encode_options(0x04 | 0x80, 0, 5, 0), 0, true, 3, 3)},
     };
     std::size_t written = 0;
     for (const Seed& seed : seeds()) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Every option letter of the program's own usage text is described in the
-# manual page (SYNOPSIS and OPTIONS) and in the README's option table, and
-# neither documents an option that the program does not have.
+# Every option letter of the program's own usage text, and every long option
+# its --help lists, is described in the manual page (SYNOPSIS and OPTIONS) and
+# in the README's option tables, and neither documents an option that the
+# program does not have.
 #   man_lists_every_option.sh SOURCE_DIR FRETSCRIBE
 set -euo pipefail
 src=$1
@@ -41,5 +42,26 @@ for doc in page readme; do
   while read -r letter; do
     grep -qx "$letter" "$tmp/usage_letters" || { echo "$doc documents -$letter, which the usage text lacks"; failed=1; }
   done <"$tmp/${doc}_letters"
+done
+
+# Long options: the lines of --help after its usage text, "--name ..." or
+# "--name=<value> ...", against OPTIONS tag lines "--name" or "--name=value"
+# and README rows | `--name` | or | `--name=<value>` |.
+status=0
+"$exe" --help >"$tmp/help" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then echo "fretscribe --help: status $status, want 0"; exit 1; fi
+sed -n 's/^--\([a-z][a-z-]*\)[= ].*/\1/p' "$tmp/help" | sort -u >"$tmp/help_names"
+if [ ! -s "$tmp/help_names" ]; then echo "no long options in --help:"; cat "$tmp/help"; exit 1; fi
+sed -n 's/^       --\([a-z][a-z-]*\)\([= ].*\)\{0,1\}$/\1/p' "$tmp/options" | sort -u >"$tmp/page_names"
+sed -n 's/^| `--\([a-z][a-z-]*\)[=`].*/\1/p' "$src/README.md" | sort -u >"$tmp/readme_names"
+while read -r name; do
+  grep -qx "$name" "$tmp/page_names" || { echo "--$name has no entry in OPTIONS"; failed=1; }
+  grep -qE "(^|[^a-zA-Z-])--$name([^a-zA-Z-]|$)" "$tmp/synopsis" || { echo "--$name missing from SYNOPSIS"; failed=1; }
+  grep -qx "$name" "$tmp/readme_names" || { echo "--$name has no row in the README's option tables"; failed=1; }
+done <"$tmp/help_names"
+for doc in page readme; do
+  while read -r name; do
+    grep -qx "$name" "$tmp/help_names" || { echo "$doc documents --$name, which --help lacks"; failed=1; }
+  done <"$tmp/${doc}_names"
 done
 exit "$failed"

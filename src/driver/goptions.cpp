@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include "driver/error.h"
+#include "driver/loptions.h"
 #include "driver/pusage.h"
 #include "tablature/printer_state.h"
 #include "tablature/tunings.h"
@@ -13,8 +15,31 @@ namespace fretscribe {
 
 namespace {
 
+bool is_long_option(std::string_view arg) { return arg.starts_with("--"); }
+
+// A long option's name and, after an "=", its value.
+struct LongArgument {
+    std::string_view name;
+    std::optional<std::string_view> value;
+};
+
+LongArgument split_long_option(std::string_view arg)
+{
+    const std::string_view text = arg.substr(2);
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos) return {text, std::nullopt};
+    return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
+// Whether the next argument is this one's value: a value-taking letter, or a
+// value-taking long option written without "=".
 bool takes_value(std::string_view arg)
 {
+    if (is_long_option(arg)) {
+        const LongArgument split = split_long_option(arg);
+        const LongOption* option = find_long_option(split.name);
+        return option != nullptr && !option->value.empty() && !split.value;
+    }
     return arg.size() >= 2 && arg[0] == '-' && (arg[1] == 'n' || arg[1] == 'g' || arg[1] == 'c' || arg[1] == 't');
 }
 
@@ -131,6 +156,21 @@ std::int16_t get_options(Settings& settings, StringVectors& strings, Console& co
         if (arg.empty() || arg[0] != '-') {
             settings.midi_filename = arg;
             settings.provided_file = 1;
+            continue;
+        }
+        if (is_long_option(arg)) {
+            // "--" alone, an unknown name, a value where none belongs or none where one does: usage.
+            const LongArgument split = split_long_option(arg);
+            const LongOption* option = find_long_option(split.name);
+            if (option == nullptr || (option->value.empty() && split.value)) usage_error(console, fname);
+            std::string_view value = split.value.value_or("");
+            if (takes_value(arg)) {
+                ++index;
+                --len;
+                if (len == 0) usage_error(console, fname);
+                value = args[index];
+            }
+            apply_long_option(*option, value, settings, strings, console, fname);
             continue;
         }
         const char letter = arg.size() > 1 ? arg[1] : '\0';

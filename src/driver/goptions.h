@@ -11,7 +11,8 @@
 namespace fretscribe {
 
 // Reads the command line left to right into the settings and string vectors.
-// Returns 1; every error ends the run through end_error.
+// Returns 1; every error ends the run through end_error, and --help and
+// --version end it with a FatalExit of status 0 once their text is out.
 std::int16_t get_options(Settings& settings, StringVectors& strings, Console& console,
                          const std::vector<std::string>& args);
 

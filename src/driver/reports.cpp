@@ -1,5 +1,6 @@
 #include "driver/reports.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -8,11 +9,43 @@
 
 namespace fretscribe {
 
+namespace {
+
+constexpr std::array<std::string_view, 12> pitch_names{"C",  "C#", "D",  "D#", "E",  "F",
+                                                       "F#", "G",  "G#", "A",  "A#", "B"};
+
+// Decimal digits and nothing else, saturated far above any note.
+std::optional<std::int32_t> parse_digits(std::string_view text)
+{
+    if (text.empty()) return std::nullopt;
+    std::int32_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = std::min(value * 10 + (c - '0'), std::int32_t{1} << 20);
+    }
+    return value;
+}
+
+} // namespace
+
 std::string note_str(std::int16_t note)
 {
-    static constexpr std::array<std::string_view, 12> pitch_names{"C",  "C#", "D",  "D#", "E",  "F",
-                                                                  "F#", "G",  "G#", "A",  "A#", "B"};
     return std::string(pitch_names[static_cast<std::size_t>(note % 12)]) + std::to_string(note / 12);
+}
+
+std::optional<std::int32_t> parse_note(std::string_view text)
+{
+    if (const auto number = parse_digits(text)) return number;
+    // Each sharp follows its natural in the table, so from the end the
+    // longest name that starts the text comes first: "C#5" is C#, not C.
+    for (std::size_t pitch = pitch_names.size(); pitch-- > 0;) {
+        const std::string_view name = pitch_names[pitch];
+        if (!text.starts_with(name)) continue;
+        const auto octave = parse_digits(text.substr(name.size()));
+        if (!octave) return std::nullopt;
+        return static_cast<std::int32_t>(pitch) + 12 * *octave;
+    }
+    return std::nullopt;
 }
 
 void print_file_summary(const Settings& settings, const ReaderState& reader, const MusicDb& db, Console& console)

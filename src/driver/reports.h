@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "driver/console.h"
 #include "driver/settings.h"
@@ -12,6 +14,9 @@ namespace fretscribe {
 
 // The name of a note number: pitch class, then the octave (60 is "C5").
 std::string note_str(std::int16_t note);
+// The note a text names: a decimal note number, or a name as note_str writes
+// it ("E4", "C#5"); nullopt for anything else. Not checked against 0 to 127.
+std::optional<std::int32_t> parse_note(std::string_view text);
 
 // File name (with -d), type and track counts, in front of the tablature.
 void print_file_summary(const Settings& settings, const ReaderState& reader, const MusicDb& db, Console& console);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace fretscribe {
 
@@ -10,6 +11,12 @@ namespace fretscribe {
 enum class Fingering : std::uint8_t {
     nearest,  // each note on the fret nearest the hand, as it comes
     playable, // every column of a track at once, as a hand can play it
+};
+
+// Tracks numbered first to last, counted from 1 as the "Track n:" headings count them.
+struct TrackRange {
+    std::uint16_t first = 1;
+    std::uint16_t last = 1;
 };
 
 struct Settings {
@@ -26,6 +33,9 @@ struct Settings {
     std::string midi_filename;
     std::int16_t provided_file = 0;
     Fingering fingering = Fingering::nearest;
+    std::int16_t no_drums = 0; // leave out the notes of MIDI channel 10 as they are read
+    // The tracks to print, sorted, apart and not touching; empty prints them all.
+    std::vector<TrackRange> tracks;
 };
 
 } // namespace fretscribe

@@ -7,6 +7,7 @@
 #include "driver/error.h"
 #include "driver/globals.h"
 #include "driver/goptions.h"
+#include "driver/loptions.h"
 #include "driver/pheader.h"
 #include "driver/reports.h"
 #include "midi/mheader.h"
@@ -49,8 +50,11 @@ void run(Program& g, const std::vector<std::string>& args)
     print_header(out);
     if (g.settings.doprint) {
         print_file_summary(g.settings, reader, g.db, g.console);
-        for (std::uint32_t i = 0; i < reader.num_tracks; ++i)
+        for (std::uint32_t i = 0; i < reader.num_tracks; ++i) {
+            // A track left out prints nothing; one the file lacks still ends the run.
+            if (!track_selected(g.settings, i + 1) && i < g.db.music_db.size()) continue;
             print_track(g.printer, g.db, g.settings, g.strings, g.console, reader.division, i);
+        }
         out.put('\n');
     }
     if (g.settings.adjust) print_note_range(g.db, g.strings, g.console);

@@ -10,6 +10,8 @@ inline constexpr std::int16_t highest_data_byte = 0x7F;
 
 // The low nibble of a channel event's status byte: its channel, from 0.
 inline constexpr std::int16_t channel_bits = 0x0F;
+// Those bits on MIDI channel 10, the drums' by General MIDI.
+inline constexpr std::int16_t drum_channel_bits = 0x09;
 
 // The high nibble of a status byte: the kind of channel event, or a system
 // or meta event.

@@ -34,10 +34,11 @@ std::int16_t unknown_status(const ReaderState& reader, const Settings& settings,
 // Reads one delta time and one event of the current track from `in`. Returns 0
 // when the track has ended (its end-of-track event, or the file ended inside
 // the delta time), 1 otherwise. Inlined into the track's loop, so that the
-// byte span stays in registers; the trace stream and switch, fixed for the
+// byte span stays in registers; the trace stream and switches, fixed for the
 // run, come from the loop too.
 [[gnu::always_inline]] inline std::int16_t read_note(ReaderState& reader, MusicDb& db, const Settings& settings,
-                                                     Console& console, EventBytes& in, Output& out, bool debug)
+                                                     Console& console, EventBytes& in, Output& out, bool debug,
+                                                     bool drop_drums)
 {
     std::uint32_t dt = 0;
     // Only the careful way can meet the end of the file.
@@ -69,8 +70,16 @@ std::int16_t unknown_status(const ReaderState& reader, const Settings& settings,
     if (kind == status_kind::note_on) [[likely]] {
         const std::int16_t note = running_status ? new_type : in.read();
         const std::int16_t velocity = in.read();
-        if (debug)
-            out.format<"MIDI: NOTE On: chan %d: n=%d,v=%d,dt=%ld.\n">(channel(), note, velocity, reader.current_dt);
+        // One test, the one the trace always had, covers the drum filter too:
+        // a run without either pays nothing more for it.
+        if (debug || drop_drums) [[unlikely]] {
+            if (debug)
+                out.format<"MIDI: NOTE On: chan %d: n=%d,v=%d,dt=%ld.\n">(channel(), note, velocity,
+                                                                          reader.current_dt);
+            // A drum note left out is as if the file did not hold it: its
+            // delta time goes on to the next note kept.
+            if (drop_drums && (reader.ntype & channel_bits) == drum_channel_bits) return 1;
+        }
         if (velocity > 0) {
             add_note(db, settings, console, reader.current_dt, note, channel());
             reader.current_dt = 0;
@@ -137,10 +146,11 @@ std::int16_t unknown_status(const ReaderState& reader, const Settings& settings,
 {
     Output& out = *console.output_file;
     const bool debug = settings.debug != 0;
+    const bool drop_drums = settings.no_drums != 0;
     EventBytes in(reader);
     // Bytes left in the span mean budget left and a file not yet ended.
     while (in.spare() > 0 || (in.bytes_to_read() > 0 && reader.premature_end == 0)) {
-        const std::int16_t status = read_note(reader, db, settings, console, in, out, debug);
+        const std::int16_t status = read_note(reader, db, settings, console, in, out, debug, drop_drums);
         if (status == 0 && in.bytes_to_read() != 0) {
             console.error_str = format_text<"Premature end of track: %ld bytes to go.">(in.bytes_to_read());
             end_error(console, console.error_str);

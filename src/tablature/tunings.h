@@ -17,4 +17,8 @@ void tune_dropd(StringVectors& strings);
 void tune_openg(StringVectors& strings);
 void tune_dmodal(StringVectors& strings);
 
+// Tunes the strings to `lowest_first` (the bottom line of a block first) in
+// both vectors; a transposition made before stays in note_vect.
+void set_tuning(StringVectors& strings, const std::array<std::int16_t, 6>& lowest_first);
+
 } // namespace fretscribe

@@ -1,0 +1,175 @@
+#include "driver/loptions.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/error.h"
+#include "driver/pusage.h"
+#include "driver/reports.h"
+
+namespace fretscribe {
+
+namespace {
+
+constexpr std::array<LongOption, 6> long_options{{
+    {"help", LongOptionId::help, "", "Print this text and stop"},
+    {"version", LongOptionId::version, "", "Print the program's version and stop"},
+    {"fingering", LongOptionId::fingering, "<way>", "Place notes: nearest (the default) or playable"},
+    {"no-drums", LongOptionId::no_drums, "", "Leave out the notes of MIDI channel 10"},
+    {"tracks", LongOptionId::tracks, "<list>", "Print only the tracks listed, e.g. 2,4-6"},
+    {"tuning", LongOptionId::tuning, "<list>", "Six open strings, lowest first, e.g. E4,A4,D5,G5,B5,E6"},
+}};
+
+constexpr std::uint32_t last_track_number = 65535;
+
+[[noreturn]] void bad_value(Console& console, const LongOption& option, std::string_view value, std::string_view why)
+{
+    console.error_str = format_text<"Bad value '%s' for --%s: %s.">(value, option.name, why);
+    end_error(console, console.error_str);
+}
+
+// The pieces of a comma-separated list; "" gives one empty piece.
+std::vector<std::string_view> split_list(std::string_view list)
+{
+    std::vector<std::string_view> pieces;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = list.find(',', start);
+        pieces.push_back(list.substr(start, comma == std::string_view::npos ? comma : comma - start));
+        if (comma == std::string_view::npos) return pieces;
+        start = comma + 1;
+    }
+}
+
+// A track number: digits only, saturated just past the last one allowed.
+std::optional<std::uint32_t> track_number(std::string_view text)
+{
+    if (text.empty()) return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = std::min(value * 10 + static_cast<std::uint32_t>(c - '0'), last_track_number + 1);
+    }
+    return value;
+}
+
+void select_tracks(const LongOption& option, std::string_view list, Settings& settings, Console& console)
+{
+    if (list.empty()) bad_value(console, option, list, "no track is listed");
+    std::vector<TrackRange> ranges;
+    for (const std::string_view piece : split_list(list)) {
+        const std::size_t dash = piece.find('-');
+        const auto first = track_number(piece.substr(0, dash));
+        const auto last = dash == std::string_view::npos ? first : track_number(piece.substr(dash + 1));
+        if (!first || !last) {
+            bad_value(console, option, list,
+                      format_text<"'%s' is neither a track number nor a range such as 4-6">(piece));
+        }
+        if (*first == 0 || *last == 0) bad_value(console, option, list, "tracks are numbered from 1");
+        if (*first > last_track_number || *last > last_track_number)
+            bad_value(console, option, list, "tracks are numbered up to 65535");
+        if (*first > *last) {
+            bad_value(console, option, list, format_text<"the range %d-%d runs backwards">(*first, *last));
+        }
+        ranges.push_back({static_cast<std::uint16_t>(*first), static_cast<std::uint16_t>(*last)});
+    }
+    // Sorted and merged, so that a track is looked up in few steps.
+    std::sort(ranges.begin(), ranges.end(), [](TrackRange a, TrackRange b) { return a.first < b.first; });
+    settings.tracks.clear();
+    for (const TrackRange range : ranges) {
+        if (!settings.tracks.empty() && range.first <= settings.tracks.back().last + 1U) {
+            settings.tracks.back().last = std::max(settings.tracks.back().last, range.last);
+        } else {
+            settings.tracks.push_back(range);
+        }
+    }
+}
+
+void tune_strings(const LongOption& option, std::string_view list, StringVectors& strings, Console& console)
+{
+    if (list.empty()) bad_value(console, option, list, "no string is listed");
+    const std::vector<std::string_view> pieces = split_list(list);
+    std::array<std::int16_t, 6> lowest_first{};
+    if (pieces.size() != lowest_first.size()) {
+        bad_value(console, option, list,
+                  format_text<"%d strings are listed, not six">(static_cast<std::int32_t>(pieces.size())));
+    }
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const auto note = parse_note(pieces[i]);
+        if (!note) {
+            bad_value(console, option, list,
+                      format_text<"'%s' is neither a note number nor a note name such as E4">(pieces[i]));
+        }
+        if (*note > 127) bad_value(console, option, list, format_text<"'%s' lies above note 127">(pieces[i]));
+        lowest_first[i] = static_cast<std::int16_t>(*note);
+    }
+    set_tuning(strings, lowest_first);
+}
+
+// Lost output must not end as a success, on either stream.
+[[noreturn]] void end_complete(Console& console)
+{
+    flush_output(console);
+    console.standard_output.flush();
+    if (console.standard_output.failed()) end_error(console, "Can't write output.");
+    throw FatalExit{0};
+}
+
+} // namespace
+
+const LongOption* find_long_option(std::string_view name)
+{
+    for (const LongOption& option : long_options) {
+        if (option.name == name) return &option;
+    }
+    return nullptr;
+}
+
+void print_long_options(Output& out)
+{
+    out.put("\nLong options:\n\n");
+    for (const LongOption& option : long_options) {
+        std::string tag = "--" + std::string(option.name);
+        if (!option.value.empty()) tag += "=" + std::string(option.value);
+        tag.resize(std::max<std::size_t>(tag.size() + 1, 20), ' ');
+        out.format<"%s%s\n">(tag, option.help);
+    }
+}
+
+void apply_long_option(const LongOption& option, std::string_view value, Settings& settings, StringVectors& strings,
+                       Console& console, std::string_view fname)
+{
+    switch (option.id) {
+    case LongOptionId::help:
+        print_usage(console.standard_output, fname);
+        print_long_options(console.standard_output);
+        end_complete(console);
+    case LongOptionId::version:
+        console.standard_output.put("fretscribe " FRETSCRIBE_VERSION "\n");
+        end_complete(console);
+    case LongOptionId::fingering:
+        if (value == "nearest") {
+            settings.fingering = Fingering::nearest;
+        } else if (value == "playable") {
+            settings.fingering = Fingering::playable;
+        } else {
+            bad_value(console, option, value, "the fingerings are nearest and playable");
+        }
+        break;
+    case LongOptionId::no_drums: settings.no_drums = 1; break;
+    case LongOptionId::tracks: select_tracks(option, value, settings, console); break;
+    case LongOptionId::tuning: tune_strings(option, value, strings, console); break;
+    }
+}
+
+bool track_selected(const Settings& settings, std::uint32_t number)
+{
+    if (settings.tracks.empty()) return true;
+    const auto after = std::upper_bound(settings.tracks.begin(), settings.tracks.end(), number,
+                                        [](std::uint32_t n, TrackRange range) { return n < range.first; });
+    return after != settings.tracks.begin() && number <= std::prev(after)->last;
+}
+
+} // namespace fretscribe

@@ -1,0 +1,37 @@
+#pragma once
+// The options written as words, "--name=value" or "--name value".
+
+#include <cstdint>
+#include <string_view>
+
+#include "driver/console.h"
+#include "driver/output.h"
+#include "driver/settings.h"
+#include "tablature/tunings.h"
+
+namespace fretscribe {
+
+enum class LongOptionId : std::uint8_t { help, version, fingering, no_drums, tracks, tuning };
+
+struct LongOption {
+    std::string_view name; // without the leading "--"
+    LongOptionId id;
+    std::string_view value; // how --help names its value; empty for an option that takes none
+    std::string_view help;  // its one line in --help
+};
+
+// The option called `name`, or null when there is none.
+const LongOption* find_long_option(std::string_view name);
+
+// The lines --help adds after the usage text.
+void print_long_options(Output& out);
+
+// Acts on one long option with its value ("" for one that takes none). --help
+// and --version end the run with status 0, a bad value with an error line.
+void apply_long_option(const LongOption& option, std::string_view value, Settings& settings, StringVectors& strings,
+                       Console& console, std::string_view fname);
+
+// Whether --tracks lets the track with this heading number (from 1) print.
+bool track_selected(const Settings& settings, std::uint32_t number);
+
+} // namespace fretscribe
