@@ -1,20 +1,58 @@
 // One whole run of the program per input: the first bytes choose the options,
 // the rest is the MIDI file, read from memory as it would be from a file.
+// A run that prints with the playable fingering is then read back: no column
+// may show a pitch that the file does not put there.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "driver/globals.h"
+#include "driver/goptions.h"
 #include "driver/tab.h"
 #include "fuzz_options.h"
+#include "tabcheck/tab_columns.h"
+
+namespace {
+
+using namespace fretscribe;
+
+void check_shown_pitches(const std::vector<std::string>& args, std::span<const std::uint8_t> midi,
+                         const std::string& output)
+{
+    std::string ignored;
+    Program options(nullptr, &ignored, nullptr, "");
+    get_options(options.settings, options.strings, options.console, args);
+    if (options.settings.fingering != Fingering::playable || options.settings.doprint == 0) return;
+    tabcheck::Strings strings{};
+    std::copy(options.strings.note_vect.begin(), options.strings.note_vect.end(), strings.begin());
+    const tabcheck::HeldTracks held = tabcheck::note_columns(midi, options.settings, strings);
+    for (const auto& [track, columns] : tabcheck::shown_columns(output)) {
+        const auto it = held.find(track);
+        if (it == held.end() || it->second.size() != columns.size()) std::abort(); // not the file's layout
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const std::vector<int>& pitches = it->second[c].pitches;
+            for (std::size_t s = 0; s < 6; ++s) {
+                if (columns[c][s] < 0) continue;
+                const int pitch = tabcheck::shown_pitch(strings, s, columns[c][s]);
+                if (std::find(pitches.begin(), pitches.end(), pitch) == pitches.end()) std::abort();
+            }
+        }
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using namespace fretscribe;
     const std::size_t skip = fuzzing::option_length(data, size);
+    const std::span<const std::uint8_t> midi(data + skip, size - skip);
+    const std::vector<std::string> args = fuzzing::fuzz_arguments(data, size, "fuzz.mid");
     std::string output;
-    run_fretscribe(fuzzing::fuzz_arguments(data, size, "fuzz.mid"),
-                   Terminal{nullptr, &output, nullptr, fuzzing::pause_input,
-                            std::span<const std::uint8_t>(data + skip, size - skip)});
+    if (run_fretscribe(args, Terminal{nullptr, &output, nullptr, fuzzing::pause_input, midi}) == 0)
+        check_shown_pitches(args, midi, output);
     return 0;
 }
