@@ -13,6 +13,7 @@
 #include "midi/mtrack.h"
 #include "midi/rnote.h"
 #include "music/nadd.h"
+#include "tablature/playable.h"
 #include "tablature/track_printer.h"
 
 namespace fretscribe {
@@ -49,8 +50,15 @@ void run(Program& g, const std::vector<std::string>& args)
     print_header(out);
     if (g.settings.doprint) {
         print_file_summary(g.settings, reader, g.db, g.console);
-        for (std::uint32_t i = 0; i < reader.num_tracks; ++i)
-            print_track(g.printer, g.db, g.settings, g.strings, g.console, reader.division, i);
+        // The way of fingering is the run's: chosen once, for every track.
+        if (g.settings.fingering == Fingering::playable) {
+            for (std::uint32_t i = 0; i < reader.num_tracks; ++i)
+                print_track_playable(g.printer, g.playable, g.db, g.settings, g.strings, g.console, reader.division,
+                                     i);
+        } else {
+            for (std::uint32_t i = 0; i < reader.num_tracks; ++i)
+                print_track(g.printer, g.db, g.settings, g.strings, g.console, reader.division, i);
+        }
         out.put('\n');
     }
     if (g.settings.adjust) print_note_range(g.db, g.strings, g.console);
@@ -113,6 +121,11 @@ void read_midi_file(Program& g)
 
 int run_fretscribe(const std::vector<std::string>& args, const Terminal& terminal)
 {
+    return run_fretscribe(args, terminal, Settings{});
+}
+
+int run_fretscribe(const std::vector<std::string>& args, const Terminal& terminal, const Settings& preset)
+{
     std::unique_ptr<Program> g;
     try {
         // The state is large and must start fresh for every run.
@@ -126,6 +139,7 @@ int run_fretscribe(const std::vector<std::string>& args, const Terminal& termina
     int status = 0;
     try {
         try {
+            g->settings = preset;
             run(*g, args);
         } catch (const FatalExit& fatal) {
             status = fatal.status;

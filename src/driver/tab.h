@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/settings.h"
+
 namespace fretscribe {
 
 // Where a run writes and reads, in the order the run's console takes them.
@@ -33,5 +35,8 @@ void read_midi_file(Program& g);
 // Runs the program on args (args[0] being its name). Returns the exit status:
 // 0 after a complete run, -1 after a fatal error.
 int run_fretscribe(const std::vector<std::string>& args, const Terminal& terminal);
+// As above, with the settings starting from `preset` instead of the defaults:
+// the options on the command line then change them as usual.
+int run_fretscribe(const std::vector<std::string>& args, const Terminal& terminal, const Settings& preset);
 
 } // namespace fretscribe

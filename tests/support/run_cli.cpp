@@ -85,14 +85,14 @@ CliResult run_cli(const std::vector<std::string>& args, const std::string& stdin
 
 namespace {
 
-CliResult run_with(const std::vector<std::string>& args, Terminal terminal)
+CliResult run_with(const std::vector<std::string>& args, Terminal terminal, const Settings& preset = Settings{})
 {
     std::vector<std::string> full{"fretscribe"};
     full.insert(full.end(), args.begin(), args.end());
     CliResult result;
     terminal.captured_output = &result.out;
     // The shell sees the low 8 bits of the status: 255 for the run's -1.
-    result.status = run_fretscribe(full, terminal) & 0xFF;
+    result.status = run_fretscribe(full, terminal, preset) & 0xFF;
     return result;
 }
 
@@ -107,6 +107,11 @@ CliResult run_on_bytes(const std::vector<std::string>& args, const midiwriter::B
                        const std::string& stdin_text)
 {
     return run_with(args, Terminal{nullptr, nullptr, nullptr, stdin_text, midi});
+}
+
+CliResult run_on_bytes(const Settings& preset, const std::vector<std::string>& args, const midiwriter::Bytes& midi)
+{
+    return run_with(args, Terminal{nullptr, nullptr, nullptr, {}, midi}, preset);
 }
 
 TempDir::TempDir()

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/settings.h"
 #include "midiwriter/midi_writer.h"
 
 namespace fretscribe::testing {
@@ -26,6 +27,9 @@ CliResult run_in_process(const std::vector<std::string>& args, const std::string
 // and no file is opened: the name is only shown.
 CliResult run_on_bytes(const std::vector<std::string>& args, const midiwriter::Bytes& midi,
                        const std::string& stdin_text = "");
+
+// As run_on_bytes, with the run's settings starting from `preset`.
+CliResult run_on_bytes(const Settings& preset, const std::vector<std::string>& args, const midiwriter::Bytes& midi);
 
 // A fresh directory for one test's files, removed with everything in it.
 class TempDir {

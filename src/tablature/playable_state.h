@@ -1,0 +1,63 @@
+#pragma once
+// The state of the printer that fingers a whole track at once: what it has
+// worked out for the sets of pitches it met, and its plan for the track it is
+// printing. Empty until that printer is used.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "music/note_store.h"
+
+namespace fretscribe {
+
+// A column's distinct pitches that a string can play, one bit each, by their
+// order among all the pitches the strings can play (at most 6 x 22).
+struct PitchKey {
+    std::array<std::uint64_t, 3> bits{};
+    bool operator==(const PitchKey&) const = default;
+    bool empty() const { return (bits[0] | bits[1] | bits[2]) == 0; }
+};
+
+// The frets of the six strings (-1: not played).
+using StringFrets = std::array<std::int8_t, 6>;
+
+// What a set of pitches allows, kept by its key (an empty key marks an unused slot).
+struct KeptChoices {
+    PitchKey key;
+    // Bits 0 to 16: the hand positions 1 to 17 from which the best fingering
+    // can be played; bit 17: open strings alone play it; bits 24 to 31: its rank.
+    std::uint32_t choices = 0;
+};
+
+// The fingering of a set of pitches from one hand position (open_strings: none).
+struct KeptFingering {
+    PitchKey key;
+    std::uint8_t position = 0;
+    StringFrets frets{};
+};
+
+// The hand's costs before a column, kept every so many columns of the track.
+struct PlanCheckpoint {
+    NoteStore::const_iterator first_note;
+    std::array<std::uint8_t, 17> costs{};
+};
+
+// Pitches a string can play, and notes that no string can show.
+inline constexpr std::size_t playable_pitches = 6 * 22;
+inline constexpr std::uint8_t pitch_below_strings = 0xFE; // below the lowest string, not folded
+inline constexpr std::uint8_t pitch_out_of_reach = 0xFF;
+
+struct PlayableState {
+    // Worked out from the settings and strings, which a run keeps, for its first track.
+    bool prepared = false;
+    std::array<std::uint8_t, 256> note_pitch{};              // the pitch a note number is shown at, or a mark above
+    std::array<std::int16_t, playable_pitches> pitch_note{}; // the note of each such pitch
+    std::vector<KeptChoices> choices;                        // a table indexed by the key's hash
+    std::vector<KeptFingering> fingerings;                   // likewise, by the key and position
+    std::vector<PlanCheckpoint> checkpoints;
+    std::vector<std::uint8_t> plan; // the hand position of each column of the track
+    std::vector<std::uint8_t> segment_sources;
+};
+
+} // namespace fretscribe
