@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -21,6 +22,7 @@
 #include "midiwriter/synthetic.h"
 #include "support/expected.h"
 #include "support/run_cli.h"
+#include "tablature/hand_moves.h"
 
 namespace fretscribe {
 namespace {
@@ -518,6 +520,49 @@ TEST(PlayableFingering, GoldenCasesBesideTheNearestFret)
         EXPECT_EQ(playable.status, 0);
         EXPECT_EQ(tab_of(nearest.out), c.nearest + "\n");
         EXPECT_EQ(tab_of(playable.out), c.playable + "\n");
+    }
+}
+
+TEST(HandMoves, FewestMovesToEachAllowedPosition)
+{
+    // Costs as the plan leaves them: 0 to 16 where the column before allowed
+    // the hand, unreachable elsewhere; any set of allowed positions.
+    Random random(5);
+    for (int round = 0; round < 20000; ++round) {
+        SCOPED_TRACE(round);
+        HandCosts before{};
+        before.fill(hand_unreachable);
+        const auto cheapest = static_cast<std::size_t>(random.between(0, 16));
+        before[cheapest] = 0;
+        for (std::size_t p = 0; p < hand_positions; ++p) {
+            if (p != cheapest && random.between(0, 2) > 0)
+                before[p] = static_cast<std::uint8_t>(random.between(0, 16));
+        }
+        const auto allowed = static_cast<std::uint32_t>(random.between(1, (1 << 17) - 1));
+
+        std::array<int, hand_positions> fewest{};
+        int least = 1000;
+        for (std::size_t p = 0; p < hand_positions; ++p) {
+            fewest[p] = hand_unreachable;
+            if (((allowed >> p) & 1U) == 0) continue;
+            fewest[p] = 1000;
+            for (std::size_t q = 0; q < hand_positions; ++q) {
+                if (before[q] == hand_unreachable) continue;
+                fewest[p] = std::min(fewest[p], before[q] + std::abs(static_cast<int>(p) - static_cast<int>(q)));
+            }
+            least = std::min(least, fewest[p]);
+        }
+        HandCosts expected{};
+        for (std::size_t p = 0; p < hand_positions; ++p)
+            expected[p] =
+                static_cast<std::uint8_t>(fewest[p] == hand_unreachable ? hand_unreachable : fewest[p] - least);
+
+        HandCosts one_at_a_time = before;
+        move_hand_portable(one_at_a_time, allowed);
+        EXPECT_EQ(one_at_a_time, expected);
+        HandCosts costs = before;
+        move_hand(costs, allowed);
+        EXPECT_EQ(costs, expected);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "tablature/column_layout.h"
+#include "tablature/hand_moves.h"
 
 namespace fretscribe {
 
@@ -15,9 +16,7 @@ namespace {
 
 constexpr std::size_t string_count = 6;
 constexpr int hand_span = 4; // the fretted notes of a column lie within four frets
-// Hand positions 1 to 17: position p reaches frets p to p + 4, so 17 reaches 21.
-constexpr std::size_t positions = 17;
-using Costs = std::array<std::uint8_t, positions>;
+constexpr std::size_t positions = hand_positions;
 
 // What a column's plan holds instead of a position: open strings alone, or nothing, play it.
 constexpr std::uint8_t no_position = 0xFF;
@@ -32,10 +31,6 @@ constexpr int rank_shift = 24;
 // out again from there, instead of keeping where each column's hand came from.
 constexpr std::size_t segment_columns = 1024;
 
-// Above every cost a reachable position can have: costs are kept relative to
-// the cheapest position, and any position is at most 16 moves from it.
-constexpr std::uint8_t unreachable = 64;
-
 // The pitch of every note number and the note of every pitch, for the run's
 // settings and strings; a note is folded by octaves as the nearest fret folds it.
 void prepare(PlayableState& playable, const Settings& settings, const StringVectors& strings)
@@ -49,6 +44,7 @@ void prepare(PlayableState& playable, const Settings& settings, const StringVect
     std::sort(all.begin(), all.end());
     count = static_cast<std::size_t>(std::unique(all.begin(), all.end()) - all.begin());
     for (std::size_t i = 0; i < count; ++i) playable.pitch_note[i] = static_cast<std::int16_t>(all[i]);
+    playable.lone.assign(count, LonePitch{});
 
     for (std::int32_t note = 0; note < 256; ++note) {
         std::int32_t pitch = note;
@@ -235,31 +231,52 @@ void size_tables(PlayableState& playable, std::size_t notes)
     playable.fingerings.assign(size, KeptFingering{});
 }
 
-std::uint32_t choices_of(PlayableState& playable, const StringVectors& strings, const PitchKey& key)
-{
-    KeptChoices& slot = playable.choices[hash_of(key) & (playable.choices.size() - 1)];
-    if (slot.key != key || slot.choices == 0) slot = {key, Search(key, playable, strings).choices()};
-    return slot.choices;
-}
-
-StringFrets fingering_of(PlayableState& playable, const StringVectors& strings, const PitchKey& key,
-                         std::uint32_t choices, std::uint8_t position)
-{
-    const std::uint64_t hash = hash_of(key) + position * 0x9E3779B97F4A7C15ULL;
-    KeptFingering& slot = playable.fingerings[(hash ^ (hash >> 29)) & (playable.fingerings.size() - 1)];
-    if (slot.key != key || slot.position != position)
-        slot = {key, position, Search(key, playable, strings).fingering(choices, position)};
-    return slot.frets;
-}
-
 // One column's notes: the first, how many, the pitches they can be shown at,
-// and whether every one of them lay below the lowest string.
+// the pitch when only one is (else no_pitch), and whether every note lay
+// below the lowest string.
+constexpr std::uint8_t no_pitch = 0xFF;
+
 struct ColumnNotes {
     NoteStore::const_iterator first;
     std::size_t notes = 0;
     PitchKey key;
+    std::uint8_t lone = no_pitch;
     bool all_below = true;
 };
+
+std::uint32_t choices_of(PlayableState& playable, const StringVectors& strings, const ColumnNotes& column)
+{
+    if (column.lone != no_pitch) {
+        LonePitch& lone = playable.lone[column.lone];
+        if (lone.choices == 0) lone.choices = Search(column.key, playable, strings).choices();
+        return lone.choices;
+    }
+    KeptChoices& slot = playable.choices[hash_of(column.key) & (playable.choices.size() - 1)];
+    if (slot.key != column.key || slot.choices == 0)
+        slot = {column.key, Search(column.key, playable, strings).choices()};
+    return slot.choices;
+}
+
+StringFrets fingering_of(PlayableState& playable, const StringVectors& strings, const ColumnNotes& column,
+                         std::uint8_t position)
+{
+    if (column.lone != no_pitch) {
+        LonePitch& lone = playable.lone[column.lone];
+        if (((lone.fingered >> position) & 1U) == 0) {
+            lone.fingerings[position] =
+                Search(column.key, playable, strings).fingering(choices_of(playable, strings, column), position);
+            lone.fingered |= 1U << position;
+        }
+        return lone.fingerings[position];
+    }
+    const std::uint64_t hash = hash_of(column.key) + position * 0x9E3779B97F4A7C15ULL;
+    KeptFingering& slot = playable.fingerings[(hash ^ (hash >> 29)) & (playable.fingerings.size() - 1)];
+    if (slot.key != column.key || slot.position != position) {
+        const std::uint32_t choices = choices_of(playable, strings, column);
+        slot = {column.key, position, Search(column.key, playable, strings).fingering(choices, position)};
+    }
+    return slot.frets;
+}
 
 bool needs_hand(std::uint32_t choices) { return (choices & open_bit) == 0; }
 
@@ -270,56 +287,48 @@ void walk_columns(const PlayableState& playable, NoteStore::const_iterator it, N
                   std::size_t limit, Visit visit)
 {
     for (std::size_t n = 0; n < limit && it != end; ++n) {
-        ColumnNotes column{it, 0, {}, true};
+        ColumnNotes column{it, 0, {}, no_pitch, true};
         stored_note note = *it;
+        bool several = false;
         do {
             const std::uint8_t pitch = playable.note_pitch[note.note];
-            if (pitch < pitch_below_strings) add_pitch(column.key, pitch);
+            if (pitch < pitch_below_strings) {
+                add_pitch(column.key, pitch);
+                several = several || (column.lone != no_pitch && column.lone != pitch);
+                column.lone = pitch;
+            }
             if (pitch != pitch_below_strings) column.all_below = false;
             ++column.notes;
             ++it;
         } while (it != end && (note = *it).dt == 0);
+        if (several) column.lone = no_pitch;
         visit(column);
     }
 }
 
-// The hand moves to a column whose best fingerings can be played from the
-// positions in `windows`. Costs are the fewest moves (one a fret) that bring
-// the hand to each position; sources, when asked for, get the position each
-// came from: where it was if that is as cheap, else the nearest lower
-// position that is, else the nearest higher one.
-template <bool with_sources>
-void move_hand(Costs& costs, std::uint32_t windows, std::uint8_t* sources)
+// The position the hand comes from to reach position p at the cost `costs`
+// gives it: the cheapest; on equal cost where it was, else the nearest lower
+// position, else the nearest higher one.
+std::size_t source_of(const HandCosts& costs, std::size_t p)
 {
-    Costs reached = costs;
-    std::array<std::uint8_t, positions> from{};
-    if constexpr (with_sources) {
-        for (std::size_t p = 0; p < positions; ++p) from[p] = static_cast<std::uint8_t>(p);
+    std::array<std::uint32_t, positions> from{};
+    std::uint32_t cheapest = 0xFF;
+    for (std::size_t q = 0; q < positions; ++q) {
+        from[q] = costs[q] + static_cast<std::uint32_t>(q < p ? p - q : q - p);
+        cheapest = std::min(cheapest, from[q]);
     }
-    for (std::size_t p = 1; p < positions; ++p) {
-        if (reached[p - 1] + 1 < reached[p]) {
-            reached[p] = static_cast<std::uint8_t>(reached[p - 1] + 1);
-            if constexpr (with_sources) from[p] = from[p - 1];
-        }
-    }
-    for (std::size_t p = positions - 1; p-- > 0;) {
-        if (reached[p + 1] + 1 < reached[p]) {
-            reached[p] = static_cast<std::uint8_t>(reached[p + 1] + 1);
-            if constexpr (with_sources) from[p] = from[p + 1];
-        }
-    }
-    std::uint8_t cheapest = unreachable;
-    for (std::size_t p = 0; p < positions; ++p) {
-        if ((windows >> p) & 1U) cheapest = std::min(cheapest, reached[p]);
-    }
-    for (std::size_t p = 0; p < positions; ++p)
-        costs[p] = (windows >> p) & 1U ? static_cast<std::uint8_t>(reached[p] - cheapest) : unreachable;
-    if constexpr (with_sources) std::copy(from.begin(), from.end(), sources);
+    std::uint32_t ties = 0;
+    for (std::size_t q = 0; q < positions; ++q) ties |= static_cast<std::uint32_t>(from[q] == cheapest) << q;
+    if ((ties >> p) & 1U) return p;
+    const std::uint32_t below = ties & ((1U << p) - 1);
+    if (below != 0) return static_cast<std::size_t>(31 - std::countl_zero(below));
+    return static_cast<std::size_t>(std::countr_zero(ties));
 }
 
 // Forward over the track: the hand's costs after its last column, with a
 // checkpoint every segment_columns columns. Returns the number of columns.
-std::size_t plan_forward(PlayableState& playable, const StringVectors& strings, const NoteStore& notes, Costs& costs)
+std::size_t plan_forward(PlayableState& playable, const StringVectors& strings, const NoteStore& notes,
+                         HandCosts& costs)
 {
     costs.fill(0); // the hand starts wherever the first column wants it
     playable.checkpoints.clear();
@@ -328,41 +337,45 @@ std::size_t plan_forward(PlayableState& playable, const StringVectors& strings, 
         if (columns % segment_columns == 0) playable.checkpoints.push_back({column.first, costs});
         ++columns;
         if (column.key.empty()) return;
-        const std::uint32_t choices = choices_of(playable, strings, column.key);
-        if (needs_hand(choices)) move_hand<false>(costs, choices & position_bits, nullptr);
+        const std::uint32_t choices = choices_of(playable, strings, column);
+        if (needs_hand(choices)) move_hand(costs, choices & position_bits);
     });
     return columns;
 }
 
-// Backward, a segment at a time from the last: works the segment's sources out
-// again from its checkpoint and follows them back from the position the
-// segment after it started from, into the plan.
+// Backward, a segment at a time from the last: works the costs before each of
+// the segment's columns out again from its checkpoint, then follows the hand
+// back from the position the segment after it started from, into the plan.
 void plan_backward(PlayableState& playable, const StringVectors& strings, const NoteStore& notes, std::size_t columns,
-                   const Costs& final_costs)
+                   const HandCosts& final_costs)
 {
     playable.plan.assign(columns, no_position);
-    playable.segment_sources.resize(segment_columns * positions);
+    playable.segment_costs.resize(segment_columns * positions);
     std::size_t position = static_cast<std::size_t>(std::min_element(final_costs.begin(), final_costs.end()) -
                                                     final_costs.begin()); // the lowest cheapest
     for (std::size_t segment = playable.checkpoints.size(); segment-- > 0;) {
         const PlanCheckpoint& checkpoint = playable.checkpoints[segment];
         const std::size_t start = segment * segment_columns;
         const std::size_t count = std::min(segment_columns, columns - start);
-        Costs costs = checkpoint.costs;
+        HandCosts costs = checkpoint.costs;
         std::size_t index = 0;
         walk_columns(playable, checkpoint.first_note, notes.end(), count, [&](const ColumnNotes& column) {
-            std::uint8_t* const sources = &playable.segment_sources[index * positions];
-            sources[0] = no_position;
+            std::uint8_t* const before = &playable.segment_costs[index * positions];
+            before[0] = no_position;
             ++index;
             if (column.key.empty()) return;
-            const std::uint32_t choices = choices_of(playable, strings, column.key);
-            if (needs_hand(choices)) move_hand<true>(costs, choices & position_bits, sources);
+            const std::uint32_t choices = choices_of(playable, strings, column);
+            if (!needs_hand(choices)) return;
+            std::copy(costs.begin(), costs.end(), before);
+            move_hand(costs, choices & position_bits);
         });
         for (std::size_t i = count; i-- > 0;) {
-            const std::uint8_t* const sources = &playable.segment_sources[i * positions];
-            if (sources[0] == no_position) continue; // the hand is not needed: it stays
+            const std::uint8_t* const before = &playable.segment_costs[i * positions];
+            if (before[0] == no_position) continue; // the hand is not needed: it stays
             playable.plan[start + i] = static_cast<std::uint8_t>(position);
-            position = sources[position];
+            HandCosts costs_before{};
+            std::copy(before, before + positions, costs_before.begin());
+            position = source_of(costs_before, position);
         }
     }
 }
@@ -378,10 +391,8 @@ std::uint64_t print_columns(PrinterState& printer, PlayableState& playable, cons
         StringFrets frets{-1, -1, -1, -1, -1, -1};
         std::int16_t info = column.all_below ? column_label::below_lowest_string : column_label::out_of_reach;
         if (!column.key.empty()) {
-            const std::uint32_t choices = choices_of(playable, strings, column.key);
             const std::uint8_t position = playable.plan[index];
-            frets = fingering_of(playable, strings, column.key, choices,
-                                 position == no_position ? open_position : position);
+            frets = fingering_of(playable, strings, column, position == no_position ? open_position : position);
             info = column_label::played;
         }
         ++index;
@@ -428,7 +439,7 @@ void print_track_playable(PrinterState& printer, PlayableState& playable, const 
     if (!playable.prepared) prepare(playable, settings, strings);
     size_tables(playable, track.atoms.size());
 
-    Costs costs{};
+    HandCosts costs{};
     const std::size_t columns = plan_forward(playable, strings, track.atoms, costs);
     plan_backward(playable, strings, track.atoms, columns, costs);
 

@@ -15,7 +15,11 @@ namespace fretscribe {
 // order among all the pitches the strings can play (at most 6 x 22).
 struct PitchKey {
     std::array<std::uint64_t, 3> bits{};
-    bool operator==(const PitchKey&) const = default;
+    bool operator==(const PitchKey& other) const
+    {
+        // Spelled out: compared as an array, it would cost a call each time.
+        return ((bits[0] ^ other.bits[0]) | (bits[1] ^ other.bits[1]) | (bits[2] ^ other.bits[2])) == 0;
+    }
     bool empty() const { return (bits[0] | bits[1] | bits[2]) == 0; }
 };
 
@@ -43,6 +47,14 @@ struct PlanCheckpoint {
     std::array<std::uint8_t, 17> costs{};
 };
 
+// What a lone pitch allows, and its fingering from each position (18 of them:
+// 17 positions, then open strings alone), worked out the first time it is needed.
+struct LonePitch {
+    std::uint32_t choices = 0;
+    std::array<StringFrets, 18> fingerings{};
+    std::uint32_t fingered = 0; // bit p: fingerings[p] is worked out
+};
+
 // Pitches a string can play, and notes that no string can show.
 inline constexpr std::size_t playable_pitches = 6 * 22;
 inline constexpr std::uint8_t pitch_below_strings = 0xFE; // below the lowest string, not folded
@@ -53,11 +65,12 @@ struct PlayableState {
     bool prepared = false;
     std::array<std::uint8_t, 256> note_pitch{};              // the pitch a note number is shown at, or a mark above
     std::array<std::int16_t, playable_pitches> pitch_note{}; // the note of each such pitch
+    std::vector<LonePitch> lone;                             // by pitch, for the columns of one distinct pitch
     std::vector<KeptChoices> choices;                        // a table indexed by the key's hash
     std::vector<KeptFingering> fingerings;                   // likewise, by the key and position
     std::vector<PlanCheckpoint> checkpoints;
-    std::vector<std::uint8_t> plan; // the hand position of each column of the track
-    std::vector<std::uint8_t> segment_sources;
+    std::vector<std::uint8_t> plan;          // the hand position of each column of the track
+    std::vector<std::uint8_t> segment_costs; // the costs before each column of a segment
 };
 
 } // namespace fretscribe
