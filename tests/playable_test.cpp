@@ -523,7 +523,7 @@ TEST(PlayableFingering, GoldenCasesBesideTheNearestFret)
     }
 }
 
-TEST(HandMoves, FewestMovesToEachAllowedPosition)
+TEST(HandMoves, FewestMovesToEachAllowedPositionAndWhereFrom)
 {
     // Costs as the plan leaves them: 0 to 16 where the column before allowed
     // the hand, unreachable elsewhere; any set of allowed positions.
@@ -563,6 +563,23 @@ TEST(HandMoves, FewestMovesToEachAllowedPosition)
         HandCosts costs = before;
         move_hand(costs, allowed);
         EXPECT_EQ(costs, expected);
+
+        // Where the hand came from: the cheapest, where it was on a tie, else
+        // the nearest below, else the nearest above.
+        const auto p = static_cast<std::size_t>(random.between(0, 16));
+        std::size_t source = p;
+        for (std::size_t d = 1; d < hand_positions; ++d) {
+            const auto cost = [&](std::size_t q) { return before[q] + static_cast<int>(d); };
+            if (p >= d && cost(p - d) < before[source] + std::abs(static_cast<int>(source) - static_cast<int>(p)))
+                source = p - d;
+        }
+        for (std::size_t d = 1; p + d < hand_positions; ++d) {
+            if (before[p + d] + static_cast<int>(d) <
+                before[source] + std::abs(static_cast<int>(source) - static_cast<int>(p)))
+                source = p + d;
+        }
+        EXPECT_EQ(hand_source_portable(before, p), source);
+        EXPECT_EQ(hand_source(before, p), source);
     }
 }
 

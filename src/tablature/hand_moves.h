@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -49,6 +50,36 @@ inline void move_hand_portable(HandCosts& costs, std::uint32_t allowed)
         costs[p] = up[p] == hand_unreachable ? hand_unreachable : static_cast<std::uint8_t>(up[p] - cheapest);
 }
 
+// The position the hand came from to reach position p, given the costs
+// before the column: the cheapest; on equal cost where it was, else the
+// nearest lower position, else the nearest higher one.
+inline std::size_t hand_source_portable(const HandCosts& before, std::size_t p)
+{
+    // The scan keeps the first it finds of equal cost, going down, then up.
+    std::size_t best = p;
+    const auto cost_from = [&](std::size_t q) { return before[q] + (q < p ? p - q : q - p); };
+    for (std::size_t q = p; q-- > 0;) {
+        if (cost_from(q) < cost_from(best)) best = q;
+    }
+    for (std::size_t q = p + 1; q < hand_positions; ++q) {
+        if (cost_from(q) < cost_from(best)) best = q;
+    }
+    return best;
+}
+
+namespace hand_moves_detail {
+
+// Of the positions whose bit is set in `ties`, p itself, else the nearest below, else the nearest above.
+inline std::size_t nearest_of(std::uint32_t ties, std::size_t p)
+{
+    if ((ties >> p) & 1U) return p;
+    const std::uint32_t below = ties & ((1U << p) - 1);
+    if (below != 0) return static_cast<std::size_t>(31 - std::countl_zero(below));
+    return static_cast<std::size_t>(std::countr_zero(ties));
+}
+
+} // namespace hand_moves_detail
+
 #if defined(__SSE2__)
 
 namespace hand_moves_detail {
@@ -66,18 +97,42 @@ constexpr std::array<std::uint64_t, 256> make_byte_masks()
 }
 inline constexpr std::array<std::uint64_t, 256> byte_masks = make_byte_masks();
 
-// hand_unreachable in the lowest n lanes, or in the highest n.
-inline __m128i low_lanes(int n)
+using Lanes = std::array<std::uint8_t, 16>;
+
+// hand_unreachable in the lowest n lanes (low), or in the highest n (high),
+// for n = 1, 2, 4, 8.
+constexpr std::array<Lanes, 4> make_fill(bool low)
 {
-    alignas(16) std::array<std::uint8_t, 16> lanes{};
-    for (int i = 0; i < n; ++i) lanes[static_cast<std::size_t>(i)] = hand_unreachable;
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes.data()));
+    std::array<Lanes, 4> fills{};
+    for (std::size_t k = 0; k < 4; ++k) {
+        for (std::size_t i = 0; i < (std::size_t{1} << k); ++i) fills[k][low ? i : 15 - i] = hand_unreachable;
+    }
+    return fills;
 }
-inline __m128i high_lanes(int n)
+alignas(16) inline constexpr std::array<Lanes, 4> low_fill = make_fill(true);
+alignas(16) inline constexpr std::array<Lanes, 4> high_fill = make_fill(false);
+
+// Lane q of row p: |p - q|.
+constexpr std::array<Lanes, hand_positions> make_distances()
 {
-    alignas(16) std::array<std::uint8_t, 16> lanes{};
-    for (int i = 0; i < n; ++i) lanes[static_cast<std::size_t>(15 - i)] = hand_unreachable;
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes.data()));
+    std::array<Lanes, hand_positions> rows{};
+    for (std::size_t p = 0; p < hand_positions; ++p) {
+        for (std::size_t q = 0; q < 16; ++q) rows[p][q] = static_cast<std::uint8_t>(p > q ? p - q : q - p);
+    }
+    return rows;
+}
+alignas(16) inline constexpr std::array<Lanes, hand_positions> distances = make_distances();
+
+inline __m128i load(const Lanes& lanes) { return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes.data())); }
+
+// The smallest lane, in every lane's place.
+inline int least_lane(__m128i v)
+{
+    v = _mm_min_epu8(v, _mm_unpackhi_epi64(v, v));
+    v = _mm_min_epu8(v, _mm_shuffle_epi32(v, 0x55));
+    v = _mm_min_epu8(v, _mm_shufflelo_epi16(v, 0x55));
+    v = _mm_min_epu8(v, _mm_srli_epi16(v, 8));
+    return _mm_cvtsi128_si32(v) & 0xFF;
 }
 
 } // namespace hand_moves_detail
@@ -87,8 +142,10 @@ inline __m128i high_lanes(int n)
 inline void move_hand(HandCosts& costs, std::uint32_t allowed)
 {
     using namespace hand_moves_detail;
-    static const __m128i low1 = low_lanes(1), low2 = low_lanes(2), low4 = low_lanes(4), low8 = low_lanes(8);
-    static const __m128i high1 = high_lanes(1), high2 = high_lanes(2), high4 = high_lanes(4), high8 = high_lanes(8);
+    const __m128i low1 = load(low_fill[0]), low2 = load(low_fill[1]), low4 = load(low_fill[2]),
+                  low8 = load(low_fill[3]);
+    const __m128i high1 = load(high_fill[0]), high2 = load(high_fill[1]), high4 = load(high_fill[2]),
+                  high8 = load(high_fill[3]);
     const __m128i unreachable = _mm_set1_epi8(static_cast<char>(hand_unreachable));
     // Lane i: 16 - i, the moves from the top position down to position i + 1.
     const __m128i from_top = _mm_set_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
@@ -118,11 +175,7 @@ inline void move_hand(HandCosts& costs, std::uint32_t allowed)
     reached = _mm_or_si128(_mm_and_si128(allowed_lanes, reached), _mm_andnot_si128(allowed_lanes, unreachable));
     if (((allowed >> 16) & 1U) == 0) reached_top = hand_unreachable;
 
-    __m128i least = _mm_min_epu8(reached, _mm_unpackhi_epi64(reached, reached));
-    least = _mm_min_epu8(least, _mm_shuffle_epi32(least, 0x55));
-    least = _mm_min_epu8(least, _mm_shufflelo_epi16(least, 0x55));
-    least = _mm_min_epu8(least, _mm_srli_epi16(least, 8));
-    const int cheapest = std::min(_mm_cvtsi128_si32(least) & 0xFF, reached_top);
+    const int cheapest = std::min(least_lane(reached), reached_top);
 
     const __m128i relative = _mm_sub_epi8(reached, _mm_set1_epi8(static_cast<char>(cheapest)));
     reached = _mm_or_si128(_mm_and_si128(allowed_lanes, relative), _mm_andnot_si128(allowed_lanes, unreachable));
@@ -131,9 +184,23 @@ inline void move_hand(HandCosts& costs, std::uint32_t allowed)
         static_cast<std::uint8_t>(reached_top == hand_unreachable ? hand_unreachable : reached_top - cheapest);
 }
 
+inline std::size_t hand_source(const HandCosts& before, std::size_t p)
+{
+    using namespace hand_moves_detail;
+    const __m128i from =
+        _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(before.data())), load(distances[p]));
+    const int from_top = before[16] + static_cast<int>(16 - p);
+    const int cheapest = std::min(least_lane(from), from_top);
+    const auto ties = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(from, _mm_set1_epi8(static_cast<char>(cheapest)))) |
+        (from_top == cheapest ? 1 << 16 : 0));
+    return nearest_of(ties, p);
+}
+
 #else
 
 inline void move_hand(HandCosts& costs, std::uint32_t allowed) { move_hand_portable(costs, allowed); }
+inline std::size_t hand_source(const HandCosts& before, std::size_t p) { return hand_source_portable(before, p); }
 
 #endif
 

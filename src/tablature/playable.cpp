@@ -19,7 +19,9 @@ constexpr int hand_span = 4; // the fretted notes of a column lie within four fr
 constexpr std::size_t positions = hand_positions;
 
 // What a column's plan holds instead of a position: open strings alone, or nothing, play it.
-constexpr std::uint8_t no_position = 0xFF;
+constexpr std::uint16_t no_position = 0xFFFF;
+// The number of a set of positions that got none: the run met too many.
+constexpr std::uint16_t unnumbered_positions = 0xFFFE;
 // The position under which the open-strings fingering of a set is kept.
 constexpr std::uint8_t open_position = positions;
 
@@ -221,11 +223,11 @@ private:
     StringFrets frets_{};
 };
 
-// The tables hold a slot for about every note of the track, up to a fixed size.
+// The tables hold a slot for about every eighth note of the track, up to a fixed size.
 void size_tables(PlayableState& playable, std::size_t notes)
 {
-    std::size_t size = 256;
-    while (size < notes && size < 8192) size *= 2;
+    std::size_t size = 64;
+    while (size < notes / 8 && size < 16384) size *= 2;
     if (playable.choices.size() >= size) return;
     playable.choices.assign(size, KeptChoices{});
     playable.fingerings.assign(size, KeptFingering{});
@@ -244,17 +246,40 @@ struct ColumnNotes {
     bool all_below = true;
 };
 
-std::uint32_t choices_of(PlayableState& playable, const StringVectors& strings, const ColumnNotes& column)
+// The number of a set of positions, given the first time the run meets it.
+std::uint16_t number_positions(PlayableState& playable, std::uint32_t choices)
+{
+    const std::uint32_t positions_and_open = choices & (position_bits | open_bit);
+    const auto found = playable.id_of_positions.find(positions_and_open);
+    if (found != playable.id_of_positions.end()) return found->second;
+    if (playable.positions_by_id.size() >= unnumbered_positions) return unnumbered_positions;
+    const auto id = static_cast<std::uint16_t>(playable.positions_by_id.size());
+    playable.positions_by_id.push_back(positions_and_open);
+    playable.id_of_positions.emplace(positions_and_open, id);
+    return id;
+}
+
+struct ColumnChoices {
+    std::uint32_t choices;
+    std::uint16_t positions_id;
+};
+
+ColumnChoices choices_of(PlayableState& playable, const StringVectors& strings, const ColumnNotes& column)
 {
     if (column.lone != no_pitch) {
         LonePitch& lone = playable.lone[column.lone];
-        if (lone.choices == 0) lone.choices = Search(column.key, playable, strings).choices();
-        return lone.choices;
+        if (lone.choices == 0) {
+            lone.choices = Search(column.key, playable, strings).choices();
+            lone.positions_id = number_positions(playable, lone.choices);
+        }
+        return {lone.choices, lone.positions_id};
     }
     KeptChoices& slot = playable.choices[hash_of(column.key) & (playable.choices.size() - 1)];
-    if (slot.key != column.key || slot.choices == 0)
-        slot = {column.key, Search(column.key, playable, strings).choices()};
-    return slot.choices;
+    if (slot.key != column.key || slot.choices == 0) {
+        const std::uint32_t choices = Search(column.key, playable, strings).choices();
+        slot = {column.key, choices, number_positions(playable, choices)};
+    }
+    return {slot.choices, slot.positions_id};
 }
 
 StringFrets fingering_of(PlayableState& playable, const StringVectors& strings, const ColumnNotes& column,
@@ -263,8 +288,8 @@ StringFrets fingering_of(PlayableState& playable, const StringVectors& strings, 
     if (column.lone != no_pitch) {
         LonePitch& lone = playable.lone[column.lone];
         if (((lone.fingered >> position) & 1U) == 0) {
-            lone.fingerings[position] =
-                Search(column.key, playable, strings).fingering(choices_of(playable, strings, column), position);
+            lone.fingerings[position] = Search(column.key, playable, strings)
+                                            .fingering(choices_of(playable, strings, column).choices, position);
             lone.fingered |= 1U << position;
         }
         return lone.fingerings[position];
@@ -272,7 +297,7 @@ StringFrets fingering_of(PlayableState& playable, const StringVectors& strings, 
     const std::uint64_t hash = hash_of(column.key) + position * 0x9E3779B97F4A7C15ULL;
     KeptFingering& slot = playable.fingerings[(hash ^ (hash >> 29)) & (playable.fingerings.size() - 1)];
     if (slot.key != column.key || slot.position != position) {
-        const std::uint32_t choices = choices_of(playable, strings, column);
+        const std::uint32_t choices = choices_of(playable, strings, column).choices;
         slot = {column.key, position, Search(column.key, playable, strings).fingering(choices, position)};
     }
     return slot.frets;
@@ -306,50 +331,38 @@ void walk_columns(const PlayableState& playable, NoteStore::const_iterator it, N
     }
 }
 
-// The position the hand comes from to reach position p at the cost `costs`
-// gives it: the cheapest; on equal cost where it was, else the nearest lower
-// position, else the nearest higher one.
-std::size_t source_of(const HandCosts& costs, std::size_t p)
-{
-    std::array<std::uint32_t, positions> from{};
-    std::uint32_t cheapest = 0xFF;
-    for (std::size_t q = 0; q < positions; ++q) {
-        from[q] = costs[q] + static_cast<std::uint32_t>(q < p ? p - q : q - p);
-        cheapest = std::min(cheapest, from[q]);
-    }
-    std::uint32_t ties = 0;
-    for (std::size_t q = 0; q < positions; ++q) ties |= static_cast<std::uint32_t>(from[q] == cheapest) << q;
-    if ((ties >> p) & 1U) return p;
-    const std::uint32_t below = ties & ((1U << p) - 1);
-    if (below != 0) return static_cast<std::size_t>(31 - std::countl_zero(below));
-    return static_cast<std::size_t>(std::countr_zero(ties));
-}
-
-// Forward over the track: the hand's costs after its last column, with a
-// checkpoint every segment_columns columns. Returns the number of columns.
-std::size_t plan_forward(PlayableState& playable, const StringVectors& strings, const NoteStore& notes,
-                         HandCosts& costs)
+// Forward over the track: the number of the positions each column allows
+// into the plan, and the hand's costs after the last column, with a
+// checkpoint every segment_columns columns.
+void plan_forward(PlayableState& playable, const StringVectors& strings, const NoteStore& notes, HandCosts& costs)
 {
     costs.fill(0); // the hand starts wherever the first column wants it
     playable.checkpoints.clear();
-    std::size_t columns = 0;
+    playable.plan.clear();
+    playable.plan.reserve(notes.size()); // a column has a note at least
+    playable.unnumbered.clear();
     walk_columns(playable, notes.begin(), notes.end(), SIZE_MAX, [&](const ColumnNotes& column) {
-        if (columns % segment_columns == 0) playable.checkpoints.push_back({column.first, costs});
-        ++columns;
-        if (column.key.empty()) return;
-        const std::uint32_t choices = choices_of(playable, strings, column);
-        if (needs_hand(choices)) move_hand(costs, choices & position_bits);
+        if (playable.plan.size() % segment_columns == 0)
+            playable.checkpoints.push_back({costs, playable.unnumbered.size()});
+        std::uint16_t id = no_position;
+        if (!column.key.empty()) {
+            const ColumnChoices choices = choices_of(playable, strings, column);
+            if (needs_hand(choices.choices)) {
+                id = choices.positions_id;
+                if (id == unnumbered_positions) playable.unnumbered.push_back(choices.choices);
+                move_hand(costs, choices.choices & position_bits);
+            }
+        }
+        playable.plan.push_back(id);
     });
-    return columns;
 }
 
 // Backward, a segment at a time from the last: works the costs before each of
 // the segment's columns out again from its checkpoint, then follows the hand
 // back from the position the segment after it started from, into the plan.
-void plan_backward(PlayableState& playable, const StringVectors& strings, const NoteStore& notes, std::size_t columns,
-                   const HandCosts& final_costs)
+void plan_backward(PlayableState& playable, const HandCosts& final_costs)
 {
-    playable.plan.assign(columns, no_position);
+    const std::size_t columns = playable.plan.size();
     playable.segment_costs.resize(segment_columns * positions);
     std::size_t position = static_cast<std::size_t>(std::min_element(final_costs.begin(), final_costs.end()) -
                                                     final_costs.begin()); // the lowest cheapest
@@ -358,24 +371,23 @@ void plan_backward(PlayableState& playable, const StringVectors& strings, const 
         const std::size_t start = segment * segment_columns;
         const std::size_t count = std::min(segment_columns, columns - start);
         HandCosts costs = checkpoint.costs;
-        std::size_t index = 0;
-        walk_columns(playable, checkpoint.first_note, notes.end(), count, [&](const ColumnNotes& column) {
-            std::uint8_t* const before = &playable.segment_costs[index * positions];
-            before[0] = no_position;
-            ++index;
-            if (column.key.empty()) return;
-            const std::uint32_t choices = choices_of(playable, strings, column);
-            if (!needs_hand(choices)) return;
-            std::copy(costs.begin(), costs.end(), before);
-            move_hand(costs, choices & position_bits);
-        });
+        std::size_t unnumbered = checkpoint.unnumbered;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint16_t id = playable.plan[start + i];
+            if (id == no_position) continue;
+            const std::uint32_t allowed =
+                id == unnumbered_positions ? playable.unnumbered[unnumbered++] : playable.positions_by_id[id];
+            std::copy(costs.begin(), costs.end(), &playable.segment_costs[i * positions]);
+            move_hand(costs, allowed & position_bits);
+        }
         for (std::size_t i = count; i-- > 0;) {
-            const std::uint8_t* const before = &playable.segment_costs[i * positions];
-            if (before[0] == no_position) continue; // the hand is not needed: it stays
-            playable.plan[start + i] = static_cast<std::uint8_t>(position);
-            HandCosts costs_before{};
-            std::copy(before, before + positions, costs_before.begin());
-            position = source_of(costs_before, position);
+            std::uint16_t& planned = playable.plan[start + i];
+            if (planned == no_position) continue; // the hand is not needed: it stays
+            planned = static_cast<std::uint16_t>(position);
+            HandCosts before{};
+            const std::uint8_t* const kept = &playable.segment_costs[i * positions];
+            std::copy(kept, kept + positions, before.begin());
+            position = hand_source(before, position);
         }
     }
 }
@@ -391,8 +403,9 @@ std::uint64_t print_columns(PrinterState& printer, PlayableState& playable, cons
         StringFrets frets{-1, -1, -1, -1, -1, -1};
         std::int16_t info = column.all_below ? column_label::below_lowest_string : column_label::out_of_reach;
         if (!column.key.empty()) {
-            const std::uint8_t position = playable.plan[index];
-            frets = fingering_of(playable, strings, column, position == no_position ? open_position : position);
+            const std::uint16_t position = playable.plan[index];
+            frets = fingering_of(playable, strings, column,
+                                 position == no_position ? open_position : static_cast<std::uint8_t>(position));
             info = column_label::played;
         }
         ++index;
@@ -440,8 +453,8 @@ void print_track_playable(PrinterState& printer, PlayableState& playable, const 
     size_tables(playable, track.atoms.size());
 
     HandCosts costs{};
-    const std::size_t columns = plan_forward(playable, strings, track.atoms, costs);
-    plan_backward(playable, strings, track.atoms, columns, costs);
+    plan_forward(playable, strings, track.atoms, costs);
+    plan_backward(playable, costs);
 
     std::uint64_t missing = 0;
     layout::lay_out_track(printer, track, settings, strings, console, ptrack, [&] {

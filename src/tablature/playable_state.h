@@ -5,9 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
-
-#include "music/note_store.h"
 
 namespace fretscribe {
 
@@ -26,12 +25,14 @@ struct PitchKey {
 // The frets of the six strings (-1: not played).
 using StringFrets = std::array<std::int8_t, 6>;
 
-// What a set of pitches allows, kept by its key (an empty key marks an unused slot).
+// What a set of pitches allows, kept by its key (an empty key marks an unused
+// slot): bits 0 to 16, the hand positions 1 to 17 from which the best
+// fingering can be played; bit 17, open strings alone play it; bits 24 to 31,
+// its rank; and the number the run gave those positions.
 struct KeptChoices {
     PitchKey key;
-    // Bits 0 to 16: the hand positions 1 to 17 from which the best fingering
-    // can be played; bit 17: open strings alone play it; bits 24 to 31: its rank.
     std::uint32_t choices = 0;
+    std::uint16_t positions_id = 0;
 };
 
 // The fingering of a set of pitches from one hand position (open_strings: none).
@@ -41,16 +42,18 @@ struct KeptFingering {
     StringFrets frets{};
 };
 
-// The hand's costs before a column, kept every so many columns of the track.
+// The hand's costs before a column, kept every so many columns of the track,
+// and how many columns before it had positions without a number.
 struct PlanCheckpoint {
-    NoteStore::const_iterator first_note;
     std::array<std::uint8_t, 17> costs{};
+    std::size_t unnumbered = 0;
 };
 
 // What a lone pitch allows, and its fingering from each position (18 of them:
 // 17 positions, then open strings alone), worked out the first time it is needed.
 struct LonePitch {
     std::uint32_t choices = 0;
+    std::uint16_t positions_id = 0;
     std::array<StringFrets, 18> fingerings{};
     std::uint32_t fingered = 0; // bit p: fingerings[p] is worked out
 };
@@ -68,8 +71,15 @@ struct PlayableState {
     std::vector<LonePitch> lone;                             // by pitch, for the columns of one distinct pitch
     std::vector<KeptChoices> choices;                        // a table indexed by the key's hash
     std::vector<KeptFingering> fingerings;                   // likewise, by the key and position
+    // Each set of positions the run met, by its number, and the number of each.
+    std::vector<std::uint32_t> positions_by_id;
+    std::unordered_map<std::uint32_t, std::uint16_t> id_of_positions;
+
     std::vector<PlanCheckpoint> checkpoints;
-    std::vector<std::uint8_t> plan;          // the hand position of each column of the track
+    // For each column of the track, the number of the positions it allows,
+    // then the plan's hand position.
+    std::vector<std::uint16_t> plan;
+    std::vector<std::uint32_t> unnumbered;   // in order, the positions given no number
     std::vector<std::uint8_t> segment_costs; // the costs before each column of a segment
 };
 
