@@ -523,6 +523,60 @@ TEST(PlayableFingering, GoldenCasesBesideTheNearestFret)
     }
 }
 
+// A number after `"name": ` in a line of JSON, or -1.
+int json_number(const std::string& line, const std::string& name)
+{
+    const std::size_t at = line.find("\"" + name + "\": ");
+    return at == std::string::npos ? -1 : std::stoi(line.substr(at + name.size() + 4));
+}
+
+// Excerpts a player recorded string by string (GuitarSet: Xi, Bittner,
+// Pauwels, Ye, Bello, ISMIR 2018, CC BY 4.0), kept beside the project's
+// trees when they are there. Every note must be shown, and this many in a
+// hundred on the string and fret the player chose.
+TEST(PlayableFingering, AgreesWithAPlayerOnRecordedExcerpts)
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(FRETSCRIBE_SOURCE_DIR) / ".." / ".." / "shared" / "human-tab";
+    if (!std::filesystem::exists(folder)) GTEST_SKIP() << "no recorded excerpts at " << folder;
+    struct Excerpt {
+        const char* name;
+        int least_percent;
+    };
+    for (const Excerpt excerpt :
+         {Excerpt{"guitarset_00_BN1-129-Eb_comp", 90}, Excerpt{"guitarset_00_BN1-129-Eb_solo", 60}}) {
+        SCOPED_TRACE(excerpt.name);
+        // The notes by onset, as the program's columns hold them: string (0 the highest) and fret.
+        std::vector<std::pair<int, std::vector<std::pair<int, int>>>> onsets;
+        std::ifstream json(folder / (std::string(excerpt.name) + ".json"));
+        std::size_t notes = 0;
+        for (std::string line; std::getline(json, line);) {
+            if (line.find("\"type\": \"note\"") == std::string::npos) continue;
+            const int tick = json_number(line, "tick");
+            if (onsets.empty() || onsets.back().first != tick) onsets.push_back({tick, {}});
+            onsets.back().second.push_back({json_number(line, "string") - 1, json_number(line, "fret")});
+            ++notes;
+        }
+        ASSERT_GT(notes, 50U);
+        const std::string midi = testing::read_file((folder / (std::string(excerpt.name) + ".plus12.mid")).string());
+        const CliResult result = run_playable(Bytes(midi.begin(), midi.end()));
+        ASSERT_EQ(result.status, 0);
+        const std::vector<ShownTrack> tracks = read_tab(result.out);
+        ASSERT_EQ(tracks.size(), 1U);
+        EXPECT_EQ(tracks[0].missing, "");
+        const std::vector<ShownColumn> shown = note_columns(tracks[0]);
+        ASSERT_EQ(shown.size(), onsets.size());
+        std::size_t agreed = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            for (const auto& [string, fret] : onsets[i].second) {
+                if (shown[i].frets[static_cast<std::size_t>(string)] == fret) ++agreed;
+            }
+        }
+        EXPECT_GE(agreed * 100, notes * static_cast<std::size_t>(excerpt.least_percent))
+            << agreed << " of " << notes << " notes where the player put them";
+    }
+}
+
 TEST(HandMoves, FewestMovesToEachAllowedPositionAndWhereFrom)
 {
     // Costs as the plan leaves them: 0 to 16 where the column before allowed
