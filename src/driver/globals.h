@@ -11,6 +11,7 @@
 #include "driver/settings.h"
 #include "midi/reader_state.h"
 #include "music/music_db.h"
+#include "tablature/playable_state.h"
 #include "tablature/printer_state.h"
 #include "tablature/tunings.h"
 
@@ -28,6 +29,7 @@ struct Program {
     ReaderState reader;
     MusicDb db;
     PrinterState printer;
+    PlayableState playable;
 };
 
 } // namespace fretscribe

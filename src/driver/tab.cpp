@@ -14,6 +14,7 @@
 #include "midi/mtrack.h"
 #include "midi/rnote.h"
 #include "music/nadd.h"
+#include "tablature/playable.h"
 #include "tablature/track_printer.h"
 
 namespace fretscribe {
@@ -53,7 +54,13 @@ void run(Program& g, const std::vector<std::string>& args)
         for (std::uint32_t i = 0; i < reader.num_tracks; ++i) {
             // A track left out prints nothing; one the file lacks still ends the run.
             if (!track_selected(g.settings, i + 1) && i < g.db.music_db.size()) continue;
-            print_track(g.printer, g.db, g.settings, g.strings, g.console, reader.division, i);
+            // The way of fingering is the run's, the same for every track.
+            if (g.settings.fingering == Fingering::playable) {
+                print_track_playable(g.printer, g.playable, g.db, g.settings, g.strings, g.console, reader.division,
+                                     i);
+            } else {
+                print_track(g.printer, g.db, g.settings, g.strings, g.console, reader.division, i);
+            }
         }
         out.put('\n');
     }

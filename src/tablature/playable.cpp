@@ -1,0 +1,471 @@
+#include "tablature/playable.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+
+#include "tablature/column_layout.h"
+#include "tablature/hand_moves.h"
+
+namespace fretscribe {
+
+namespace {
+
+constexpr std::size_t string_count = 6;
+constexpr int hand_span = 4; // the fretted notes of a column lie within four frets
+constexpr std::size_t positions = hand_positions;
+
+// What a column's plan holds instead of a position: open strings alone, or nothing, play it.
+constexpr std::uint16_t no_position = 0xFFFF;
+// The number of a set of positions that got none: the run met too many.
+constexpr std::uint16_t unnumbered_positions = 0xFFFE;
+// The position under which the open-strings fingering of a set is kept.
+constexpr std::uint8_t open_position = positions;
+
+constexpr std::uint32_t open_bit = 1U << positions;
+constexpr std::uint32_t position_bits = open_bit - 1;
+constexpr int rank_shift = 24;
+
+// The plan keeps the hand's costs every so many columns and works the rest
+// out again from there, instead of keeping where each column's hand came from.
+constexpr std::size_t segment_columns = 1024;
+
+// The pitch of every note number and the note of every pitch, for the run's
+// settings and strings; a note is folded by octaves as the nearest fret folds it.
+void prepare(PlayableState& playable, const Settings& settings, const StringVectors& strings)
+{
+    const auto& open = strings.note_vect;
+    std::array<std::int32_t, playable_pitches> all{};
+    std::size_t count = 0;
+    for (const std::int16_t string_note : open) {
+        for (std::int32_t fret = 0; fret <= highest_fret; ++fret) all[count++] = string_note + fret;
+    }
+    std::sort(all.begin(), all.end());
+    count = static_cast<std::size_t>(std::unique(all.begin(), all.end()) - all.begin());
+    for (std::size_t i = 0; i < count; ++i) playable.pitch_note[i] = static_cast<std::int16_t>(all[i]);
+    playable.lone.assign(count, LonePitch{});
+
+    for (std::int32_t note = 0; note < 256; ++note) {
+        std::int32_t pitch = note;
+        std::uint8_t& entry = playable.note_pitch[static_cast<std::size_t>(note)];
+        if (settings.fit_fret) {
+            while (pitch < open[5]) pitch += 12;
+            while (pitch > open[0] + 15) pitch -= 12;
+        } else if (pitch < open[5]) {
+            entry = pitch_below_strings;
+            continue;
+        }
+        const auto end = all.begin() + static_cast<std::ptrdiff_t>(count);
+        const auto found = std::lower_bound(all.begin(), end, pitch);
+        entry = found != end && *found == pitch ? static_cast<std::uint8_t>(found - all.begin()) : pitch_out_of_reach;
+    }
+    playable.prepared = true;
+}
+
+void add_pitch(PitchKey& key, std::uint8_t pitch) { key.bits[pitch >> 6] |= std::uint64_t{1} << (pitch & 63); }
+
+std::uint64_t hash_of(const PitchKey& key)
+{
+    const std::uint64_t h = key.bits[0] * 0x9E3779B97F4A7C15ULL ^ key.bits[1] * 0xC2B2AE3D27D4EB4FULL ^
+                            key.bits[2] * 0x165667B19E3779F9ULL;
+    return h ^ (h >> 31);
+}
+
+// The fingerings of one set of pitches. A fingering puts distinct pitches on
+// distinct strings, its fretted notes within hand_span frets. Fingerings are
+// ranked by how many pitches they show, then whether they show the set's
+// highest pitch, then its lowest: rank = 4 * count + 2 * highest + lowest.
+class Search {
+public:
+    Search(const PitchKey& key, const PlayableState& playable, const StringVectors& strings)
+    {
+        std::array<std::uint8_t, playable_pitches> pitches{};
+        std::size_t count = 0;
+        for (std::size_t word = 0; word < key.bits.size(); ++word) {
+            for (std::uint64_t bits = key.bits[word]; bits != 0; bits &= bits - 1)
+                pitches[count++] =
+                    static_cast<std::uint8_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+        }
+        distinct_ = static_cast<int>(count);
+        lowest_ = pitches[0];
+        highest_ = pitches[count - 1];
+        // Each string's choices in the order of their frets, the lowest first.
+        for (std::size_t st = 0; st < string_count; ++st) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const int fret = playable.pitch_note[pitches[i]] - strings.note_vect[st];
+                if (fret < 0 || fret > highest_fret) continue;
+                options_[st][option_count_[st]++] = {pitches[i], static_cast<std::int8_t>(fret)};
+            }
+        }
+    }
+
+    // The best rank, the positions from which some fingering of that rank can
+    // be played, and whether open strings alone play one.
+    std::uint32_t choices()
+    {
+        best_ = 0;
+        windows_ = 0;
+        open_ = false;
+        survey(0, 0, false, false, no_low_fret, no_high_fret);
+        return windows_ | (open_ ? open_bit : 0U) | (static_cast<std::uint32_t>(best_) << rank_shift);
+    }
+
+    // The fingering of the best rank from position index `position` (or
+    // open_position: open strings alone) whose frets, read from the highest
+    // string down with an unplayed string after every fret, come first.
+    StringFrets fingering(std::uint32_t choices, std::uint8_t position)
+    {
+        best_ = static_cast<int>(choices >> rank_shift);
+        // No fret reaches the open-strings window.
+        window_low_ = position == open_position ? highest_fret + 1 : position + 1;
+        frets_.fill(-1);
+        find(0, 0, false, false);
+        return frets_;
+    }
+
+private:
+    struct Option {
+        std::uint8_t pitch;
+        std::int8_t fret;
+    };
+    static constexpr int no_low_fret = 99;   // the lowest fretted fret while none is fretted
+    static constexpr int no_high_fret = -99; // the highest likewise
+
+    bool used(std::uint8_t pitch, int placed) const
+    {
+        for (int i = 0; i < placed; ++i) {
+            if (path_[static_cast<std::size_t>(i)] == pitch) return true;
+        }
+        return false;
+    }
+
+    // No fingering below this string can reach the best rank found.
+    bool hopeless(std::size_t st, int placed) const
+    {
+        const int more = std::min(static_cast<int>(string_count - st), distinct_ - placed);
+        return (placed + more) * 4 + 3 < best_;
+    }
+
+    void survey(std::size_t st, int placed, bool highest, bool lowest, int low_fret, int high_fret)
+    {
+        if (st == string_count) {
+            const int rank = placed * 4 + (highest ? 2 : 0) + (lowest ? 1 : 0);
+            if (rank < best_) return;
+            if (rank > best_) {
+                best_ = rank;
+                windows_ = 0;
+                open_ = false;
+            }
+            if (high_fret < 0) {
+                open_ = true;
+            } else {
+                const int first = std::max(1, high_fret - hand_span);
+                const int last = std::min(low_fret, static_cast<int>(positions));
+                for (int p = first; p <= last; ++p) windows_ |= 1U << (p - 1);
+            }
+            return;
+        }
+        if (hopeless(st, placed)) return;
+        const auto& options = options_[st];
+        for (std::size_t i = 0; i < option_count_[st]; ++i) {
+            const Option option = options[i];
+            int low = low_fret;
+            int high = high_fret;
+            if (option.fret > 0) {
+                low = std::min(low, static_cast<int>(option.fret));
+                high = std::max(high, static_cast<int>(option.fret));
+                if (high - low > hand_span) {
+                    if (option.fret > high_fret) break; // the frets after it lie further up
+                    continue;
+                }
+            }
+            if (used(option.pitch, placed)) continue;
+            path_[static_cast<std::size_t>(placed)] = option.pitch;
+            survey(st + 1, placed + 1, highest || option.pitch == highest_, lowest || option.pitch == lowest_, low,
+                   high);
+        }
+        survey(st + 1, placed, highest, lowest, low_fret, high_fret);
+    }
+
+    bool find(std::size_t st, int placed, bool highest, bool lowest)
+    {
+        if (st == string_count) return placed * 4 + (highest ? 2 : 0) + (lowest ? 1 : 0) == best_;
+        if (hopeless(st, placed)) return false;
+        const auto& options = options_[st];
+        for (std::size_t i = 0; i < option_count_[st]; ++i) {
+            const Option option = options[i];
+            if (option.fret > 0 && (option.fret < window_low_ || option.fret > window_low_ + hand_span)) continue;
+            if (used(option.pitch, placed)) continue;
+            path_[static_cast<std::size_t>(placed)] = option.pitch;
+            frets_[st] = option.fret;
+            if (find(st + 1, placed + 1, highest || option.pitch == highest_, lowest || option.pitch == lowest_))
+                return true;
+        }
+        frets_[st] = -1;
+        return find(st + 1, placed, highest, lowest);
+    }
+
+    std::array<std::array<Option, highest_fret + 1>, string_count> options_{};
+    std::array<std::size_t, string_count> option_count_{};
+    int distinct_ = 0;
+    std::uint8_t lowest_ = 0;
+    std::uint8_t highest_ = 0;
+    std::array<std::uint8_t, string_count> path_{}; // the pitches placed so far
+
+    int best_ = 0;
+    std::uint32_t windows_ = 0;
+    bool open_ = false;
+
+    int window_low_ = 1;
+    StringFrets frets_{};
+};
+
+// The tables hold a slot for about every eighth note of the track, up to a fixed size.
+void size_tables(PlayableState& playable, std::size_t notes)
+{
+    std::size_t size = 64;
+    while (size < notes / 8 && size < 16384) size *= 2;
+    if (playable.choices.size() >= size) return;
+    playable.choices.assign(size, KeptChoices{});
+    playable.fingerings.assign(size, KeptFingering{});
+}
+
+// One column's notes: the first, how many, the pitches they can be shown at,
+// the pitch when only one is (else no_pitch), and whether every note lay
+// below the lowest string.
+constexpr std::uint8_t no_pitch = 0xFF;
+
+struct ColumnNotes {
+    NoteStore::const_iterator first;
+    std::size_t notes = 0;
+    PitchKey key;
+    std::uint8_t lone = no_pitch;
+    bool all_below = true;
+};
+
+// The number of a set of positions, given the first time the run meets it.
+std::uint16_t number_positions(PlayableState& playable, std::uint32_t choices)
+{
+    const std::uint32_t positions_and_open = choices & (position_bits | open_bit);
+    const auto found = playable.id_of_positions.find(positions_and_open);
+    if (found != playable.id_of_positions.end()) return found->second;
+    if (playable.positions_by_id.size() >= unnumbered_positions) return unnumbered_positions;
+    const auto id = static_cast<std::uint16_t>(playable.positions_by_id.size());
+    playable.positions_by_id.push_back(positions_and_open);
+    playable.id_of_positions.emplace(positions_and_open, id);
+    return id;
+}
+
+struct ColumnChoices {
+    std::uint32_t choices;
+    std::uint16_t positions_id;
+};
+
+ColumnChoices choices_of(PlayableState& playable, const StringVectors& strings, const ColumnNotes& column)
+{
+    if (column.lone != no_pitch) {
+        LonePitch& lone = playable.lone[column.lone];
+        if (lone.choices == 0) {
+            lone.choices = Search(column.key, playable, strings).choices();
+            lone.positions_id = number_positions(playable, lone.choices);
+        }
+        return {lone.choices, lone.positions_id};
+    }
+    KeptChoices& slot = playable.choices[hash_of(column.key) & (playable.choices.size() - 1)];
+    if (slot.key != column.key || slot.choices == 0) {
+        const std::uint32_t choices = Search(column.key, playable, strings).choices();
+        slot = {column.key, choices, number_positions(playable, choices)};
+    }
+    return {slot.choices, slot.positions_id};
+}
+
+StringFrets fingering_of(PlayableState& playable, const StringVectors& strings, const ColumnNotes& column,
+                         std::uint8_t position)
+{
+    if (column.lone != no_pitch) {
+        LonePitch& lone = playable.lone[column.lone];
+        if (((lone.fingered >> position) & 1U) == 0) {
+            lone.fingerings[position] = Search(column.key, playable, strings)
+                                            .fingering(choices_of(playable, strings, column).choices, position);
+            lone.fingered |= 1U << position;
+        }
+        return lone.fingerings[position];
+    }
+    const std::uint64_t hash = hash_of(column.key) + position * 0x9E3779B97F4A7C15ULL;
+    KeptFingering& slot = playable.fingerings[(hash ^ (hash >> 29)) & (playable.fingerings.size() - 1)];
+    if (slot.key != column.key || slot.position != position) {
+        const std::uint32_t choices = choices_of(playable, strings, column).choices;
+        slot = {column.key, position, Search(column.key, playable, strings).fingering(choices, position)};
+    }
+    return slot.frets;
+}
+
+bool needs_hand(std::uint32_t choices) { return (choices & open_bit) == 0; }
+
+// Calls visit for each column from `it` on, at most `limit` of them: a
+// column is a note and the notes after it with no time between, as print_track lays them out.
+template <typename Visit>
+void walk_columns(const PlayableState& playable, NoteStore::const_iterator it, NoteStore::const_iterator end,
+                  std::size_t limit, Visit visit)
+{
+    for (std::size_t n = 0; n < limit && it != end; ++n) {
+        ColumnNotes column{it, 0, {}, no_pitch, true};
+        stored_note note = *it;
+        bool several = false;
+        do {
+            const std::uint8_t pitch = playable.note_pitch[note.note];
+            if (pitch < pitch_below_strings) {
+                add_pitch(column.key, pitch);
+                several = several || (column.lone != no_pitch && column.lone != pitch);
+                column.lone = pitch;
+            }
+            if (pitch != pitch_below_strings) column.all_below = false;
+            ++column.notes;
+            ++it;
+        } while (it != end && (note = *it).dt == 0);
+        if (several) column.lone = no_pitch;
+        visit(column);
+    }
+}
+
+// Forward over the track: the number of the positions each column allows
+// into the plan, and the hand's costs after the last column, with a
+// checkpoint every segment_columns columns.
+void plan_forward(PlayableState& playable, const StringVectors& strings, const NoteStore& notes, HandCosts& costs)
+{
+    costs.fill(0); // the hand starts wherever the first column wants it
+    playable.checkpoints.clear();
+    playable.plan.clear();
+    playable.plan.reserve(notes.size()); // a column has a note at least
+    playable.unnumbered.clear();
+    walk_columns(playable, notes.begin(), notes.end(), SIZE_MAX, [&](const ColumnNotes& column) {
+        if (playable.plan.size() % segment_columns == 0)
+            playable.checkpoints.push_back({costs, playable.unnumbered.size()});
+        std::uint16_t id = no_position;
+        if (!column.key.empty()) {
+            const ColumnChoices choices = choices_of(playable, strings, column);
+            if (needs_hand(choices.choices)) {
+                id = choices.positions_id;
+                if (id == unnumbered_positions) playable.unnumbered.push_back(choices.choices);
+                move_hand(costs, choices.choices & position_bits);
+            }
+        }
+        playable.plan.push_back(id);
+    });
+}
+
+// Backward, a segment at a time from the last: works the costs before each of
+// the segment's columns out again from its checkpoint, then follows the hand
+// back from the position the segment after it started from, into the plan.
+void plan_backward(PlayableState& playable, const HandCosts& final_costs)
+{
+    const std::size_t columns = playable.plan.size();
+    playable.segment_costs.resize(segment_columns * positions);
+    std::size_t position = static_cast<std::size_t>(std::min_element(final_costs.begin(), final_costs.end()) -
+                                                    final_costs.begin()); // the lowest cheapest
+    for (std::size_t segment = playable.checkpoints.size(); segment-- > 0;) {
+        const PlanCheckpoint& checkpoint = playable.checkpoints[segment];
+        const std::size_t start = segment * segment_columns;
+        const std::size_t count = std::min(segment_columns, columns - start);
+        HandCosts costs = checkpoint.costs;
+        std::size_t unnumbered = checkpoint.unnumbered;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint16_t id = playable.plan[start + i];
+            if (id == no_position) continue;
+            const std::uint32_t allowed =
+                id == unnumbered_positions ? playable.unnumbered[unnumbered++] : playable.positions_by_id[id];
+            std::copy(costs.begin(), costs.end(), &playable.segment_costs[i * positions]);
+            move_hand(costs, allowed & position_bits);
+        }
+        for (std::size_t i = count; i-- > 0;) {
+            std::uint16_t& planned = playable.plan[start + i];
+            if (planned == no_position) continue; // the hand is not needed: it stays
+            planned = static_cast<std::uint16_t>(position);
+            HandCosts before{};
+            const std::uint8_t* const kept = &playable.segment_costs[i * positions];
+            std::copy(kept, kept + positions, before.begin());
+            position = hand_source(before, position);
+        }
+    }
+}
+
+// Prints the columns as the plan fingers them; returns the notes not shown.
+std::uint64_t print_columns(PrinterState& printer, PlayableState& playable, const NoteStore& notes,
+                            const Settings& settings, const StringVectors& strings, Console& console,
+                            std::uint32_t division)
+{
+    std::uint64_t missing = 0;
+    std::size_t index = 0;
+    walk_columns(playable, notes.begin(), notes.end(), SIZE_MAX, [&](const ColumnNotes& column) {
+        StringFrets frets{-1, -1, -1, -1, -1, -1};
+        std::int16_t info = column.all_below ? column_label::below_lowest_string : column_label::out_of_reach;
+        if (!column.key.empty()) {
+            const std::uint16_t position = playable.plan[index];
+            frets = fingering_of(playable, strings, column,
+                                 position == no_position ? open_position : static_cast<std::uint8_t>(position));
+            info = column_label::played;
+        }
+        ++index;
+        NoteStore::const_iterator it = column.first;
+        for (std::size_t n = 0; n < column.notes; ++n, ++it) {
+            const stored_note note = *it;
+            layout::lay_out_note(printer, settings, strings, console, division, note.note, note.channel, note.special,
+                                 note.dt, [&](TAB_NODE& tn) {
+                                     tn.special = static_cast<std::int16_t>(static_cast<signed char>(note.special));
+                                     tn.info = info;
+                                     const std::uint8_t pitch = playable.note_pitch[note.note];
+                                     if (pitch >= pitch_below_strings) {
+                                         ++missing;
+                                         return;
+                                     }
+                                     const std::int16_t sounding = playable.pitch_note[pitch];
+                                     for (std::size_t st = 0; st < string_count; ++st) {
+                                         if (frets[st] >= 0 && strings.note_vect[st] + frets[st] == sounding) {
+                                             tn.frets[st] = frets[st];
+                                             tn.channel = note.channel;
+                                             return;
+                                         }
+                                     }
+                                     ++missing;
+                                 });
+        }
+    });
+    return missing;
+}
+
+std::string_view decimal(std::array<char, 24>& text, std::uint64_t value)
+{
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    return {text.data(), static_cast<std::size_t>(end - text.data())};
+}
+
+} // namespace
+
+void print_track_playable(PrinterState& printer, PlayableState& playable, const MusicDb& db, const Settings& settings,
+                          const StringVectors& strings, Console& console, std::uint32_t division, std::int64_t ptrack)
+{
+    const track_node& track = layout::stored_track(db, console, ptrack);
+    if (track.atoms.empty()) return;
+    if (!playable.prepared) prepare(playable, settings, strings);
+    size_tables(playable, track.atoms.size());
+
+    HandCosts costs{};
+    plan_forward(playable, strings, track.atoms, costs);
+    plan_backward(playable, costs);
+
+    std::uint64_t missing = 0;
+    layout::lay_out_track(printer, track, settings, strings, console, ptrack, [&] {
+        missing = print_columns(printer, playable, track.atoms, settings, strings, console, division);
+    });
+    if (missing > 0) {
+        std::array<char, 24> left_out{};
+        std::array<char, 24> all{};
+        console.output_file->format<"Notes not shown: %s of %s.\n">(decimal(left_out, missing),
+                                                                    decimal(all, track.atoms.size()));
+    }
+}
+
+} // namespace fretscribe

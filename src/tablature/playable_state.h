@@ -1,0 +1,86 @@
+#pragma once
+// The state of the printer that fingers a whole track at once: what it has
+// worked out for the sets of pitches it met, and its plan for the track it is
+// printing. Empty until that printer is used.
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace fretscribe {
+
+// A column's distinct pitches that a string can play, one bit each, by their
+// order among all the pitches the strings can play (at most 6 x 22).
+struct PitchKey {
+    std::array<std::uint64_t, 3> bits{};
+    bool operator==(const PitchKey& other) const
+    {
+        // Spelled out: compared as an array, it would cost a call each time.
+        return ((bits[0] ^ other.bits[0]) | (bits[1] ^ other.bits[1]) | (bits[2] ^ other.bits[2])) == 0;
+    }
+    bool empty() const { return (bits[0] | bits[1] | bits[2]) == 0; }
+};
+
+// The frets of the six strings (-1: not played).
+using StringFrets = std::array<std::int8_t, 6>;
+
+// What a set of pitches allows, kept by its key (an empty key marks an unused
+// slot): bits 0 to 16, the hand positions 1 to 17 from which the best
+// fingering can be played; bit 17, open strings alone play it; bits 24 to 31,
+// its rank; and the number the run gave those positions.
+struct KeptChoices {
+    PitchKey key;
+    std::uint32_t choices = 0;
+    std::uint16_t positions_id = 0;
+};
+
+// The fingering of a set of pitches from one hand position (open_strings: none).
+struct KeptFingering {
+    PitchKey key;
+    std::uint8_t position = 0;
+    StringFrets frets{};
+};
+
+// The hand's costs before a column, kept every so many columns of the track,
+// and how many columns before it had positions without a number.
+struct PlanCheckpoint {
+    std::array<std::uint8_t, 17> costs{};
+    std::size_t unnumbered = 0;
+};
+
+// What a lone pitch allows, and its fingering from each position (18 of them:
+// 17 positions, then open strings alone), worked out the first time it is needed.
+struct LonePitch {
+    std::uint32_t choices = 0;
+    std::uint16_t positions_id = 0;
+    std::array<StringFrets, 18> fingerings{};
+    std::uint32_t fingered = 0; // bit p: fingerings[p] is worked out
+};
+
+// Pitches a string can play, and notes that no string can show.
+inline constexpr std::size_t playable_pitches = 6 * 22;
+inline constexpr std::uint8_t pitch_below_strings = 0xFE; // below the lowest string, not folded
+inline constexpr std::uint8_t pitch_out_of_reach = 0xFF;
+
+struct PlayableState {
+    // Worked out from the settings and strings, which a run keeps, for its first track.
+    bool prepared = false;
+    std::array<std::uint8_t, 256> note_pitch{};              // the pitch a note number is shown at, or a mark above
+    std::array<std::int16_t, playable_pitches> pitch_note{}; // the note of each such pitch
+    std::vector<LonePitch> lone;                             // by pitch, for the columns of one distinct pitch
+    std::vector<KeptChoices> choices;                        // a table indexed by the key's hash
+    std::vector<KeptFingering> fingerings;                   // likewise, by the key and position
+    // Each set of positions the run met, by its number, and the number of each.
+    std::vector<std::uint32_t> positions_by_id;
+    std::unordered_map<std::uint32_t, std::uint16_t> id_of_positions;
+
+    std::vector<PlanCheckpoint> checkpoints;
+    // For each column of the track, the number of the positions it allows,
+    // then the plan's hand position.
+    std::vector<std::uint16_t> plan;
+    std::vector<std::uint32_t> unnumbered;   // in order, the positions given no number
+    std::vector<std::uint8_t> segment_costs; // the costs before each column of a segment
+};
+
+} // namespace fretscribe

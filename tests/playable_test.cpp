@@ -1,0 +1,635 @@
+// The fingering that chooses a whole track's strings and frets at once: it
+// lays the track out in the nearest fret's columns, bars and lines, never
+// shows a pitch a column does not hold, shows as many of a column's pitches
+// as one hand can hold, keeps the hand still where it can, and counts the
+// notes it leaves out.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "midiwriter/midi_writer.h"
+#include "midiwriter/synthetic.h"
+#include "support/expected.h"
+#include "support/run_cli.h"
+#include "tablature/hand_moves.h"
+
+namespace fretscribe {
+namespace {
+
+using midiwriter::Bytes;
+using midiwriter::File;
+using midiwriter::Track;
+using testing::CliResult;
+
+CliResult run_playable(const Bytes& midi, std::vector<std::string> options = {})
+{
+    options.push_back("--fingering=playable");
+    options.push_back("song.mid");
+    return testing::run_on_bytes(options, midi);
+}
+
+CliResult run_nearest(const Bytes& midi, std::vector<std::string> options = {})
+{
+    options.push_back("song.mid");
+    return testing::run_on_bytes(options, midi);
+}
+
+File one_track(const Track& track, std::uint16_t division = 96)
+{
+    File file;
+    file.format = 0;
+    file.division = division;
+    file.tracks.push_back(track);
+    return file;
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool is_tab_line(const std::string& line) { return !line.empty() && (line[0] == '|' || line[0] == '-'); }
+
+// One column as the tab shows it: a margin, a bar, or the cell of each string
+// (a fret, -1 for none, marked for the failure mark).
+struct ShownColumn {
+    enum Kind { start, end, bar, notes } kind = notes;
+    std::array<int, 6> frets{-1, -1, -1, -1, -1, -1};
+    static constexpr int marked = -2;
+};
+
+struct ShownTrack {
+    std::vector<ShownColumn> columns; // every column, margins and bars too
+    std::string missing;              // the "Notes not shown" line, or ""
+};
+
+int fret_of(const std::string& cell)
+{
+    if (cell == "---") return -1;
+    if (cell == "-?-") return ShownColumn::marked;
+    return std::stoi(cell.substr(1, cell[2] == '-' ? 1 : 2));
+}
+
+// Every track of a run's output, read back from its blocks.
+std::vector<ShownTrack> read_tab(const std::string& out)
+{
+    std::vector<ShownTrack> tracks;
+    const std::vector<std::string> lines = lines_of(out);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.rfind("Track ", 0) == 0) tracks.emplace_back();
+        if (line.rfind("Notes not shown: ", 0) == 0) tracks.back().missing = line;
+        if (!is_tab_line(line) || i + 5 >= lines.size()) continue;
+        // Six string lines; the lines under them are not read.
+        for (std::size_t c = 0; c + 3 <= line.size(); c += 3) {
+            ShownColumn column;
+            const std::string top = line.substr(c, 3);
+            const std::string second = lines[i + 1].substr(c, 3);
+            if (top[0] == '|' && top != "| |") {
+                column.kind = ShownColumn::start;
+            } else if (second == "-V|") {
+                column.kind = ShownColumn::end;
+            } else if (top == "| |" || top == "--|") {
+                column.kind = ShownColumn::bar;
+            } else {
+                for (std::size_t st = 0; st < 6; ++st) column.frets[st] = fret_of(lines[i + st].substr(c, 3));
+            }
+            tracks.back().columns.push_back(column);
+        }
+        i += 5;
+    }
+    return tracks;
+}
+
+std::vector<ShownColumn> note_columns(const ShownTrack& track)
+{
+    std::vector<ShownColumn> columns;
+    for (const ShownColumn& column : track.columns) {
+        if (column.kind == ShownColumn::notes) columns.push_back(column);
+    }
+    return columns;
+}
+
+// The open strings as a run with these settings sees them, and its folding.
+struct Strings {
+    std::array<int, 6> open{76, 71, 67, 62, 57, 52};
+    bool fold = false;
+
+    // The pitch a note is shown at, or -1 when it lies below the lowest string.
+    int pitch(int note) const
+    {
+        if (fold) {
+            while (note < open[5]) note += 12;
+            while (note > open[0] + 15) note -= 12;
+        } else if (note < open[5]) {
+            return -1;
+        }
+        return note;
+    }
+    bool playable(int pitch) const
+    {
+        for (const int o : open) {
+            if (pitch >= o && pitch - o <= 21) return true;
+        }
+        return false;
+    }
+};
+
+// A reference written for clarity, not speed: the best rank (4 * count, + 2
+// with the highest pitch, + 1 with the lowest) over every way to put distinct
+// pitches of `pitches` on distinct strings with the fretted ones within four frets.
+int best_rank(const Strings& strings, const std::vector<int>& pitches)
+{
+    int best = 0;
+    std::vector<int> chosen;
+    std::vector<int> frets;
+    const auto visit = [&](const auto& self, std::size_t st) -> void {
+        if (st == 6) {
+            int low = 99;
+            int high = -1;
+            for (const int f : frets) {
+                if (f > 0) low = std::min(low, f), high = std::max(high, f);
+            }
+            if (high > 0 && high - low > 4) return;
+            const bool top = std::count(chosen.begin(), chosen.end(), pitches.back()) > 0;
+            const bool bottom = std::count(chosen.begin(), chosen.end(), pitches.front()) > 0;
+            best = std::max(best, static_cast<int>(chosen.size()) * 4 + (top ? 2 : 0) + (bottom ? 1 : 0));
+            return;
+        }
+        self(self, st + 1);
+        for (const int p : pitches) {
+            const int fret = p - strings.open[st];
+            if (fret < 0 || fret > 21 || std::count(chosen.begin(), chosen.end(), p) > 0) continue;
+            chosen.push_back(p);
+            frets.push_back(fret);
+            self(self, st + 1);
+            chosen.pop_back();
+            frets.pop_back();
+        }
+    };
+    if (!pitches.empty()) visit(visit, 0);
+    return best;
+}
+
+// A random track, column by column, made with the writer; the notes of each
+// column are kept to check the tab against.
+struct RandomTrack {
+    Track track;
+    std::vector<std::vector<int>> columns;
+};
+
+class Random {
+public:
+    explicit Random(std::uint32_t seed) : state_(seed) {}
+    int between(int low, int high)
+    {
+        state_ = state_ * 1664525U + 1013904223U;
+        return low + static_cast<int>((state_ >> 8) % static_cast<std::uint32_t>(high - low + 1));
+    }
+
+private:
+    std::uint32_t state_;
+};
+
+RandomTrack random_track(std::uint32_t seed, int columns)
+{
+    Random random(seed);
+    RandomTrack made;
+    for (int c = 0; c < columns; ++c) {
+        const int size = random.between(1, 10) <= 6 ? 1 : random.between(2, 7);
+        // Mostly a few semitones apart, as chords are; now and then anywhere.
+        const int root = random.between(35, 95);
+        std::vector<int> notes;
+        for (int n = 0; n < size; ++n)
+            notes.push_back(random.between(0, 9) == 0 ? random.between(20, 110) : root + random.between(-7, 12));
+        const std::uint32_t dt = c == 0 ? static_cast<std::uint32_t>(random.between(0, 1)) * 50
+                                        : static_cast<std::uint32_t>(random.between(1, 500));
+        for (std::size_t n = 0; n < notes.size(); ++n)
+            made.track.note_on(n == 0 ? dt : 0, random.between(1, 3), notes[n]);
+        made.columns.push_back(notes);
+    }
+    made.track.end_of_track();
+    return made;
+}
+
+struct OptionCase {
+    std::vector<std::string> options;
+    Strings strings;
+};
+
+const OptionCase option_cases[] = {
+    {{}, {}},
+    {{"-f"}, {{76, 71, 67, 62, 57, 52}, true}},
+    {{"-t", "5"}, {{71, 66, 62, 57, 52, 47}, false}},
+    {{"-g", "1", "-f", "-c", "12"}, {{76, 71, 67, 62, 57, 50}, true}},
+    {{"-g", "2", "-t", "-3"}, {{77, 74, 70, 65, 58, 53}, false}},
+};
+
+TEST(PlayableFingering, ShowsOnlyHeldPitchesAsManyAsFitAndCountsTheRest)
+{
+    for (const OptionCase& c : option_cases) {
+        for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+            SCOPED_TRACE(::testing::Message() << "seed " << seed << ", options " << c.options.size());
+            const RandomTrack made = random_track(seed, 160);
+            const CliResult result = run_playable(one_track(made.track).bytes(), c.options);
+            ASSERT_EQ(result.status, 0);
+            const std::vector<ShownTrack> tracks = read_tab(result.out);
+            ASSERT_EQ(tracks.size(), 1U);
+            const std::vector<ShownColumn> shown = note_columns(tracks[0]);
+            ASSERT_EQ(shown.size(), made.columns.size());
+
+            std::size_t missing = 0;
+            std::size_t notes = 0;
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                SCOPED_TRACE(i);
+                std::set<int> held;
+                bool all_below = true;
+                for (const int note : made.columns[i]) {
+                    const int pitch = c.strings.pitch(note);
+                    if (pitch >= 0) all_below = false;
+                    if (pitch >= 0 && c.strings.playable(pitch)) held.insert(pitch);
+                }
+                std::set<int> shown_pitches;
+                std::vector<int> chosen;
+                int low = 99;
+                int high = -1;
+                for (std::size_t st = 0; st < 6; ++st) {
+                    const int fret = shown[i].frets[st];
+                    if (fret < 0) continue;
+                    const int pitch = c.strings.open[st] + fret;
+                    EXPECT_EQ(held.count(pitch), 1U) << "string " << st << " fret " << fret;
+                    EXPECT_TRUE(shown_pitches.insert(pitch).second) << "pitch shown twice: " << pitch;
+                    chosen.push_back(pitch);
+                    if (fret > 0) low = std::min(low, fret), high = std::max(high, fret);
+                }
+                if (high > 0) {
+                    EXPECT_LE(high - low, 4);
+                }
+                const std::vector<int> pitches(held.begin(), held.end());
+                int rank = static_cast<int>(chosen.size()) * 4;
+                if (!pitches.empty()) {
+                    rank += (shown_pitches.count(pitches.back()) ? 2 : 0) +
+                            (shown_pitches.count(pitches.front()) ? 1 : 0);
+                }
+                if (made.columns[i].size() <= 7) {
+                    EXPECT_EQ(rank, best_rank(c.strings, pitches));
+                }
+                if (held.empty()) {
+                    // Nothing shown: the failure mark, on the low string when every note lay below it.
+                    EXPECT_EQ(shown[i].frets[all_below ? 5 : 0], ShownColumn::marked);
+                }
+                for (const int note : made.columns[i]) {
+                    const int pitch = c.strings.pitch(note);
+                    if (pitch < 0 || shown_pitches.count(pitch) == 0) ++missing;
+                    ++notes;
+                }
+            }
+            const std::string expected =
+                missing == 0 ? ""
+                             : "Notes not shown: " + std::to_string(missing) + " of " + std::to_string(notes) + ".";
+            EXPECT_EQ(tracks[0].missing, expected);
+        }
+    }
+}
+
+// The tab with every string cell and the channel line blanked out, and the
+// count of notes not shown left out: the layout alone.
+std::string layout_of(const std::string& out, bool channel_line)
+{
+    std::string layout;
+    std::size_t block_line = 0;
+    for (const std::string& line : lines_of(out)) {
+        if (line.rfind("Notes not shown: ", 0) == 0) continue;
+        const bool in_block = block_line > 0 || is_tab_line(line);
+        if (!in_block || line.empty()) {
+            block_line = 0;
+            layout += line + "\n";
+            continue;
+        }
+        std::string masked = line;
+        if (block_line < 6 || (channel_line && block_line == 6)) {
+            for (char& ch : masked) {
+                if (ch != '|') ch = '.';
+            }
+        }
+        layout += masked + "\n";
+        ++block_line;
+    }
+    return layout;
+}
+
+TEST(PlayableFingering, LaysTracksOutInTheNearestFretsColumnsBarsAndLines)
+{
+    const std::vector<std::vector<std::string>> option_sets = {
+        {}, {"-c", "10"}, {"-l", "-s"}, {"-f", "-t", "7", "-c", "23"}, {"-g", "3", "-l", "-c", "50"}};
+    std::vector<Bytes> files;
+    files.push_back(midiwriter::synthetic_file(4000, 3, 7));
+    files.push_back(midiwriter::synthetic_file(900, 1, 8));
+    for (std::uint32_t seed = 11; seed <= 13; ++seed)
+        files.push_back(one_track(random_track(seed, 300).track).bytes());
+    {
+        // A track without notes, one note, and notes with marks between other events.
+        File file;
+        Track empty;
+        empty.name(0, "Tempo").tempo(0, 500000).end_of_track();
+        Track lone;
+        lone.note_on(0, 1, 64).end_of_track();
+        Track marked;
+        marked.note_on(0, 2, 64).control(0, 2, 7, 1).chord(400, 3, {60, 64, 67}).program(0, 3, 5).end_of_track();
+        file.tracks = {empty, lone, marked};
+        files.push_back(file.bytes());
+    }
+    for (const std::vector<std::string>& options : option_sets) {
+        for (std::size_t f = 0; f < files.size(); ++f) {
+            SCOPED_TRACE(::testing::Message() << "file " << f << ", options " << options.size());
+            const CliResult nearest = run_nearest(files[f], options);
+            const CliResult playable = run_playable(files[f], options);
+            EXPECT_EQ(playable.status, nearest.status);
+            const bool channel_line = std::find(options.begin(), options.end(), "-l") != options.end();
+            EXPECT_EQ(layout_of(playable.out, channel_line), layout_of(nearest.out, channel_line));
+        }
+    }
+}
+
+// The traces a -d run writes for each note, and where blocks fall among them.
+std::vector<std::string> traces_and_blocks(const std::string& out)
+{
+    std::vector<std::string> kept;
+    for (const std::string& line : lines_of(out)) {
+        if (line.rfind("Note = ", 0) == 0 || line.rfind("current_ticks ", 0) == 0) kept.push_back(line);
+        if (is_tab_line(line)) kept.push_back("tab");
+    }
+    return kept;
+}
+
+TEST(PlayableFingering, TracesEachNoteAsTheNearestFretDoes)
+{
+    const Bytes file = one_track(random_track(21, 60).track).bytes();
+    const CliResult nearest = run_nearest(file, {"-d", "-c", "10"});
+    const CliResult playable = run_playable(file, {"-d", "-c", "10"});
+    EXPECT_EQ(playable.status, 0);
+    EXPECT_GT(traces_and_blocks(nearest.out).size(), 180U);
+    EXPECT_EQ(traces_and_blocks(playable.out), traces_and_blocks(nearest.out));
+}
+
+// A block from its lines, written with a dot for every space.
+std::string block(std::initializer_list<std::string> lines)
+{
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    std::replace(text.begin(), text.end(), '.', ' ');
+    return text + "\n";
+}
+
+std::string tab_of(const std::string& out)
+{
+    const std::size_t start = out.find("Track 1:\n");
+    return start == std::string::npos ? out : out.substr(start);
+}
+
+struct GoldenCase {
+    const char* what;
+    Track track;
+    std::vector<std::string> options;
+    std::string nearest;  // the tab from "Track 1:" on, as the nearest fret shows it
+    std::string playable; // and as this fingering does
+};
+
+std::vector<GoldenCase> golden_cases()
+{
+    std::vector<GoldenCase> cases;
+    {
+        // G B C: the nearest fret puts C on the B string over the open B; one
+        // hand holds all three with G and C at the fifth fret.
+        Track track;
+        track.chord(0, 1, {67, 71, 72}).end_of_track();
+        // clang-format off
+        cases.push_back({"a chord the nearest fret loses a note of", track, {},
+                         "Track 1:\n" + block({"|--" "---" "--|", "|V-" "-1-" "-V|", "|E-" "-0-" "-E|",
+                                               "|L-" "---" "-L|", "|M-" "---" "-M|", "|--" "---" "--|"}),
+                         "Track 1:\n" + block({"|--" "---" "--|", "|V-" "-0-" "-V|", "|E-" "-5-" "-E|",
+                                               "|L-" "-5-" "-L|", "|M-" "---" "-M|", "|--" "---" "--|"})});
+        // clang-format on
+    }
+    {
+        // E major in the first position, all six strings, and an F barre.
+        Track track;
+        track.chord(0, 1, {52, 59, 64, 68, 71, 76}).chord(96, 1, {53, 60, 65, 69, 72, 77}).end_of_track();
+        // clang-format off
+        cases.push_back({"open E major and the F barre", track, {"-h"},
+                         "Track 1:\n" + block({"|--" "-0-" "-1-" "--|", "|V-" "-0-" "-1-" "-V|",
+                                               "|E-" "-1-" "-2-" "-E|", "|L-" "-2-" "-3-" "-L|",
+                                               "|M-" "-2-" "-3-" "-M|", "|--" "-0-" "-1-" "--|",
+                                               "..." ".E." ".F." "..."}),
+                         "Track 1:\n" + block({"|--" "-0-" "-1-" "--|", "|V-" "-0-" "-1-" "-V|",
+                                               "|E-" "-1-" "-2-" "-E|", "|L-" "-2-" "-3-" "-L|",
+                                               "|M-" "-2-" "-3-" "-M|", "|--" "-0-" "-1-" "--|",
+                                               "..." ".E." ".F." "..."})});
+        // clang-format on
+    }
+    {
+        // G and C an octave up, back and forth: the nearest fret starts at the
+        // third fret and then moves to the eighth; one hand at the fourth
+        // position plays all four at the eighth fret.
+        Track track;
+        track.note_on(0, 1, 79).note_on(96, 1, 84).note_on(96, 1, 79).note_on(96, 1, 84).end_of_track();
+        // clang-format off
+        cases.push_back({"a phrase in one position", track, {},
+                         "Track 1:\n" + block({"|--" "-3-" "-8-" "---" "-8-" "--|",
+                                               "|V-" "---" "---" "-8-" "---" "-V|",
+                                               "|E-" "---" "---" "---" "---" "-E|",
+                                               "|L-" "---" "---" "---" "---" "-L|",
+                                               "|M-" "---" "---" "---" "---" "-M|",
+                                               "|--" "---" "---" "---" "---" "--|"}),
+                         "Track 1:\n" + block({"|--" "---" "-8-" "---" "-8-" "--|",
+                                               "|V-" "-8-" "---" "-8-" "---" "-V|",
+                                               "|E-" "---" "---" "---" "---" "-E|",
+                                               "|L-" "---" "---" "---" "---" "-L|",
+                                               "|M-" "---" "---" "---" "---" "-M|",
+                                               "|--" "---" "---" "---" "---" "--|"})});
+        // clang-format on
+    }
+    {
+        // 40 lies below the strings and 99 above every fret; 64 and 62 are
+        // shown. Channels tell which note the channel line took.
+        Track track;
+        track.note_on(0, 1, 40)
+            .note_on(0, 2, 64)
+            .note_on(0, 3, 99)
+            .note_on(96, 4, 40)
+            .note_on(96, 5, 99)
+            .end_of_track();
+        // clang-format off
+        cases.push_back({"notes no string can show", track, {"-l"},
+                         "Track 1:\n" + block({"|--" "-?-" "---" "-?-" "--|", "|V-" "---" "---" "---" "-V|",
+                                               "|E-" "---" "---" "---" "-E|", "|L-" "---" "---" "---" "-L|",
+                                               "|M-" "---" "---" "---" "-M|", "|--" "---" "-?-" "---" "--|",
+                                               "..." ".2." "..." "..." "..."}),
+                         "Track 1:\n" + block({"|--" "---" "---" "-?-" "--|", "|V-" "---" "---" "---" "-V|",
+                                               "|E-" "---" "---" "---" "-E|", "|L-" "-2-" "---" "---" "-L|",
+                                               "|M-" "---" "---" "---" "-M|", "|--" "---" "-?-" "---" "--|",
+                                               "..." ".2." "..." "..." "..."}) +
+                             "Notes not shown: 4 of 5.\n"});
+        // clang-format on
+    }
+    {
+        // Folded, 40 is the open low string and 99 the eleventh fret of the top one.
+        Track track;
+        track.note_on(0, 1, 40).note_on(96, 1, 99).end_of_track();
+        // clang-format off
+        cases.push_back({"folding shows them", track, {"-f"},
+                         "Track 1:\n" + block({"|--" "---" "-11" "--|", "|V-" "---" "---" "-V|",
+                                               "|E-" "---" "---" "-E|", "|L-" "---" "---" "-L|",
+                                               "|M-" "---" "---" "-M|", "|--" "-0-" "---" "--|"}),
+                         "Track 1:\n" + block({"|--" "---" "-11" "--|", "|V-" "---" "---" "-V|",
+                                               "|E-" "---" "---" "-E|", "|L-" "---" "---" "-L|",
+                                               "|M-" "---" "---" "-M|", "|--" "-0-" "---" "--|"})});
+        // clang-format on
+    }
+    return cases;
+}
+
+TEST(PlayableFingering, GoldenCasesBesideTheNearestFret)
+{
+    for (const GoldenCase& c : golden_cases()) {
+        SCOPED_TRACE(c.what);
+        const Bytes file = one_track(c.track).bytes();
+        const CliResult nearest = run_nearest(file, c.options);
+        const CliResult playable = run_playable(file, c.options);
+        EXPECT_EQ(nearest.status, 0);
+        EXPECT_EQ(playable.status, 0);
+        EXPECT_EQ(tab_of(nearest.out), c.nearest + "\n");
+        EXPECT_EQ(tab_of(playable.out), c.playable + "\n");
+    }
+}
+
+// A number after `"name": ` in a line of JSON, or -1.
+int json_number(const std::string& line, const std::string& name)
+{
+    const std::size_t at = line.find("\"" + name + "\": ");
+    return at == std::string::npos ? -1 : std::stoi(line.substr(at + name.size() + 4));
+}
+
+// Excerpts a player recorded string by string (GuitarSet: Xi, Bittner,
+// Pauwels, Ye, Bello, ISMIR 2018, CC BY 4.0), kept beside the project's
+// trees when they are there. Every note must be shown, and this many in a
+// hundred on the string and fret the player chose.
+TEST(PlayableFingering, AgreesWithAPlayerOnRecordedExcerpts)
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(FRETSCRIBE_SOURCE_DIR) / ".." / ".." / "shared" / "human-tab";
+    if (!std::filesystem::exists(folder)) GTEST_SKIP() << "no recorded excerpts at " << folder;
+    struct Excerpt {
+        const char* name;
+        int least_percent;
+    };
+    for (const Excerpt excerpt :
+         {Excerpt{"guitarset_00_BN1-129-Eb_comp", 90}, Excerpt{"guitarset_00_BN1-129-Eb_solo", 60}}) {
+        SCOPED_TRACE(excerpt.name);
+        // The notes by onset, as the program's columns hold them: string (0 the highest) and fret.
+        std::vector<std::pair<int, std::vector<std::pair<int, int>>>> onsets;
+        std::ifstream json(folder / (std::string(excerpt.name) + ".json"));
+        std::size_t notes = 0;
+        for (std::string line; std::getline(json, line);) {
+            if (line.find("\"type\": \"note\"") == std::string::npos) continue;
+            const int tick = json_number(line, "tick");
+            if (onsets.empty() || onsets.back().first != tick) onsets.push_back({tick, {}});
+            onsets.back().second.push_back({json_number(line, "string") - 1, json_number(line, "fret")});
+            ++notes;
+        }
+        ASSERT_GT(notes, 50U);
+        const std::string midi = testing::read_file((folder / (std::string(excerpt.name) + ".plus12.mid")).string());
+        const CliResult result = run_playable(Bytes(midi.begin(), midi.end()));
+        ASSERT_EQ(result.status, 0);
+        const std::vector<ShownTrack> tracks = read_tab(result.out);
+        ASSERT_EQ(tracks.size(), 1U);
+        EXPECT_EQ(tracks[0].missing, "");
+        const std::vector<ShownColumn> shown = note_columns(tracks[0]);
+        ASSERT_EQ(shown.size(), onsets.size());
+        std::size_t agreed = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            for (const auto& [string, fret] : onsets[i].second) {
+                if (shown[i].frets[static_cast<std::size_t>(string)] == fret) ++agreed;
+            }
+        }
+        EXPECT_GE(agreed * 100, notes * static_cast<std::size_t>(excerpt.least_percent))
+            << agreed << " of " << notes << " notes where the player put them";
+    }
+}
+
+TEST(HandMoves, FewestMovesToEachAllowedPositionAndWhereFrom)
+{
+    // Costs as the plan leaves them: 0 to 16 where the column before allowed
+    // the hand, unreachable elsewhere; any set of allowed positions.
+    Random random(5);
+    for (int round = 0; round < 20000; ++round) {
+        SCOPED_TRACE(round);
+        HandCosts before{};
+        before.fill(hand_unreachable);
+        const auto cheapest = static_cast<std::size_t>(random.between(0, 16));
+        before[cheapest] = 0;
+        for (std::size_t p = 0; p < hand_positions; ++p) {
+            if (p != cheapest && random.between(0, 2) > 0)
+                before[p] = static_cast<std::uint8_t>(random.between(0, 16));
+        }
+        const auto allowed = static_cast<std::uint32_t>(random.between(1, (1 << 17) - 1));
+
+        std::array<int, hand_positions> fewest{};
+        int least = 1000;
+        for (std::size_t p = 0; p < hand_positions; ++p) {
+            fewest[p] = hand_unreachable;
+            if (((allowed >> p) & 1U) == 0) continue;
+            fewest[p] = 1000;
+            for (std::size_t q = 0; q < hand_positions; ++q) {
+                if (before[q] == hand_unreachable) continue;
+                fewest[p] = std::min(fewest[p], before[q] + std::abs(static_cast<int>(p) - static_cast<int>(q)));
+            }
+            least = std::min(least, fewest[p]);
+        }
+        HandCosts expected{};
+        for (std::size_t p = 0; p < hand_positions; ++p)
+            expected[p] =
+                static_cast<std::uint8_t>(fewest[p] == hand_unreachable ? hand_unreachable : fewest[p] - least);
+
+        HandCosts one_at_a_time = before;
+        move_hand_portable(one_at_a_time, allowed);
+        EXPECT_EQ(one_at_a_time, expected);
+        HandCosts costs = before;
+        move_hand(costs, allowed);
+        EXPECT_EQ(costs, expected);
+
+        // Where the hand came from: the cheapest, where it was on a tie, else
+        // the nearest below, else the nearest above.
+        const auto p = static_cast<std::size_t>(random.between(0, 16));
+        std::size_t source = p;
+        for (std::size_t d = 1; d < hand_positions; ++d) {
+            const auto cost = [&](std::size_t q) { return before[q] + static_cast<int>(d); };
+            if (p >= d && cost(p - d) < before[source] + std::abs(static_cast<int>(source) - static_cast<int>(p)))
+                source = p - d;
+        }
+        for (std::size_t d = 1; p + d < hand_positions; ++d) {
+            if (before[p + d] + static_cast<int>(d) <
+                before[source] + std::abs(static_cast<int>(source) - static_cast<int>(p)))
+                source = p + d;
+        }
+        EXPECT_EQ(hand_source_portable(before, p), source);
+        EXPECT_EQ(hand_source(before, p), source);
+    }
+}
+
+} // namespace
+} // namespace fretscribe
