@@ -19,8 +19,9 @@ TEST(TabColumns, MarginsAndBarsAreNotColumns)
 {
     // An opening margin, a chord, a bar, a failure mark, a bar ending a full
     // line; then a second line with a two-digit fret and the closing margin.
-    // The dashes under a report's heading are no block.
-    const std::string text = "Notes:\n------\n\nTrack 3:\n"
+    // The dashes under a report's heading are no block, and a trace that
+    // begins like a heading is none.
+    const std::string text = "Track end 0x2f.\nNotes:\n------\n\nTrack 3:\n"
                              "|---0-| |-?---|\n"
                              "|V--1-| |-----|\n"
                              "|E--0-| |-----|\n"

@@ -15,6 +15,16 @@ bool is_string_line(const std::string& line)
            line.find_first_not_of("-|0123456789?VELM ") == std::string::npos;
 }
 
+// N of a "Track N:" heading, 0 for any other line (a trace such as "Track end 0x2f." among them).
+int heading_number(const std::string& line)
+{
+    const std::string prefix = "Track ";
+    if (line.rfind(prefix, 0) != 0 || line.size() < prefix.size() + 2 || line.back() != ':') return 0;
+    const std::string digits = line.substr(prefix.size(), line.size() - prefix.size() - 1);
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return std::stoi(digits);
+}
+
 // Six string lines of one length from line i on.
 bool starts_block(const std::vector<std::string>& lines, std::size_t i)
 {
@@ -49,8 +59,8 @@ ShownTracks shown_columns(const std::string& text)
     ShownTracks tracks;
     int track = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].rfind("Track ", 0) == 0) {
-            track = std::stoi(lines[i].substr(6));
+        if (const int number = heading_number(lines[i]); number > 0) {
+            track = number;
             continue;
         }
         if (!starts_block(lines, i)) continue;
