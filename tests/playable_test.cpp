@@ -22,6 +22,7 @@
 #include "midiwriter/synthetic.h"
 #include "support/expected.h"
 #include "support/run_cli.h"
+#include "support/trace.h"
 #include "tablature/hand_moves.h"
 
 namespace fretscribe {
@@ -43,15 +44,6 @@ CliResult run_nearest(const Bytes& midi, std::vector<std::string> options = {})
 {
     options.push_back("song.mid");
     return testing::run_on_bytes(options, midi);
-}
-
-File one_track(const Track& track, std::uint16_t division = 96)
-{
-    File file;
-    file.format = 0;
-    file.division = division;
-    file.tracks.push_back(track);
-    return file;
 }
 
 std::vector<std::string> lines_of(const std::string& text)
@@ -245,7 +237,7 @@ TEST(PlayableFingering, ShowsOnlyHeldPitchesAsManyAsFitAndCountsTheRest)
         for (std::uint32_t seed = 1; seed <= 6; ++seed) {
             SCOPED_TRACE(::testing::Message() << "seed " << seed << ", options " << c.options.size());
             const RandomTrack made = random_track(seed, 160);
-            const CliResult result = run_playable(one_track(made.track).bytes(), c.options);
+            const CliResult result = run_playable(testing::single(made.track).bytes(), c.options);
             ASSERT_EQ(result.status, 0);
             const std::vector<ShownTrack> tracks = read_tab(result.out);
             ASSERT_EQ(tracks.size(), 1U);
@@ -340,7 +332,7 @@ TEST(PlayableFingering, LaysTracksOutInTheNearestFretsColumnsBarsAndLines)
     files.push_back(midiwriter::synthetic_file(4000, 3, 7));
     files.push_back(midiwriter::synthetic_file(900, 1, 8));
     for (std::uint32_t seed = 11; seed <= 13; ++seed)
-        files.push_back(one_track(random_track(seed, 300).track).bytes());
+        files.push_back(testing::single(random_track(seed, 300).track).bytes());
     {
         // A track without notes, one note, and notes with marks between other events.
         File file;
@@ -378,7 +370,7 @@ std::vector<std::string> traces_and_blocks(const std::string& out)
 
 TEST(PlayableFingering, TracesEachNoteAsTheNearestFretDoes)
 {
-    const Bytes file = one_track(random_track(21, 60).track).bytes();
+    const Bytes file = testing::single(random_track(21, 60).track).bytes();
     const CliResult nearest = run_nearest(file, {"-d", "-c", "10"});
     const CliResult playable = run_playable(file, {"-d", "-c", "10"});
     EXPECT_EQ(playable.status, 0);
@@ -507,7 +499,7 @@ TEST(PlayableFingering, GoldenCasesBesideTheNearestFret)
 {
     for (const GoldenCase& c : golden_cases()) {
         SCOPED_TRACE(c.what);
-        const Bytes file = one_track(c.track).bytes();
+        const Bytes file = testing::single(c.track).bytes();
         const CliResult nearest = run_nearest(file, c.options);
         const CliResult playable = run_playable(file, c.options);
         EXPECT_EQ(nearest.status, 0);

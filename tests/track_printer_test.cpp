@@ -15,6 +15,7 @@
 #include "support/captured_run.h"
 #include "support/expected.h"
 #include "support/run_cli.h"
+#include "support/trace.h"
 #include "tablature/tabline.h"
 #include "tablature/track_printer.h"
 
@@ -55,15 +56,6 @@ const std::string open_e_block = block({"|--" "-0-" "--|", "|V-" "---" "-V|", "|
                                          "|L-" "---" "-L|", "|M-" "---" "-M|", "|--" "---" "--|"});
 // clang-format on
 
-File one_track_file(const Track& track, std::uint16_t division = 96)
-{
-    File file;
-    file.format = 0;
-    file.division = division;
-    file.tracks.push_back(track);
-    return file;
-}
-
 TEST(PrintTrack, WorkedExampleAsTheWholeOutput)
 {
     // A 0, B 96, C 0, D 96, E 192, F 384, G 1000 with A..G = 60 64 67 69 71 72 74.
@@ -77,7 +69,7 @@ TEST(PrintTrack, WorkedExampleAsTheWholeOutput)
         .note_on(1000, 1, 74)
         .end_of_track();
     TempDir dir;
-    const auto result = run_cli({dir.write("song.mid", one_track_file(track).bytes())});
+    const auto result = run_cli({dir.write("song.mid", testing::single(track).bytes())});
     EXPECT_EQ(result.status, 0);
     // clang-format off
     EXPECT_EQ(result.out, banner + summary(single, 1, 0) + "Track 1:\n" +
@@ -108,7 +100,7 @@ TEST(PrintTrack, EveryKindOfCellWithAllExtraLines)
         .chord(96, 16, {58, 61, 65, 69})
         .end_of_track();
     TempDir dir;
-    const auto result = run_cli({"-l", "-s", "-h", dir.write("song.mid", one_track_file(track).bytes())});
+    const auto result = run_cli({"-l", "-s", "-h", dir.write("song.mid", testing::single(track).bytes())});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out,
               banner + summary(single, 1, 0) + "Track 1:\n" +
@@ -207,7 +199,7 @@ std::vector<PrinterCase> printer_cases()
         Track track;
         track.note_on(500, 1, 76).note_on(0, 1, 71).note_on(0, 1, 67).note_on(268, 1, 62).end_of_track();
         // clang-format off
-        cases.push_back({"notes at dt 0 share the first note's column", {}, one_track_file(track),
+        cases.push_back({"notes at dt 0 share the first note's column", {}, testing::single(track),
                          summary(single, 1, 0) + "Track 1:\n" +
                              block({"|--" "-0-" "| |" "---" "--|",
                                     "|V-" "-0-" "| |" "---" "-V|",
@@ -222,7 +214,7 @@ std::vector<PrinterCase> printer_cases()
         Track track;
         track.note_on(0, 1, 76).note_on(3940, 1, 71).note_on(284, 1, 67).end_of_track();
         // clang-format off
-        cases.push_back({"a rest of ten bars gives one bar column", {}, one_track_file(track),
+        cases.push_back({"a rest of ten bars gives one bar column", {}, testing::single(track),
                          summary(single, 1, 0) + "Track 1:\n" +
                              block({"|--" "-0-" "| |" "---" "| |" "---" "--|",
                                     "|V-" "---" "| |" "-0-" "| |" "---" "-V|",
@@ -238,7 +230,7 @@ std::vector<PrinterCase> printer_cases()
         Track track = repeated(88, 9);
         track.note_on(10, 1, 64).end_of_track();
         // clang-format off
-        cases.push_back({"the tenth note opens a new line", {"-c", "10"}, one_track_file(track),
+        cases.push_back({"the tenth note opens a new line", {"-c", "10"}, testing::single(track),
                          summary(single, 1, 0) + "Track 1:\n" +
                              block({"|--" + times("-12", 9), "|V-" + times("---", 9), "|E-" + times("---", 9),
                                     "|L-" + times("---", 9), "|M-" + times("---", 9), "|--" + times("---", 9)}) +
@@ -251,7 +243,7 @@ std::vector<PrinterCase> printer_cases()
         track.note_on(314, 1, 71).end_of_track();
         // clang-format off
         cases.push_back({"a bar after the second-to-last column closes the line", {"-c", "10"},
-                         one_track_file(track),
+                         testing::single(track),
                          summary(single, 1, 0) + "Track 1:\n" +
                              block({"|--" + times("-0-", 8) + "--|", "|V-" + times("---", 8) + "--|",
                                     "|E-" + times("---", 8) + "--|", "|L-" + times("---", 8) + "--|",
@@ -266,7 +258,7 @@ std::vector<PrinterCase> printer_cases()
         Track track = repeated(76, 9);
         track.note_on(304, 1, 71).note_on(383, 1, 67).note_on(1, 1, 62).end_of_track();
         // clang-format off
-        cases.push_back({"a bar after the last column is not drawn", {"-c", "10"}, one_track_file(track),
+        cases.push_back({"a bar after the last column is not drawn", {"-c", "10"}, testing::single(track),
                          summary(single, 1, 0) + "Track 1:\n" + full_line_of_e +
                              block({"---" "---" "| |" "---" "--|",
                                     "-0-" "---" "| |" "---" "-V|",
@@ -281,7 +273,7 @@ std::vector<PrinterCase> printer_cases()
         track.end_of_track();
         cases.push_back({"the closing margin alone on the last line",
                          {"-c", "10"},
-                         one_track_file(track),
+                         testing::single(track),
                          summary(single, 1, 0) + "Track 1:\n" + full_line_of_e +
                              block({"--|", "-V|", "-E|", "-L|", "-M|", "--|"})});
     }
@@ -289,7 +281,7 @@ std::vector<PrinterCase> printer_cases()
         Track track;
         track.note_on(0, 3, 76).control(0, 3, 7, 100).note_on(384, 12, 71).program(0, 12, 5).end_of_track();
         // clang-format off
-        cases.push_back({"a bar column shows the mark of the note after it", {"-l", "-s"}, one_track_file(track),
+        cases.push_back({"a bar column shows the mark of the note after it", {"-l", "-s"}, testing::single(track),
                          summary(single, 1, 0) + "Track 1:\n" +
                              block({"|--" "-0-" "| |" "---" "--|",
                                     "|V-" "---" "| |" "-0-" "-V|",
@@ -330,7 +322,7 @@ std::vector<PrinterCase> printer_cases()
         Track track;
         track.note_on(0, 1, 76).note_on(5000, 1, 71).note_on(0, 1, 67).note_on(100000, 1, 62).end_of_track();
         // clang-format off
-        cases.push_back({"division 0 draws no bar columns", {}, one_track_file(track, 0),
+        cases.push_back({"division 0 draws no bar columns", {}, testing::single(track, 0),
                          summary(single, 1, 0) + "Track 1:\n" +
                              block({"|--" "-0-" "---" "---" "--|",
                                     "|V-" "---" "-0-" "---" "-V|",

@@ -70,10 +70,11 @@ std::string full_trace(const midiwriter::File& file, const std::vector<Expected>
     return debug_output(lines);
 }
 
-midiwriter::File single(const midiwriter::Track& track)
+midiwriter::File single(const midiwriter::Track& track, std::uint16_t division)
 {
     midiwriter::File file;
     file.format = 0;
+    file.division = division;
     file.tracks.push_back(track);
     return file;
 }

@@ -46,8 +46,8 @@ std::string debug_failure(const Lines& traces, const std::string& message);
 // The whole output of a `-d -p` run that reads every track of `file`.
 std::string full_trace(const midiwriter::File& file, const std::vector<Expected>& tracks);
 
-// A format 0 file that holds `track` alone.
-midiwriter::File single(const midiwriter::Track& track);
+// A format 0 file that holds `track` alone, `division` ticks a quarter note.
+midiwriter::File single(const midiwriter::Track& track, std::uint16_t division = 96);
 
 // Runs in process with `options`, then a file name, on `bytes` in memory.
 CliResult run_file(const midiwriter::Bytes& bytes, std::vector<std::string> options);
