@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "tablature/column_layout.h"
 #include "tablature/hand_moves.h"
@@ -285,12 +286,16 @@ ColumnChoices choices_of(PlayableState& playable, const StringVectors& strings, 
         }
         return {lone.choices, lone.positions_id};
     }
-    KeptChoices& slot = playable.choices[hash_of(column.key) & (playable.choices.size() - 1)];
-    if (slot.key != column.key || slot.choices == 0) {
+    // Two slots a key: the one met last first, so that two keys of one hash
+    // met in turn do not push each other out.
+    KeptChoices* const pair = &playable.choices[hash_of(column.key) & (playable.choices.size() - 2)];
+    if (pair[0].key == column.key && pair[0].choices != 0) return {pair[0].choices, pair[0].positions_id};
+    if (pair[1].key != column.key || pair[1].choices == 0) {
         const std::uint32_t choices = Search(column.key, playable, strings).choices();
-        slot = {column.key, choices, number_positions(playable, choices)};
+        pair[1] = {column.key, choices, number_positions(playable, choices)};
     }
-    return {slot.choices, slot.positions_id};
+    std::swap(pair[0], pair[1]);
+    return {pair[0].choices, pair[0].positions_id};
 }
 
 // The fingering the plan gave a column: `planned` holds its rank and position.
@@ -308,10 +313,13 @@ StringFrets fingering_of(PlayableState& playable, const StringVectors& strings, 
         return lone.fingerings[position];
     }
     const std::uint64_t hash = hash_of(column.key) + position * 0x9E3779B97F4A7C15ULL;
-    KeptFingering& slot = playable.fingerings[(hash ^ (hash >> 29)) & (playable.fingerings.size() - 1)];
-    if (slot.key != column.key || slot.position != position)
-        slot = {column.key, position, Search(column.key, playable, strings).fingering(rank, position)};
-    return slot.frets;
+    // Two slots a key and position, as for the choices.
+    KeptFingering* const pair = &playable.fingerings[(hash ^ (hash >> 29)) & (playable.fingerings.size() - 2)];
+    if (pair[0].key == column.key && pair[0].position == position) return pair[0].frets;
+    if (pair[1].key != column.key || pair[1].position != position)
+        pair[1] = {column.key, position, Search(column.key, playable, strings).fingering(rank, position)};
+    std::swap(pair[0], pair[1]);
+    return pair[0].frets;
 }
 
 bool needs_hand(std::uint32_t choices) { return (choices & open_bit) == 0; }
