@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "tablature/column_layout.h"
 #include "tablature/hand_moves.h"
@@ -18,12 +19,23 @@ constexpr std::size_t string_count = 6;
 constexpr int hand_span = 4; // the fretted notes of a column lie within four frets
 constexpr std::size_t positions = hand_positions;
 
-// What a column's plan holds instead of a position: open strings alone, or nothing, play it.
-constexpr std::uint16_t no_position = 0xFFFF;
-// The number of a set of positions that got none: the run met too many.
+// What a column's plan holds when no string plays any of its notes.
+constexpr std::uint16_t no_fingering = 0xFFFF;
+// The number of a set of choices that got none: the run met too many.
 constexpr std::uint16_t unnumbered_positions = 0xFFFE;
 // The position under which the open-strings fingering of a set is kept.
 constexpr std::uint8_t open_position = positions;
+
+// Once planned, a column that strings play holds its rank and the hand's
+// position (or open_position), so that printing it needs no survey again.
+constexpr int planned_rank_shift = 5;
+constexpr std::uint16_t planned_position_bits = (1U << planned_rank_shift) - 1;
+constexpr std::uint8_t position_pending = open_position + 1; // the way back has yet to reach it
+
+std::uint16_t planned_column(std::uint32_t rank, std::uint32_t position)
+{
+    return static_cast<std::uint16_t>(rank << planned_rank_shift | position);
+}
 
 constexpr std::uint32_t open_bit = 1U << positions;
 constexpr std::uint32_t position_bits = open_bit - 1;
@@ -246,16 +258,16 @@ struct ColumnNotes {
     bool all_below = true;
 };
 
-// The number of a set of positions, given the first time the run meets it.
+// The number of a set of choices (positions, open strings and rank), given
+// the first time the run meets it.
 std::uint16_t number_positions(PlayableState& playable, std::uint32_t choices)
 {
-    const std::uint32_t positions_and_open = choices & (position_bits | open_bit);
-    const auto found = playable.id_of_positions.find(positions_and_open);
+    const auto found = playable.id_of_positions.find(choices);
     if (found != playable.id_of_positions.end()) return found->second;
     if (playable.positions_by_id.size() >= unnumbered_positions) return unnumbered_positions;
     const auto id = static_cast<std::uint16_t>(playable.positions_by_id.size());
-    playable.positions_by_id.push_back(positions_and_open);
-    playable.id_of_positions.emplace(positions_and_open, id);
+    playable.positions_by_id.push_back(choices);
+    playable.id_of_positions.emplace(choices, id);
     return id;
 }
 
@@ -274,33 +286,40 @@ ColumnChoices choices_of(PlayableState& playable, const StringVectors& strings, 
         }
         return {lone.choices, lone.positions_id};
     }
-    KeptChoices& slot = playable.choices[hash_of(column.key) & (playable.choices.size() - 1)];
-    if (slot.key != column.key || slot.choices == 0) {
+    // Two slots a key: the one met last first, so that two keys of one hash
+    // met in turn do not push each other out.
+    KeptChoices* const pair = &playable.choices[hash_of(column.key) & (playable.choices.size() - 2)];
+    if (pair[0].key == column.key && pair[0].choices != 0) return {pair[0].choices, pair[0].positions_id};
+    if (pair[1].key != column.key || pair[1].choices == 0) {
         const std::uint32_t choices = Search(column.key, playable, strings).choices();
-        slot = {column.key, choices, number_positions(playable, choices)};
+        pair[1] = {column.key, choices, number_positions(playable, choices)};
     }
-    return {slot.choices, slot.positions_id};
+    std::swap(pair[0], pair[1]);
+    return {pair[0].choices, pair[0].positions_id};
 }
 
+// The fingering the plan gave a column: `planned` holds its rank and position.
 StringFrets fingering_of(PlayableState& playable, const StringVectors& strings, const ColumnNotes& column,
-                         std::uint8_t position)
+                         std::uint16_t planned)
 {
+    const auto position = static_cast<std::uint8_t>(planned & planned_position_bits);
+    const std::uint32_t rank = static_cast<std::uint32_t>(planned >> planned_rank_shift) << rank_shift;
     if (column.lone != no_pitch) {
         LonePitch& lone = playable.lone[column.lone];
         if (((lone.fingered >> position) & 1U) == 0) {
-            lone.fingerings[position] = Search(column.key, playable, strings)
-                                            .fingering(choices_of(playable, strings, column).choices, position);
+            lone.fingerings[position] = Search(column.key, playable, strings).fingering(rank, position);
             lone.fingered |= 1U << position;
         }
         return lone.fingerings[position];
     }
     const std::uint64_t hash = hash_of(column.key) + position * 0x9E3779B97F4A7C15ULL;
-    KeptFingering& slot = playable.fingerings[(hash ^ (hash >> 29)) & (playable.fingerings.size() - 1)];
-    if (slot.key != column.key || slot.position != position) {
-        const std::uint32_t choices = choices_of(playable, strings, column).choices;
-        slot = {column.key, position, Search(column.key, playable, strings).fingering(choices, position)};
-    }
-    return slot.frets;
+    // Two slots a key and position, as for the choices.
+    KeptFingering* const pair = &playable.fingerings[(hash ^ (hash >> 29)) & (playable.fingerings.size() - 2)];
+    if (pair[0].key == column.key && pair[0].position == position) return pair[0].frets;
+    if (pair[1].key != column.key || pair[1].position != position)
+        pair[1] = {column.key, position, Search(column.key, playable, strings).fingering(rank, position)};
+    std::swap(pair[0], pair[1]);
+    return pair[0].frets;
 }
 
 bool needs_hand(std::uint32_t choices) { return (choices & open_bit) == 0; }
@@ -331,7 +350,7 @@ void walk_columns(const PlayableState& playable, NoteStore::const_iterator it, N
     }
 }
 
-// Forward over the track: the number of the positions each column allows
+// Forward over the track: the number of the choices each column allows
 // into the plan, and the hand's costs after the last column, with a
 // checkpoint every segment_columns columns.
 void plan_forward(PlayableState& playable, const StringVectors& strings, const NoteStore& notes, HandCosts& costs)
@@ -344,14 +363,12 @@ void plan_forward(PlayableState& playable, const StringVectors& strings, const N
     walk_columns(playable, notes.begin(), notes.end(), SIZE_MAX, [&](const ColumnNotes& column) {
         if (playable.plan.size() % segment_columns == 0)
             playable.checkpoints.push_back({costs, playable.unnumbered.size()});
-        std::uint16_t id = no_position;
+        std::uint16_t id = no_fingering;
         if (!column.key.empty()) {
             const ColumnChoices choices = choices_of(playable, strings, column);
-            if (needs_hand(choices.choices)) {
-                id = choices.positions_id;
-                if (id == unnumbered_positions) playable.unnumbered.push_back(choices.choices);
-                move_hand(costs, choices.choices & position_bits);
-            }
+            id = choices.positions_id;
+            if (id == unnumbered_positions) playable.unnumbered.push_back(choices.choices);
+            if (needs_hand(choices.choices)) move_hand(costs, choices.choices & position_bits);
         }
         playable.plan.push_back(id);
     });
@@ -359,7 +376,8 @@ void plan_forward(PlayableState& playable, const StringVectors& strings, const N
 
 // Backward, a segment at a time from the last: works the costs before each of
 // the segment's columns out again from its checkpoint, then follows the hand
-// back from the position the segment after it started from, into the plan.
+// back from the position the segment after it started from, into the plan
+// beside each column's rank.
 void plan_backward(PlayableState& playable, const HandCosts& final_costs)
 {
     const std::size_t columns = playable.plan.size();
@@ -373,17 +391,21 @@ void plan_backward(PlayableState& playable, const HandCosts& final_costs)
         HandCosts costs = checkpoint.costs;
         std::size_t unnumbered = checkpoint.unnumbered;
         for (std::size_t i = 0; i < count; ++i) {
-            const std::uint16_t id = playable.plan[start + i];
-            if (id == no_position) continue;
-            const std::uint32_t allowed =
-                id == unnumbered_positions ? playable.unnumbered[unnumbered++] : playable.positions_by_id[id];
+            std::uint16_t& planned = playable.plan[start + i];
+            if (planned == no_fingering) continue;
+            const std::uint32_t choices = planned == unnumbered_positions ? playable.unnumbered[unnumbered++]
+                                                                          : playable.positions_by_id[planned];
+            const bool hand = needs_hand(choices);
+            planned = planned_column(choices >> rank_shift, hand ? position_pending : open_position);
+            if (!hand) continue;
             std::copy(costs.begin(), costs.end(), &playable.segment_costs[i * positions]);
-            move_hand(costs, allowed & position_bits);
+            move_hand(costs, choices & position_bits);
         }
         for (std::size_t i = count; i-- > 0;) {
             std::uint16_t& planned = playable.plan[start + i];
-            if (planned == no_position) continue; // the hand is not needed: it stays
-            planned = static_cast<std::uint16_t>(position);
+            // A column open strings play, or none, leaves the hand where it is.
+            if (planned == no_fingering || (planned & planned_position_bits) != position_pending) continue;
+            planned = planned_column(planned >> planned_rank_shift, static_cast<std::uint32_t>(position));
             HandCosts before{};
             const std::uint8_t* const kept = &playable.segment_costs[i * positions];
             std::copy(kept, kept + positions, before.begin());
@@ -403,9 +425,7 @@ std::uint64_t print_columns(PrinterState& printer, PlayableState& playable, cons
         StringFrets frets{-1, -1, -1, -1, -1, -1};
         std::int16_t info = column.all_below ? column_label::below_lowest_string : column_label::out_of_reach;
         if (!column.key.empty()) {
-            const std::uint16_t position = playable.plan[index];
-            frets = fingering_of(playable, strings, column,
-                                 position == no_position ? open_position : static_cast<std::uint8_t>(position));
+            frets = fingering_of(playable, strings, column, playable.plan[index]);
             info = column_label::played;
         }
         ++index;

@@ -28,7 +28,7 @@ using StringFrets = std::array<std::int8_t, 6>;
 // What a set of pitches allows, kept by its key (an empty key marks an unused
 // slot): bits 0 to 16, the hand positions 1 to 17 from which the best
 // fingering can be played; bit 17, open strings alone play it; bits 24 to 31,
-// its rank; and the number the run gave those positions.
+// its rank; and the number the run gave those choices.
 struct KeptChoices {
     PitchKey key;
     std::uint32_t choices = 0;
@@ -43,7 +43,7 @@ struct KeptFingering {
 };
 
 // The hand's costs before a column, kept every so many columns of the track,
-// and how many columns before it had positions without a number.
+// and how many columns before it had choices without a number.
 struct PlanCheckpoint {
     std::array<std::uint8_t, 17> costs{};
     std::size_t unnumbered = 0;
@@ -71,15 +71,15 @@ struct PlayableState {
     std::vector<LonePitch> lone;                             // by pitch, for the columns of one distinct pitch
     std::vector<KeptChoices> choices;                        // a table indexed by the key's hash
     std::vector<KeptFingering> fingerings;                   // likewise, by the key and position
-    // Each set of positions the run met, by its number, and the number of each.
+    // Each set of choices the run met, by its number, and the number of each.
     std::vector<std::uint32_t> positions_by_id;
     std::unordered_map<std::uint32_t, std::uint16_t> id_of_positions;
 
     std::vector<PlanCheckpoint> checkpoints;
-    // For each column of the track, the number of the positions it allows,
-    // then the plan's hand position.
+    // For each column of the track, the number of the choices it allows,
+    // then its rank and the plan's hand position.
     std::vector<std::uint16_t> plan;
-    std::vector<std::uint32_t> unnumbered;   // in order, the positions given no number
+    std::vector<std::uint32_t> unnumbered;   // in order, the choices given no number
     std::vector<std::uint8_t> segment_costs; // the costs before each column of a segment
 };
 
