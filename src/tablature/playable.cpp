@@ -290,26 +290,37 @@ struct ColumnChoices {
     std::uint16_t positions_id;
 };
 
-ColumnChoices choices_of(PlayableState& playable, const StringVectors& strings, const ColumnNotes& column)
+// The choices of a lone pitch, worked out the first time it is met.
+[[gnu::noinline]] void survey_lone(PlayableState& playable, const StringVectors& strings, std::uint8_t pitch)
 {
-    if (column.lone != no_pitch) {
-        LonePitch& lone = playable.lone[column.lone];
-        if (lone.choices == 0) {
-            lone.choices = Search(key_of_pitch(column.lone), playable, strings).choices();
-            lone.positions_id = number_positions(playable, lone.choices);
-        }
-        return {lone.choices, lone.positions_id};
-    }
+    LonePitch& lone = playable.lone[pitch];
+    lone.choices = Search(key_of_pitch(pitch), playable, strings).choices();
+    lone.positions_id = number_positions(playable, lone.choices);
+}
+
+[[gnu::noinline]] ColumnChoices chord_choices(PlayableState& playable, const StringVectors& strings,
+                                              const PitchKey& key)
+{
     // Two slots a key: the one met last first, so that two keys of one hash
     // met in turn do not push each other out.
-    KeptChoices* const pair = &playable.choices[hash_of(column.key) & (playable.choices.size() - 2)];
-    if (pair[0].key == column.key && pair[0].choices != 0) return {pair[0].choices, pair[0].positions_id};
-    if (pair[1].key != column.key || pair[1].choices == 0) {
-        const std::uint32_t choices = Search(column.key, playable, strings).choices();
-        pair[1] = {column.key, choices, number_positions(playable, choices)};
+    KeptChoices* const pair = &playable.choices[hash_of(key) & (playable.choices.size() - 2)];
+    if (pair[0].key == key && pair[0].choices != 0) return {pair[0].choices, pair[0].positions_id};
+    if (pair[1].key != key || pair[1].choices == 0) {
+        const std::uint32_t choices = Search(key, playable, strings).choices();
+        pair[1] = {key, choices, number_positions(playable, choices)};
     }
     std::swap(pair[0], pair[1]);
     return {pair[0].choices, pair[0].positions_id};
+}
+
+// Once a column: the lone pitch's way is kept apart from the chords'.
+[[gnu::always_inline]] inline ColumnChoices choices_of(PlayableState& playable, const StringVectors& strings,
+                                                       const ColumnNotes& column)
+{
+    if (column.lone == no_pitch) return chord_choices(playable, strings, column.key);
+    const LonePitch& lone = playable.lone[column.lone];
+    if (lone.choices == 0) survey_lone(playable, strings, column.lone);
+    return {lone.choices, lone.positions_id};
 }
 
 ShownFingering shown_fingering(const PlayableState& playable, const StringFrets& frets)
@@ -333,48 +344,61 @@ std::size_t string_sounding(const ShownFingering& fingering, std::uint8_t pitch)
     return zeros == 0 ? string_count : static_cast<std::size_t>(std::countr_zero(zeros) / 8);
 }
 
-// The fingering the plan gave a column: `planned` holds its rank and position.
-ShownFingering fingering_of(PlayableState& playable, const StringVectors& strings, const ColumnNotes& column,
-                            std::uint16_t planned)
+// The fingering of a lone pitch from `position` (with `rank` in place),
+// worked out the first time it is needed.
+[[gnu::noinline]] void finger_lone(PlayableState& playable, const StringVectors& strings, std::uint8_t pitch,
+                                   std::uint32_t rank, std::uint8_t position)
 {
-    const auto position = static_cast<std::uint8_t>(planned & planned_position_bits);
-    const std::uint32_t rank = static_cast<std::uint32_t>(planned >> planned_rank_shift) << rank_shift;
-    if (column.lone != no_pitch) {
-        LonePitch& lone = playable.lone[column.lone];
-        if (((lone.fingered >> position) & 1U) == 0) {
-            lone.fingerings[position] = shown_fingering(
-                playable, Search(key_of_pitch(column.lone), playable, strings).fingering(rank, position));
-            lone.fingered |= 1U << position;
-        }
-        return lone.fingerings[position];
-    }
-    const std::uint64_t hash = hash_of(column.key) + position * 0x9E3779B97F4A7C15ULL;
+    LonePitch& lone = playable.lone[pitch];
+    lone.fingerings[position] =
+        shown_fingering(playable, Search(key_of_pitch(pitch), playable, strings).fingering(rank, position));
+    lone.fingered |= 1U << position;
+}
+
+[[gnu::noinline]] ShownFingering chord_fingering(PlayableState& playable, const StringVectors& strings,
+                                                 const PitchKey& key, std::uint32_t rank, std::uint8_t position)
+{
+    const std::uint64_t hash = hash_of(key) + position * 0x9E3779B97F4A7C15ULL;
     // Two slots a key and position, as for the choices.
     KeptFingering* const pair = &playable.fingerings[(hash ^ (hash >> 29)) & (playable.fingerings.size() - 2)];
-    if (pair[0].key != column.key || pair[0].position != position) {
-        if (pair[1].key != column.key || pair[1].position != position)
-            pair[1] = {column.key, position, Search(column.key, playable, strings).fingering(rank, position)};
+    if (pair[0].key != key || pair[0].position != position) {
+        if (pair[1].key != key || pair[1].position != position)
+            pair[1] = {key, position, Search(key, playable, strings).fingering(rank, position)};
         std::swap(pair[0], pair[1]);
     }
     return shown_fingering(playable, pair[0].frets);
 }
 
+// The fingering the plan gave a column: `planned` holds its rank and position.
+[[gnu::always_inline]] inline ShownFingering fingering_of(PlayableState& playable, const StringVectors& strings,
+                                                          const ColumnNotes& column, std::uint16_t planned)
+{
+    const auto position = static_cast<std::uint8_t>(planned & planned_position_bits);
+    const std::uint32_t rank = static_cast<std::uint32_t>(planned >> planned_rank_shift) << rank_shift;
+    if (column.lone == no_pitch) return chord_fingering(playable, strings, column.key, rank, position);
+    const LonePitch& lone = playable.lone[column.lone];
+    if (((lone.fingered >> position) & 1U) == 0) finger_lone(playable, strings, column.lone, rank, position);
+    return lone.fingerings[position];
+}
+
 bool needs_hand(std::uint32_t choices) { return (choices & open_bit) == 0; }
 
-// Reads a column: the note at `it` and those after it with no time between,
-// as print_track lays them out; `it` moves past them.
-ColumnNotes read_column(const PlayableState& playable, NoteStore::const_iterator& it, NoteStore::const_iterator end)
+// A column of one note.
+[[gnu::always_inline]] inline ColumnNotes lone_column(std::uint8_t pitch)
 {
-    const std::uint8_t first = playable.note_pitch[(*it).note];
-    ++it;
-    ColumnNotes column{1, {}, first < pitch_below_strings ? first : no_pitch, first == pitch_below_strings};
-    stored_note note{};
-    // Most columns hold one note, which needs no set of pitches.
-    if (it == end || (note = *it).dt != 0) return column;
+    return {1, {}, pitch < pitch_below_strings ? pitch : no_pitch, pitch == pitch_below_strings};
+}
+
+// A column of more notes: the first one's pitch, then the notes from `it`
+// on with no time before them; `it` moves past them.
+[[gnu::noinline]] ColumnNotes chord_column(const PlayableState& playable, std::uint8_t first,
+                                           NoteStore::const_iterator& it, NoteStore::const_iterator end)
+{
+    ColumnNotes column = lone_column(first);
     if (column.lone != no_pitch) add_pitch(column.key, column.lone);
     bool several = false;
     do {
-        const std::uint8_t pitch = playable.note_pitch[note.note];
+        const std::uint8_t pitch = playable.note_pitch[(*it).note];
         if (pitch < pitch_below_strings) {
             add_pitch(column.key, pitch);
             several = several || (column.lone != no_pitch && column.lone != pitch);
@@ -383,17 +407,26 @@ ColumnNotes read_column(const PlayableState& playable, NoteStore::const_iterator
         if (pitch != pitch_below_strings) column.all_below = false;
         ++column.notes;
         ++it;
-    } while (it != end && (note = *it).dt == 0);
+    } while (it != end && (*it).dt == 0);
     if (several) column.lone = no_pitch;
     return column;
 }
 
-// Calls visit for each column of the track.
+// Calls visit for each column of the track: a note and the notes after it
+// with no time between, as print_track lays them out.
 template <typename Visit>
-void walk_columns(const PlayableState& playable, const NoteStore& notes, Visit visit)
+[[gnu::always_inline]] inline void walk_columns(const PlayableState& playable, const NoteStore& notes, Visit visit)
 {
     const NoteStore::const_iterator end = notes.end();
-    for (NoteStore::const_iterator it = notes.begin(); it != end;) visit(read_column(playable, it, end));
+    for (NoteStore::const_iterator it = notes.begin(); it != end;) {
+        const std::uint8_t first = playable.note_pitch[(*it).note];
+        ++it;
+        // Most columns hold one note, which needs no set of pitches.
+        if (it == end || (*it).dt != 0)
+            visit(lone_column(first));
+        else
+            visit(chord_column(playable, first, it, end));
+    }
 }
 
 // Forward over the track: the number of the choices each column allows
@@ -406,18 +439,19 @@ void plan_forward(PlayableState& playable, const StringVectors& strings, const N
     playable.plan.clear();
     playable.plan.reserve(notes.size()); // a column has a note at least
     playable.unnumbered.clear();
-    walk_columns(playable, notes, [&](const ColumnNotes& column) {
-        if (playable.plan.size() % segment_columns == 0)
-            playable.checkpoints.push_back({costs, playable.unnumbered.size()});
-        std::uint16_t id = no_fingering;
-        if (shown(column)) {
-            const ColumnChoices choices = choices_of(playable, strings, column);
-            id = choices.positions_id;
-            if (id == unnumbered_positions) playable.unnumbered.push_back(choices.choices);
-            if (needs_hand(choices.choices)) move_hand(costs, choices.choices & position_bits);
-        }
-        playable.plan.push_back(id);
-    });
+    walk_columns(
+        playable, notes, [&](const ColumnNotes& column) __attribute__((always_inline)) {
+            if (playable.plan.size() % segment_columns == 0)
+                playable.checkpoints.push_back({costs, playable.unnumbered.size()});
+            std::uint16_t id = no_fingering;
+            if (shown(column)) {
+                const ColumnChoices choices = choices_of(playable, strings, column);
+                id = choices.positions_id;
+                if (id == unnumbered_positions) playable.unnumbered.push_back(choices.choices);
+                if (needs_hand(choices.choices)) move_hand(costs, choices.choices & position_bits);
+            }
+            playable.plan.push_back(id);
+        });
 }
 
 // Backward, a segment at a time from the last: works the costs before each of
@@ -468,33 +502,35 @@ std::uint64_t print_columns(PrinterState& printer, PlayableState& playable, cons
     std::uint64_t missing = 0;
     std::size_t index = 0;
     NoteStore::const_iterator it = notes.begin(); // the next note to print
-    walk_columns(playable, notes, [&](const ColumnNotes& column) {
-        ShownFingering fingering{{-1, -1, -1, -1, -1, -1}};
-        std::int16_t info = column.all_below ? column_label::below_lowest_string : column_label::out_of_reach;
-        if (shown(column)) {
-            fingering = fingering_of(playable, strings, column, playable.plan[index]);
-            info = column_label::played;
-        }
-        ++index;
-        for (std::size_t n = 0; n < column.notes; ++n, ++it) {
-            const stored_note note = *it;
-            layout::lay_out_note(printer, settings, strings, console, division, note.note, note.channel, note.special,
-                                 note.dt, [&](TAB_NODE& tn) {
-                                     tn.special = static_cast<std::int16_t>(static_cast<signed char>(note.special));
-                                     tn.info = info;
-                                     const std::uint8_t pitch = playable.note_pitch[note.note];
-                                     const std::size_t st = pitch < pitch_below_strings
-                                                                ? string_sounding(fingering, pitch)
-                                                                : string_count;
-                                     if (st == string_count) {
-                                         ++missing;
-                                         return;
-                                     }
-                                     tn.frets[st] = fingering.frets[st];
-                                     tn.channel = note.channel;
-                                 });
-        }
-    });
+    walk_columns(
+        playable, notes, [&](const ColumnNotes& column) __attribute__((always_inline)) {
+            ShownFingering fingering{{-1, -1, -1, -1, -1, -1}};
+            std::int16_t info = column.all_below ? column_label::below_lowest_string : column_label::out_of_reach;
+            if (shown(column)) {
+                fingering = fingering_of(playable, strings, column, playable.plan[index]);
+                info = column_label::played;
+            }
+            ++index;
+            for (std::size_t n = 0; n < column.notes; ++n, ++it) {
+                const stored_note note = *it;
+                layout::lay_out_note(printer, settings, strings, console, division, note.note, note.channel,
+                                     note.special, note.dt, [&](TAB_NODE& tn) {
+                                         tn.special =
+                                             static_cast<std::int16_t>(static_cast<signed char>(note.special));
+                                         tn.info = info;
+                                         const std::uint8_t pitch = playable.note_pitch[note.note];
+                                         const std::size_t st = pitch < pitch_below_strings
+                                                                    ? string_sounding(fingering, pitch)
+                                                                    : string_count;
+                                         if (st == string_count) {
+                                             ++missing;
+                                             return;
+                                         }
+                                         tn.frets[st] = fingering.frets[st];
+                                         tn.channel = note.channel;
+                                     });
+            }
+        });
     return missing;
 }
 
