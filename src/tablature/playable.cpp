@@ -106,7 +106,7 @@ class Search {
 public:
     Search(const PitchKey& key, const PlayableState& playable, const StringVectors& strings)
     {
-        std::array<std::uint8_t, playable_pitches> pitches{};
+        std::array<std::uint8_t, playable_pitches> pitches; // only the first `count` are read
         std::size_t count = 0;
         for (std::size_t word = 0; word < key.bits.size(); ++word) {
             for (std::uint64_t bits = key.bits[word]; bits != 0; bits &= bits - 1)
@@ -232,7 +232,8 @@ private:
         return find(st + 1, placed, highest, lowest);
     }
 
-    std::array<std::array<Option, highest_fret + 1>, string_count> options_{};
+    // Only the first option_count_[st] of a string are read: left unfilled, as a search starts often.
+    std::array<std::array<Option, highest_fret + 1>, string_count> options_;
     std::array<std::size_t, string_count> option_count_{};
     int distinct_ = 0;
     std::uint8_t lowest_ = 0;
