@@ -462,7 +462,7 @@ void plan_forward(PlayableState& playable, const StringVectors& strings, const N
 void plan_backward(PlayableState& playable, const HandCosts& final_costs)
 {
     const std::size_t columns = playable.plan.size();
-    playable.segment_costs.resize(segment_columns * positions);
+    playable.segment_costs.resize(segment_columns);
     std::size_t position = static_cast<std::size_t>(std::min_element(final_costs.begin(), final_costs.end()) -
                                                     final_costs.begin()); // the lowest cheapest
     for (std::size_t segment = playable.checkpoints.size(); segment-- > 0;) {
@@ -479,7 +479,7 @@ void plan_backward(PlayableState& playable, const HandCosts& final_costs)
             const bool hand = needs_hand(choices);
             planned = planned_column(choices >> rank_shift, hand ? position_pending : open_position);
             if (!hand) continue;
-            std::copy(costs.begin(), costs.end(), &playable.segment_costs[i * positions]);
+            playable.segment_costs[i] = costs;
             move_hand(costs, choices & position_bits);
         }
         for (std::size_t i = count; i-- > 0;) {
@@ -487,10 +487,7 @@ void plan_backward(PlayableState& playable, const HandCosts& final_costs)
             // A column open strings play, or none, leaves the hand where it is.
             if (planned == no_fingering || (planned & planned_position_bits) != position_pending) continue;
             planned = planned_column(planned >> planned_rank_shift, static_cast<std::uint32_t>(position));
-            HandCosts before{};
-            const std::uint8_t* const kept = &playable.segment_costs[i * positions];
-            std::copy(kept, kept + positions, before.begin());
-            position = hand_source(before, position);
+            position = hand_source(playable.segment_costs[i], position);
         }
     }
 }

@@ -88,8 +88,8 @@ struct PlayableState {
     // For each column of the track, the number of the choices it allows,
     // then its rank and the plan's hand position.
     std::vector<std::uint16_t> plan;
-    std::vector<std::uint32_t> unnumbered;   // in order, the choices given no number
-    std::vector<std::uint8_t> segment_costs; // the costs before each column of a segment
+    std::vector<std::uint32_t> unnumbered;                   // in order, the choices given no number
+    std::vector<std::array<std::uint8_t, 17>> segment_costs; // the costs before each column of a segment
 };
 
 } // namespace fretscribe
