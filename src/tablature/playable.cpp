@@ -299,6 +299,7 @@ struct ColumnChoices {
     lone.positions_id = number_positions(playable, lone.choices);
 }
 
+// The choices of a chord's set of pitches, kept by its key.
 [[gnu::noinline]] ColumnChoices chord_choices(PlayableState& playable, const StringVectors& strings,
                                               const PitchKey& key)
 {
@@ -324,6 +325,7 @@ struct ColumnChoices {
     return {lone.choices, lone.positions_id};
 }
 
+// The frets as printing uses them, each string's pitch beside them.
 ShownFingering shown_fingering(const PlayableState& playable, const StringFrets& frets)
 {
     std::uint64_t pitches = 0;
@@ -356,6 +358,7 @@ std::size_t string_sounding(const ShownFingering& fingering, std::uint8_t pitch)
     lone.fingered |= 1U << position;
 }
 
+// A chord's fingering from `position`, kept by its key and the position.
 [[gnu::noinline]] ShownFingering chord_fingering(PlayableState& playable, const StringVectors& strings,
                                                  const PitchKey& key, std::uint32_t rank, std::uint8_t position)
 {
@@ -414,7 +417,8 @@ bool needs_hand(std::uint32_t choices) { return (choices & open_bit) == 0; }
 }
 
 // Calls visit for each column of the track: a note and the notes after it
-// with no time between, as print_track lays them out.
+// with no time between, as print_track lays them out. The callers mark their
+// visit always_inline: run once a column, a call would cost more than its work.
 template <typename Visit>
 [[gnu::always_inline]] inline void walk_columns(const PlayableState& playable, const NoteStore& notes, Visit visit)
 {
