@@ -59,6 +59,12 @@ void prepare(PlayableState& playable, const Settings& settings, const StringVect
     count = static_cast<std::size_t>(std::unique(all.begin(), all.end()) - all.begin());
     for (std::size_t i = 0; i < count; ++i) playable.pitch_note[i] = static_cast<std::int16_t>(all[i]);
     playable.lone.assign(count, LonePitch{});
+    const auto end = all.begin() + static_cast<std::ptrdiff_t>(count);
+    for (std::size_t st = 0; st < string_count; ++st) {
+        for (std::int32_t fret = 0; fret <= highest_fret; ++fret)
+            playable.string_pitch[st][static_cast<std::size_t>(fret)] =
+                static_cast<std::uint8_t>(std::lower_bound(all.begin(), end, open[st] + fret) - all.begin());
+    }
 
     for (std::int32_t note = 0; note < 256; ++note) {
         std::int32_t pitch = note;
@@ -70,7 +76,6 @@ void prepare(PlayableState& playable, const Settings& settings, const StringVect
             entry = pitch_below_strings;
             continue;
         }
-        const auto end = all.begin() + static_cast<std::ptrdiff_t>(count);
         const auto found = std::lower_bound(all.begin(), end, pitch);
         entry = found != end && *found == pitch ? static_cast<std::uint8_t>(found - all.begin()) : pitch_out_of_reach;
     }
@@ -78,6 +83,13 @@ void prepare(PlayableState& playable, const Settings& settings, const StringVect
 }
 
 void add_pitch(PitchKey& key, std::uint8_t pitch) { key.bits[pitch >> 6] |= std::uint64_t{1} << (pitch & 63); }
+
+PitchKey key_of_pitch(std::uint8_t pitch)
+{
+    PitchKey key;
+    add_pitch(key, pitch);
+    return key;
+}
 
 std::uint64_t hash_of(const PitchKey& key)
 {
@@ -94,7 +106,7 @@ class Search {
 public:
     Search(const PitchKey& key, const PlayableState& playable, const StringVectors& strings)
     {
-        std::array<std::uint8_t, playable_pitches> pitches{};
+        std::array<std::uint8_t, playable_pitches> pitches; // only the first `count` are read
         std::size_t count = 0;
         for (std::size_t word = 0; word < key.bits.size(); ++word) {
             for (std::uint64_t bits = key.bits[word]; bits != 0; bits &= bits - 1)
@@ -220,7 +232,8 @@ private:
         return find(st + 1, placed, highest, lowest);
     }
 
-    std::array<std::array<Option, highest_fret + 1>, string_count> options_{};
+    // Only the first option_count_[st] of a string are read: left unfilled, as a search starts often.
+    std::array<std::array<Option, highest_fret + 1>, string_count> options_;
     std::array<std::size_t, string_count> option_count_{};
     int distinct_ = 0;
     std::uint8_t lowest_ = 0;
@@ -245,18 +258,20 @@ void size_tables(PlayableState& playable, std::size_t notes)
     playable.fingerings.assign(size, KeptFingering{});
 }
 
-// One column's notes: the first, how many, the pitches they can be shown at,
-// the pitch when only one is (else no_pitch), and whether every note lay
-// below the lowest string.
+// One column's notes: how many, the pitches they can be shown at (left
+// empty for a lone note), the pitch when only one is (else no_pitch), and
+// whether every note lay below the lowest string.
 constexpr std::uint8_t no_pitch = 0xFF;
 
 struct ColumnNotes {
-    NoteStore::const_iterator first;
     std::size_t notes = 0;
     PitchKey key;
     std::uint8_t lone = no_pitch;
     bool all_below = true;
 };
+
+// Some string can play a note of the column.
+bool shown(const ColumnNotes& column) { return column.lone != no_pitch || !column.key.empty(); }
 
 // The number of a set of choices (positions, open strings and rank), given
 // the first time the run meets it.
@@ -276,77 +291,146 @@ struct ColumnChoices {
     std::uint16_t positions_id;
 };
 
-ColumnChoices choices_of(PlayableState& playable, const StringVectors& strings, const ColumnNotes& column)
+// The choices of a lone pitch, worked out the first time it is met.
+[[gnu::noinline]] void survey_lone(PlayableState& playable, const StringVectors& strings, std::uint8_t pitch)
 {
-    if (column.lone != no_pitch) {
-        LonePitch& lone = playable.lone[column.lone];
-        if (lone.choices == 0) {
-            lone.choices = Search(column.key, playable, strings).choices();
-            lone.positions_id = number_positions(playable, lone.choices);
-        }
-        return {lone.choices, lone.positions_id};
-    }
+    LonePitch& lone = playable.lone[pitch];
+    lone.choices = Search(key_of_pitch(pitch), playable, strings).choices();
+    lone.positions_id = number_positions(playable, lone.choices);
+}
+
+// The choices of a chord's set of pitches, kept by its key.
+[[gnu::noinline]] ColumnChoices chord_choices(PlayableState& playable, const StringVectors& strings,
+                                              const PitchKey& key)
+{
     // Two slots a key: the one met last first, so that two keys of one hash
     // met in turn do not push each other out.
-    KeptChoices* const pair = &playable.choices[hash_of(column.key) & (playable.choices.size() - 2)];
-    if (pair[0].key == column.key && pair[0].choices != 0) return {pair[0].choices, pair[0].positions_id};
-    if (pair[1].key != column.key || pair[1].choices == 0) {
-        const std::uint32_t choices = Search(column.key, playable, strings).choices();
-        pair[1] = {column.key, choices, number_positions(playable, choices)};
+    KeptChoices* const pair = &playable.choices[hash_of(key) & (playable.choices.size() - 2)];
+    if (pair[0].key == key && pair[0].choices != 0) return {pair[0].choices, pair[0].positions_id};
+    if (pair[1].key != key || pair[1].choices == 0) {
+        const std::uint32_t choices = Search(key, playable, strings).choices();
+        pair[1] = {key, choices, number_positions(playable, choices)};
     }
     std::swap(pair[0], pair[1]);
     return {pair[0].choices, pair[0].positions_id};
 }
 
+// Once a column: the lone pitch's way is kept apart from the chords'.
+[[gnu::always_inline]] inline ColumnChoices choices_of(PlayableState& playable, const StringVectors& strings,
+                                                       const ColumnNotes& column)
+{
+    if (column.lone == no_pitch) return chord_choices(playable, strings, column.key);
+    const LonePitch& lone = playable.lone[column.lone];
+    if (lone.choices == 0) survey_lone(playable, strings, column.lone);
+    return {lone.choices, lone.positions_id};
+}
+
+// The frets as printing uses them, each string's pitch beside them.
+ShownFingering shown_fingering(const PlayableState& playable, const StringFrets& frets)
+{
+    std::uint64_t pitches = 0;
+    for (std::size_t st = string_count; st-- > 0;) {
+        const std::int8_t fret = frets[st];
+        pitches = pitches << 8 | (fret < 0 ? no_pitch : playable.string_pitch[st][static_cast<std::size_t>(fret)]);
+    }
+    constexpr std::uint64_t past_the_strings = 0xFFFFULL << 48;
+    return {frets, pitches | past_the_strings};
+}
+
+// The first string that sounds `pitch` in `fingering`, or string_count.
+std::size_t string_sounding(const ShownFingering& fingering, std::uint8_t pitch)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    const std::uint64_t diff = fingering.pitches ^ (pitch * ones);
+    // The top bit of diff's lowest zero byte is set here (those above it may be too).
+    const std::uint64_t zeros = (diff - ones) & ~diff & (ones << 7);
+    return zeros == 0 ? string_count : static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+}
+
+// The fingering of a lone pitch from `position` (with `rank` in place),
+// worked out the first time it is needed.
+[[gnu::noinline]] void finger_lone(PlayableState& playable, const StringVectors& strings, std::uint8_t pitch,
+                                   std::uint32_t rank, std::uint8_t position)
+{
+    LonePitch& lone = playable.lone[pitch];
+    lone.fingerings[position] =
+        shown_fingering(playable, Search(key_of_pitch(pitch), playable, strings).fingering(rank, position));
+    lone.fingered |= 1U << position;
+}
+
+// A chord's fingering from `position`, kept by its key and the position.
+[[gnu::noinline]] ShownFingering chord_fingering(PlayableState& playable, const StringVectors& strings,
+                                                 const PitchKey& key, std::uint32_t rank, std::uint8_t position)
+{
+    const std::uint64_t hash = hash_of(key) + position * 0x9E3779B97F4A7C15ULL;
+    // Two slots a key and position, as for the choices.
+    KeptFingering* const pair = &playable.fingerings[(hash ^ (hash >> 29)) & (playable.fingerings.size() - 2)];
+    if (pair[0].key != key || pair[0].position != position) {
+        if (pair[1].key != key || pair[1].position != position)
+            pair[1] = {key, position, Search(key, playable, strings).fingering(rank, position)};
+        std::swap(pair[0], pair[1]);
+    }
+    return shown_fingering(playable, pair[0].frets);
+}
+
 // The fingering the plan gave a column: `planned` holds its rank and position.
-StringFrets fingering_of(PlayableState& playable, const StringVectors& strings, const ColumnNotes& column,
-                         std::uint16_t planned)
+[[gnu::always_inline]] inline ShownFingering fingering_of(PlayableState& playable, const StringVectors& strings,
+                                                          const ColumnNotes& column, std::uint16_t planned)
 {
     const auto position = static_cast<std::uint8_t>(planned & planned_position_bits);
     const std::uint32_t rank = static_cast<std::uint32_t>(planned >> planned_rank_shift) << rank_shift;
-    if (column.lone != no_pitch) {
-        LonePitch& lone = playable.lone[column.lone];
-        if (((lone.fingered >> position) & 1U) == 0) {
-            lone.fingerings[position] = Search(column.key, playable, strings).fingering(rank, position);
-            lone.fingered |= 1U << position;
-        }
-        return lone.fingerings[position];
-    }
-    const std::uint64_t hash = hash_of(column.key) + position * 0x9E3779B97F4A7C15ULL;
-    // Two slots a key and position, as for the choices.
-    KeptFingering* const pair = &playable.fingerings[(hash ^ (hash >> 29)) & (playable.fingerings.size() - 2)];
-    if (pair[0].key == column.key && pair[0].position == position) return pair[0].frets;
-    if (pair[1].key != column.key || pair[1].position != position)
-        pair[1] = {column.key, position, Search(column.key, playable, strings).fingering(rank, position)};
-    std::swap(pair[0], pair[1]);
-    return pair[0].frets;
+    if (column.lone == no_pitch) return chord_fingering(playable, strings, column.key, rank, position);
+    const LonePitch& lone = playable.lone[column.lone];
+    if (((lone.fingered >> position) & 1U) == 0) finger_lone(playable, strings, column.lone, rank, position);
+    return lone.fingerings[position];
 }
 
 bool needs_hand(std::uint32_t choices) { return (choices & open_bit) == 0; }
 
-// Calls visit for each column from `it` on, at most `limit` of them: a
-// column is a note and the notes after it with no time between, as print_track lays them out.
-template <typename Visit>
-void walk_columns(const PlayableState& playable, NoteStore::const_iterator it, NoteStore::const_iterator end,
-                  std::size_t limit, Visit visit)
+// A column of one note.
+[[gnu::always_inline]] inline ColumnNotes lone_column(std::uint8_t pitch)
 {
-    for (std::size_t n = 0; n < limit && it != end; ++n) {
-        ColumnNotes column{it, 0, {}, no_pitch, true};
-        stored_note note = *it;
-        bool several = false;
-        do {
-            const std::uint8_t pitch = playable.note_pitch[note.note];
-            if (pitch < pitch_below_strings) {
-                add_pitch(column.key, pitch);
-                several = several || (column.lone != no_pitch && column.lone != pitch);
-                column.lone = pitch;
-            }
-            if (pitch != pitch_below_strings) column.all_below = false;
-            ++column.notes;
-            ++it;
-        } while (it != end && (note = *it).dt == 0);
-        if (several) column.lone = no_pitch;
-        visit(column);
+    return {1, {}, pitch < pitch_below_strings ? pitch : no_pitch, pitch == pitch_below_strings};
+}
+
+// A column of more notes: the first one's pitch, then the notes from `it`
+// on with no time before them; `it` moves past them.
+[[gnu::noinline]] ColumnNotes chord_column(const PlayableState& playable, std::uint8_t first,
+                                           NoteStore::const_iterator& it, NoteStore::const_iterator end)
+{
+    ColumnNotes column = lone_column(first);
+    if (column.lone != no_pitch) add_pitch(column.key, column.lone);
+    bool several = false;
+    do {
+        const std::uint8_t pitch = playable.note_pitch[(*it).note];
+        if (pitch < pitch_below_strings) {
+            add_pitch(column.key, pitch);
+            several = several || (column.lone != no_pitch && column.lone != pitch);
+            column.lone = pitch;
+        }
+        if (pitch != pitch_below_strings) column.all_below = false;
+        ++column.notes;
+        ++it;
+    } while (it != end && (*it).dt == 0);
+    if (several) column.lone = no_pitch;
+    return column;
+}
+
+// Calls visit for each column of the track: a note and the notes after it
+// with no time between, as print_track lays them out. The callers mark their
+// visit always_inline: run once a column, a call would cost more than its work.
+template <typename Visit>
+[[gnu::always_inline]] inline void walk_columns(const PlayableState& playable, const NoteStore& notes, Visit visit)
+{
+    const NoteStore::const_iterator end = notes.end();
+    for (NoteStore::const_iterator it = notes.begin(); it != end;) {
+        const std::uint8_t first = playable.note_pitch[(*it).note];
+        ++it;
+        // Most columns hold one note, which needs no set of pitches.
+        if (it == end || (*it).dt != 0)
+            visit(lone_column(first));
+        else
+            visit(chord_column(playable, first, it, end));
     }
 }
 
@@ -360,18 +444,19 @@ void plan_forward(PlayableState& playable, const StringVectors& strings, const N
     playable.plan.clear();
     playable.plan.reserve(notes.size()); // a column has a note at least
     playable.unnumbered.clear();
-    walk_columns(playable, notes.begin(), notes.end(), SIZE_MAX, [&](const ColumnNotes& column) {
-        if (playable.plan.size() % segment_columns == 0)
-            playable.checkpoints.push_back({costs, playable.unnumbered.size()});
-        std::uint16_t id = no_fingering;
-        if (!column.key.empty()) {
-            const ColumnChoices choices = choices_of(playable, strings, column);
-            id = choices.positions_id;
-            if (id == unnumbered_positions) playable.unnumbered.push_back(choices.choices);
-            if (needs_hand(choices.choices)) move_hand(costs, choices.choices & position_bits);
-        }
-        playable.plan.push_back(id);
-    });
+    walk_columns(
+        playable, notes, [&](const ColumnNotes& column) __attribute__((always_inline)) {
+            if (playable.plan.size() % segment_columns == 0)
+                playable.checkpoints.push_back({costs, playable.unnumbered.size()});
+            std::uint16_t id = no_fingering;
+            if (shown(column)) {
+                const ColumnChoices choices = choices_of(playable, strings, column);
+                id = choices.positions_id;
+                if (id == unnumbered_positions) playable.unnumbered.push_back(choices.choices);
+                if (needs_hand(choices.choices)) move_hand(costs, choices.choices & position_bits);
+            }
+            playable.plan.push_back(id);
+        });
 }
 
 // Backward, a segment at a time from the last: works the costs before each of
@@ -381,7 +466,7 @@ void plan_forward(PlayableState& playable, const StringVectors& strings, const N
 void plan_backward(PlayableState& playable, const HandCosts& final_costs)
 {
     const std::size_t columns = playable.plan.size();
-    playable.segment_costs.resize(segment_columns * positions);
+    playable.segment_costs.resize(segment_columns);
     std::size_t position = static_cast<std::size_t>(std::min_element(final_costs.begin(), final_costs.end()) -
                                                     final_costs.begin()); // the lowest cheapest
     for (std::size_t segment = playable.checkpoints.size(); segment-- > 0;) {
@@ -398,7 +483,7 @@ void plan_backward(PlayableState& playable, const HandCosts& final_costs)
             const bool hand = needs_hand(choices);
             planned = planned_column(choices >> rank_shift, hand ? position_pending : open_position);
             if (!hand) continue;
-            std::copy(costs.begin(), costs.end(), &playable.segment_costs[i * positions]);
+            playable.segment_costs[i] = costs;
             move_hand(costs, choices & position_bits);
         }
         for (std::size_t i = count; i-- > 0;) {
@@ -406,10 +491,7 @@ void plan_backward(PlayableState& playable, const HandCosts& final_costs)
             // A column open strings play, or none, leaves the hand where it is.
             if (planned == no_fingering || (planned & planned_position_bits) != position_pending) continue;
             planned = planned_column(planned >> planned_rank_shift, static_cast<std::uint32_t>(position));
-            HandCosts before{};
-            const std::uint8_t* const kept = &playable.segment_costs[i * positions];
-            std::copy(kept, kept + positions, before.begin());
-            position = hand_source(before, position);
+            position = hand_source(playable.segment_costs[i], position);
         }
     }
 }
@@ -421,38 +503,36 @@ std::uint64_t print_columns(PrinterState& printer, PlayableState& playable, cons
 {
     std::uint64_t missing = 0;
     std::size_t index = 0;
-    walk_columns(playable, notes.begin(), notes.end(), SIZE_MAX, [&](const ColumnNotes& column) {
-        StringFrets frets{-1, -1, -1, -1, -1, -1};
-        std::int16_t info = column.all_below ? column_label::below_lowest_string : column_label::out_of_reach;
-        if (!column.key.empty()) {
-            frets = fingering_of(playable, strings, column, playable.plan[index]);
-            info = column_label::played;
-        }
-        ++index;
-        NoteStore::const_iterator it = column.first;
-        for (std::size_t n = 0; n < column.notes; ++n, ++it) {
-            const stored_note note = *it;
-            layout::lay_out_note(printer, settings, strings, console, division, note.note, note.channel, note.special,
-                                 note.dt, [&](TAB_NODE& tn) {
-                                     tn.special = static_cast<std::int16_t>(static_cast<signed char>(note.special));
-                                     tn.info = info;
-                                     const std::uint8_t pitch = playable.note_pitch[note.note];
-                                     if (pitch >= pitch_below_strings) {
-                                         ++missing;
-                                         return;
-                                     }
-                                     const std::int16_t sounding = playable.pitch_note[pitch];
-                                     for (std::size_t st = 0; st < string_count; ++st) {
-                                         if (frets[st] >= 0 && strings.note_vect[st] + frets[st] == sounding) {
-                                             tn.frets[st] = frets[st];
-                                             tn.channel = note.channel;
+    NoteStore::const_iterator it = notes.begin(); // the next note to print
+    walk_columns(
+        playable, notes, [&](const ColumnNotes& column) __attribute__((always_inline)) {
+            ShownFingering fingering{{-1, -1, -1, -1, -1, -1}};
+            std::int16_t info = column.all_below ? column_label::below_lowest_string : column_label::out_of_reach;
+            if (shown(column)) {
+                fingering = fingering_of(playable, strings, column, playable.plan[index]);
+                info = column_label::played;
+            }
+            ++index;
+            for (std::size_t n = 0; n < column.notes; ++n, ++it) {
+                const stored_note note = *it;
+                layout::lay_out_note(printer, settings, strings, console, division, note.note, note.channel,
+                                     note.special, note.dt, [&](TAB_NODE& tn) {
+                                         tn.special =
+                                             static_cast<std::int16_t>(static_cast<signed char>(note.special));
+                                         tn.info = info;
+                                         const std::uint8_t pitch = playable.note_pitch[note.note];
+                                         const std::size_t st = pitch < pitch_below_strings
+                                                                    ? string_sounding(fingering, pitch)
+                                                                    : string_count;
+                                         if (st == string_count) {
+                                             ++missing;
                                              return;
                                          }
-                                     }
-                                     ++missing;
-                                 });
-        }
-    });
+                                         tn.frets[st] = fingering.frets[st];
+                                         tn.channel = note.channel;
+                                     });
+            }
+        });
     return missing;
 }
 

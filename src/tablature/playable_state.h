@@ -25,6 +25,14 @@ struct PitchKey {
 // The frets of the six strings (-1: not played).
 using StringFrets = std::array<std::int8_t, 6>;
 
+// A fingering as printing uses it: the frets, and the pitch each string
+// sounds packed a byte a string (0xFF: none), so that one compare finds the
+// string of a note.
+struct ShownFingering {
+    StringFrets frets{};
+    std::uint64_t pitches = ~std::uint64_t{0};
+};
+
 // What a set of pitches allows, kept by its key (an empty key marks an unused
 // slot): bits 0 to 16, the hand positions 1 to 17 from which the best
 // fingering can be played; bit 17, open strings alone play it; bits 24 to 31,
@@ -54,7 +62,7 @@ struct PlanCheckpoint {
 struct LonePitch {
     std::uint32_t choices = 0;
     std::uint16_t positions_id = 0;
-    std::array<StringFrets, 18> fingerings{};
+    std::array<ShownFingering, 18> fingerings{};
     std::uint32_t fingered = 0; // bit p: fingerings[p] is worked out
 };
 
@@ -68,9 +76,10 @@ struct PlayableState {
     bool prepared = false;
     std::array<std::uint8_t, 256> note_pitch{};              // the pitch a note number is shown at, or a mark above
     std::array<std::int16_t, playable_pitches> pitch_note{}; // the note of each such pitch
-    std::vector<LonePitch> lone;                             // by pitch, for the columns of one distinct pitch
-    std::vector<KeptChoices> choices;                        // a table indexed by the key's hash
-    std::vector<KeptFingering> fingerings;                   // likewise, by the key and position
+    std::array<std::array<std::uint8_t, 22>, 6> string_pitch{}; // the pitch of each string and fret
+    std::vector<LonePitch> lone;                                // by pitch, for the columns of one distinct pitch
+    std::vector<KeptChoices> choices;                           // a table indexed by the key's hash
+    std::vector<KeptFingering> fingerings;                      // likewise, by the key and position
     // Each set of choices the run met, by its number, and the number of each.
     std::vector<std::uint32_t> positions_by_id;
     std::unordered_map<std::uint32_t, std::uint16_t> id_of_positions;
@@ -79,8 +88,8 @@ struct PlayableState {
     // For each column of the track, the number of the choices it allows,
     // then its rank and the plan's hand position.
     std::vector<std::uint16_t> plan;
-    std::vector<std::uint32_t> unnumbered;   // in order, the choices given no number
-    std::vector<std::uint8_t> segment_costs; // the costs before each column of a segment
+    std::vector<std::uint32_t> unnumbered;                   // in order, the choices given no number
+    std::vector<std::array<std::uint8_t, 17>> segment_costs; // the costs before each column of a segment
 };
 
 } // namespace fretscribe
