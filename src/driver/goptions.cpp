@@ -1,5 +1,6 @@
 #include "driver/goptions.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -140,6 +141,17 @@ std::int32_t parse_number(std::string_view text)
     return static_cast<std::int32_t>(value);
 }
 
+std::optional<std::int32_t> parse_digits(std::string_view text, std::int32_t ceiling)
+{
+    if (text.empty()) return std::nullopt;
+    std::int32_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = std::min(value * 10 + (c - '0'), ceiling);
+    }
+    return value;
+}
+
 std::int16_t get_options(Settings& settings, StringVectors& strings, Console& console,
                          const std::vector<std::string>& args)
 {
@@ -162,9 +174,10 @@ std::int16_t get_options(Settings& settings, StringVectors& strings, Console& co
             // "--" alone, an unknown name, a value where none belongs or none where one does: usage.
             const LongArgument split = split_long_option(arg);
             const LongOption* option = find_long_option(split.name);
-            if (option == nullptr || (option->value.empty() && split.value)) usage_error(console, fname);
+            const bool takes_a_value = option != nullptr && !option->value.empty();
+            if (option == nullptr || (!takes_a_value && split.value)) usage_error(console, fname);
             std::string_view value = split.value.value_or("");
-            if (takes_value(arg)) {
+            if (takes_a_value && !split.value) {
                 ++index;
                 --len;
                 if (len == 0) usage_error(console, fname);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,5 +19,9 @@ std::int16_t get_options(Settings& settings, StringVectors& strings, Console& co
 
 // Decimal text to a number the way strtol reads it, saturated to 32 bits.
 std::int32_t parse_number(std::string_view text);
+
+// Decimal digits and nothing else, saturated at `ceiling`; none for an empty
+// text or one with any other character.
+std::optional<std::int32_t> parse_digits(std::string_view text, std::int32_t ceiling);
 
 } // namespace fretscribe

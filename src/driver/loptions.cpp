@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/error.h"
+#include "driver/goptions.h"
 #include "driver/pusage.h"
 #include "driver/reports.h"
 
@@ -23,7 +24,7 @@ constexpr std::array<LongOption, 6> long_options{{
     {"tuning", LongOptionId::tuning, "<list>", "Six open strings, lowest first, e.g. E4,A4,D5,G5,B5,E6"},
 }};
 
-constexpr std::uint32_t last_track_number = 65535;
+constexpr std::int32_t last_track_number = 65535;
 
 [[noreturn]] void bad_value(Console& console, const LongOption& option, std::string_view value, std::string_view why)
 {
@@ -44,16 +45,7 @@ std::vector<std::string_view> split_list(std::string_view list)
 }
 
 // A track number: digits only, saturated just past the last one allowed.
-std::optional<std::uint32_t> track_number(std::string_view text)
-{
-    if (text.empty()) return std::nullopt;
-    std::uint32_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = std::min(value * 10 + static_cast<std::uint32_t>(c - '0'), last_track_number + 1);
-    }
-    return value;
-}
+std::optional<std::int32_t> track_number(std::string_view text) { return parse_digits(text, last_track_number + 1); }
 
 void select_tracks(const LongOption& option, std::string_view list, Settings& settings, Console& console)
 {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "driver/error.h"
+#include "driver/goptions.h"
 #include "music/nadd.h"
 
 namespace fretscribe {
@@ -14,17 +15,8 @@ namespace {
 constexpr std::array<std::string_view, 12> pitch_names{"C",  "C#", "D",  "D#", "E",  "F",
                                                        "F#", "G",  "G#", "A",  "A#", "B"};
 
-// Decimal digits and nothing else, saturated far above any note.
-std::optional<std::int32_t> parse_digits(std::string_view text)
-{
-    if (text.empty()) return std::nullopt;
-    std::int32_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = std::min(value * 10 + (c - '0'), std::int32_t{1} << 20);
-    }
-    return value;
-}
+// Far above any note: a note number or octave saturates there.
+constexpr std::int32_t note_ceiling = std::int32_t{1} << 20;
 
 } // namespace
 
@@ -35,13 +27,13 @@ std::string note_str(std::int16_t note)
 
 std::optional<std::int32_t> parse_note(std::string_view text)
 {
-    if (const auto number = parse_digits(text)) return number;
+    if (const auto number = parse_digits(text, note_ceiling)) return number;
     // Each sharp follows its natural in the table, so from the end the
     // longest name that starts the text comes first: "C#5" is C#, not C.
     for (std::size_t pitch = pitch_names.size(); pitch-- > 0;) {
         const std::string_view name = pitch_names[pitch];
         if (!text.starts_with(name)) continue;
-        const auto octave = parse_digits(text.substr(name.size()));
+        const auto octave = parse_digits(text.substr(name.size()), note_ceiling);
         if (!octave) return std::nullopt;
         return static_cast<std::int32_t>(pitch) + 12 * *octave;
     }
