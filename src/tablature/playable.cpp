@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "tablature/column_layout.h"
+#include "tablature/fingering_search.h"
 #include "tablature/hand_moves.h"
 
 namespace fretscribe {
@@ -16,16 +17,12 @@ namespace fretscribe {
 namespace {
 
 constexpr std::size_t string_count = 6;
-constexpr int hand_span = 4; // the fretted notes of a column lie within four frets
-constexpr std::size_t positions = hand_positions;
+static_assert(fingering_positions == hand_positions);
 
 // What a column's plan holds when no string plays any of its notes.
 constexpr std::uint16_t no_fingering = 0xFFFF;
 // The number of a set of choices that got none: the run met too many.
 constexpr std::uint16_t unnumbered_positions = 0xFFFE;
-// The position under which the open-strings fingering of a set is kept.
-constexpr std::uint8_t open_position = positions;
-
 // Once planned, a column that strings play holds its rank and the hand's
 // position (or open_position), so that printing it needs no survey again.
 constexpr int planned_rank_shift = 5;
@@ -37,50 +34,9 @@ std::uint16_t planned_column(std::uint32_t rank, std::uint32_t position)
     return static_cast<std::uint16_t>(rank << planned_rank_shift | position);
 }
 
-constexpr std::uint32_t open_bit = 1U << positions;
-constexpr std::uint32_t position_bits = open_bit - 1;
-constexpr int rank_shift = 24;
-
 // The plan keeps the hand's costs every so many columns and works the rest
 // out again from there, instead of keeping where each column's hand came from.
 constexpr std::size_t segment_columns = 1024;
-
-// The pitch of every note number and the note of every pitch, for the run's
-// settings and strings; a note is folded by octaves as the nearest fret folds it.
-void prepare(PlayableState& playable, const Settings& settings, const StringVectors& strings)
-{
-    const auto& open = strings.note_vect;
-    std::array<std::int32_t, playable_pitches> all{};
-    std::size_t count = 0;
-    for (const std::int16_t string_note : open) {
-        for (std::int32_t fret = 0; fret <= highest_fret; ++fret) all[count++] = string_note + fret;
-    }
-    std::sort(all.begin(), all.end());
-    count = static_cast<std::size_t>(std::unique(all.begin(), all.end()) - all.begin());
-    for (std::size_t i = 0; i < count; ++i) playable.pitch_note[i] = static_cast<std::int16_t>(all[i]);
-    playable.lone.assign(count, LonePitch{});
-    const auto end = all.begin() + static_cast<std::ptrdiff_t>(count);
-    for (std::size_t st = 0; st < string_count; ++st) {
-        for (std::int32_t fret = 0; fret <= highest_fret; ++fret)
-            playable.string_pitch[st][static_cast<std::size_t>(fret)] =
-                static_cast<std::uint8_t>(std::lower_bound(all.begin(), end, open[st] + fret) - all.begin());
-    }
-
-    for (std::int32_t note = 0; note < 256; ++note) {
-        std::int32_t pitch = note;
-        std::uint8_t& entry = playable.note_pitch[static_cast<std::size_t>(note)];
-        if (settings.fit_fret) {
-            while (pitch < open[5]) pitch += 12;
-            while (pitch > open[0] + 15) pitch -= 12;
-        } else if (pitch < open[5]) {
-            entry = pitch_below_strings;
-            continue;
-        }
-        const auto found = std::lower_bound(all.begin(), end, pitch);
-        entry = found != end && *found == pitch ? static_cast<std::uint8_t>(found - all.begin()) : pitch_out_of_reach;
-    }
-    playable.prepared = true;
-}
 
 void add_pitch(PitchKey& key, std::uint8_t pitch) { key.bits[pitch >> 6] |= std::uint64_t{1} << (pitch & 63); }
 
@@ -91,6 +47,11 @@ PitchKey key_of_pitch(std::uint8_t pitch)
     return key;
 }
 
+std::size_t slot_of(std::uint32_t choices, std::size_t slots)
+{
+    return static_cast<std::size_t>((choices * 0x9E3779B97F4A7C15ULL) >> 40) & (slots - 1);
+}
+
 std::uint64_t hash_of(const PitchKey& key)
 {
     const std::uint64_t h = key.bits[0] * 0x9E3779B97F4A7C15ULL ^ key.bits[1] * 0xC2B2AE3D27D4EB4FULL ^
@@ -98,164 +59,20 @@ std::uint64_t hash_of(const PitchKey& key)
     return h ^ (h >> 31);
 }
 
-// The fingerings of one set of pitches. A fingering puts distinct pitches on
-// distinct strings, its fretted notes within hand_span frets. Fingerings are
-// ranked by how many pitches they show, then whether they show the set's
-// highest pitch, then its lowest: rank = 4 * count + 2 * highest + lowest.
-class Search {
-public:
-    Search(const PitchKey& key, const PlayableState& playable, const StringVectors& strings)
-    {
-        std::array<std::uint8_t, playable_pitches> pitches; // only the first `count` are read
-        std::size_t count = 0;
-        for (std::size_t word = 0; word < key.bits.size(); ++word) {
-            for (std::uint64_t bits = key.bits[word]; bits != 0; bits &= bits - 1)
-                pitches[count++] =
-                    static_cast<std::uint8_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-        }
-        distinct_ = static_cast<int>(count);
-        lowest_ = pitches[0];
-        highest_ = pitches[count - 1];
-        // Each string's choices in the order of their frets, the lowest first.
-        for (std::size_t st = 0; st < string_count; ++st) {
-            for (std::size_t i = 0; i < count; ++i) {
-                const int fret = playable.pitch_note[pitches[i]] - strings.note_vect[st];
-                if (fret < 0 || fret > highest_fret) continue;
-                options_[st][option_count_[st]++] = {pitches[i], static_cast<std::int8_t>(fret)};
-            }
-        }
-    }
-
-    // The best rank, the positions from which some fingering of that rank can
-    // be played, and whether open strings alone play one.
-    std::uint32_t choices()
-    {
-        best_ = 0;
-        windows_ = 0;
-        open_ = false;
-        survey(0, 0, false, false, no_low_fret, no_high_fret);
-        return windows_ | (open_ ? open_bit : 0U) | (static_cast<std::uint32_t>(best_) << rank_shift);
-    }
-
-    // The fingering of the best rank from position index `position` (or
-    // open_position: open strings alone) whose frets, read from the highest
-    // string down with an unplayed string after every fret, come first.
-    StringFrets fingering(std::uint32_t choices, std::uint8_t position)
-    {
-        best_ = static_cast<int>(choices >> rank_shift);
-        // No fret reaches the open-strings window.
-        window_low_ = position == open_position ? highest_fret + 1 : position + 1;
-        frets_.fill(-1);
-        find(0, 0, false, false);
-        return frets_;
-    }
-
-private:
-    struct Option {
-        std::uint8_t pitch;
-        std::int8_t fret;
-    };
-    static constexpr int no_low_fret = 99;   // the lowest fretted fret while none is fretted
-    static constexpr int no_high_fret = -99; // the highest likewise
-
-    bool used(std::uint8_t pitch, int placed) const
-    {
-        for (int i = 0; i < placed; ++i) {
-            if (path_[static_cast<std::size_t>(i)] == pitch) return true;
-        }
-        return false;
-    }
-
-    // No fingering below this string can reach the best rank found.
-    bool hopeless(std::size_t st, int placed) const
-    {
-        const int more = std::min(static_cast<int>(string_count - st), distinct_ - placed);
-        return (placed + more) * 4 + 3 < best_;
-    }
-
-    void survey(std::size_t st, int placed, bool highest, bool lowest, int low_fret, int high_fret)
-    {
-        if (st == string_count) {
-            const int rank = placed * 4 + (highest ? 2 : 0) + (lowest ? 1 : 0);
-            if (rank < best_) return;
-            if (rank > best_) {
-                best_ = rank;
-                windows_ = 0;
-                open_ = false;
-            }
-            if (high_fret < 0) {
-                open_ = true;
-            } else {
-                const int first = std::max(1, high_fret - hand_span);
-                const int last = std::min(low_fret, static_cast<int>(positions));
-                for (int p = first; p <= last; ++p) windows_ |= 1U << (p - 1);
-            }
-            return;
-        }
-        if (hopeless(st, placed)) return;
-        const auto& options = options_[st];
-        for (std::size_t i = 0; i < option_count_[st]; ++i) {
-            const Option option = options[i];
-            int low = low_fret;
-            int high = high_fret;
-            if (option.fret > 0) {
-                low = std::min(low, static_cast<int>(option.fret));
-                high = std::max(high, static_cast<int>(option.fret));
-                if (high - low > hand_span) {
-                    if (option.fret > high_fret) break; // the frets after it lie further up
-                    continue;
-                }
-            }
-            if (used(option.pitch, placed)) continue;
-            path_[static_cast<std::size_t>(placed)] = option.pitch;
-            survey(st + 1, placed + 1, highest || option.pitch == highest_, lowest || option.pitch == lowest_, low,
-                   high);
-        }
-        survey(st + 1, placed, highest, lowest, low_fret, high_fret);
-    }
-
-    bool find(std::size_t st, int placed, bool highest, bool lowest)
-    {
-        if (st == string_count) return placed * 4 + (highest ? 2 : 0) + (lowest ? 1 : 0) == best_;
-        if (hopeless(st, placed)) return false;
-        const auto& options = options_[st];
-        for (std::size_t i = 0; i < option_count_[st]; ++i) {
-            const Option option = options[i];
-            if (option.fret > 0 && (option.fret < window_low_ || option.fret > window_low_ + hand_span)) continue;
-            if (used(option.pitch, placed)) continue;
-            path_[static_cast<std::size_t>(placed)] = option.pitch;
-            frets_[st] = option.fret;
-            if (find(st + 1, placed + 1, highest || option.pitch == highest_, lowest || option.pitch == lowest_))
-                return true;
-        }
-        frets_[st] = -1;
-        return find(st + 1, placed, highest, lowest);
-    }
-
-    // Only the first option_count_[st] of a string are read: left unfilled, as a search starts often.
-    std::array<std::array<Option, highest_fret + 1>, string_count> options_;
-    std::array<std::size_t, string_count> option_count_{};
-    int distinct_ = 0;
-    std::uint8_t lowest_ = 0;
-    std::uint8_t highest_ = 0;
-    std::array<std::uint8_t, string_count> path_{}; // the pitches placed so far
-
-    int best_ = 0;
-    std::uint32_t windows_ = 0;
-    bool open_ = false;
-
-    int window_low_ = 1;
-    StringFrets frets_{};
-};
-
-// The tables hold a slot for about every eighth note of the track, up to a fixed size.
+// The tables hold a slot for about every eighth note of the track, up to a
+// fixed size; they are made when a set first needs the search.
 void size_tables(PlayableState& playable, std::size_t notes)
 {
     std::size_t size = 64;
     while (size < notes / 8 && size < 16384) size *= 2;
-    if (playable.choices.size() >= size) return;
-    playable.choices.assign(size, KeptChoices{});
-    playable.fingerings.assign(size, KeptFingering{});
+    playable.table_slots = std::max(playable.table_slots, size);
+}
+
+void make_tables(PlayableState& playable)
+{
+    if (playable.choices.size() >= playable.table_slots) return;
+    playable.choices.assign(playable.table_slots, KeptChoices{});
+    playable.fingerings.assign(playable.table_slots, KeptFingering{});
 }
 
 // One column's notes: how many, the pitches they can be shown at (left
@@ -274,15 +91,31 @@ struct ColumnNotes {
 bool shown(const ColumnNotes& column) { return column.lone != no_pitch || !column.key.empty(); }
 
 // The number of a set of choices (positions, open strings and rank), given
-// the first time the run meets it.
+// the first time the run meets it. An open table: a run meets few sets.
 std::uint16_t number_positions(PlayableState& playable, std::uint32_t choices)
 {
-    const auto found = playable.id_of_positions.find(choices);
-    if (found != playable.id_of_positions.end()) return found->second;
+    auto& slots = playable.numbered_choices;
+    if (slots.size() < 2 * playable.positions_by_id.size() + 2) {
+        // Half full at most: the table doubles and takes every set again.
+        slots.assign(std::max<std::size_t>(256, 2 * slots.size()), 0);
+        playable.numbered_ids.resize(slots.size());
+        for (std::size_t id = 0; id < playable.positions_by_id.size(); ++id) {
+            const std::uint32_t kept = playable.positions_by_id[id];
+            std::size_t slot = slot_of(kept, slots.size());
+            while (slots[slot] != 0) slot = (slot + 1) & (slots.size() - 1);
+            slots[slot] = kept;
+            playable.numbered_ids[slot] = static_cast<std::uint16_t>(id);
+        }
+    }
+    std::size_t slot = slot_of(choices, slots.size());
+    for (; slots[slot] != 0; slot = (slot + 1) & (slots.size() - 1)) {
+        if (slots[slot] == choices) return playable.numbered_ids[slot];
+    }
     if (playable.positions_by_id.size() >= unnumbered_positions) return unnumbered_positions;
     const auto id = static_cast<std::uint16_t>(playable.positions_by_id.size());
     playable.positions_by_id.push_back(choices);
-    playable.id_of_positions.emplace(choices, id);
+    slots[slot] = choices;
+    playable.numbered_ids[slot] = id;
     return id;
 }
 
@@ -295,20 +128,26 @@ struct ColumnChoices {
 [[gnu::noinline]] void survey_lone(PlayableState& playable, const StringVectors& strings, std::uint8_t pitch)
 {
     LonePitch& lone = playable.lone[pitch];
-    lone.choices = Search(key_of_pitch(pitch), playable, strings).choices();
+    lone.choices = search_choices(key_of_pitch(pitch), playable, strings);
     lone.positions_id = number_positions(playable, lone.choices);
 }
 
-// The choices of a chord's set of pitches, kept by its key.
+// The choices of a chord's set of pitches: worked out at once when some
+// position shows it whole, else kept by its key.
 [[gnu::noinline]] ColumnChoices chord_choices(PlayableState& playable, const StringVectors& strings,
                                               const PitchKey& key)
 {
+    if (const auto chord = small_chord(key)) {
+        if (const auto whole = whole_chord_choices(*chord, playable))
+            return {*whole, number_positions(playable, *whole)};
+    }
+    make_tables(playable);
     // Two slots a key: the one met last first, so that two keys of one hash
     // met in turn do not push each other out.
     KeptChoices* const pair = &playable.choices[hash_of(key) & (playable.choices.size() - 2)];
     if (pair[0].key == key && pair[0].choices != 0) return {pair[0].choices, pair[0].positions_id};
     if (pair[1].key != key || pair[1].choices == 0) {
-        const std::uint32_t choices = Search(key, playable, strings).choices();
+        const std::uint32_t choices = search_choices(key, playable, strings);
         pair[1] = {key, choices, number_positions(playable, choices)};
     }
     std::swap(pair[0], pair[1]);
@@ -354,20 +193,24 @@ std::size_t string_sounding(const ShownFingering& fingering, std::uint8_t pitch)
 {
     LonePitch& lone = playable.lone[pitch];
     lone.fingerings[position] =
-        shown_fingering(playable, Search(key_of_pitch(pitch), playable, strings).fingering(rank, position));
+        shown_fingering(playable, search_fingering(key_of_pitch(pitch), playable, strings, rank, position));
     lone.fingered |= 1U << position;
 }
 
-// A chord's fingering from `position`, kept by its key and the position.
+// A chord's fingering from `position`: worked out at once when it shows
+// the chord whole, else kept by its key and the position.
 [[gnu::noinline]] ShownFingering chord_fingering(PlayableState& playable, const StringVectors& strings,
                                                  const PitchKey& key, std::uint32_t rank, std::uint8_t position)
 {
+    if (const auto chord = small_chord(key); chord && shows_whole(*chord, rank >> rank_shift))
+        return shown_fingering(playable, whole_chord_fingering(*chord, playable, strings, position));
+    make_tables(playable);
     const std::uint64_t hash = hash_of(key) + position * 0x9E3779B97F4A7C15ULL;
     // Two slots a key and position, as for the choices.
     KeptFingering* const pair = &playable.fingerings[(hash ^ (hash >> 29)) & (playable.fingerings.size() - 2)];
     if (pair[0].key != key || pair[0].position != position) {
         if (pair[1].key != key || pair[1].position != position)
-            pair[1] = {key, position, Search(key, playable, strings).fingering(rank, position)};
+            pair[1] = {key, position, search_fingering(key, playable, strings, rank, position)};
         std::swap(pair[0], pair[1]);
     }
     return shown_fingering(playable, pair[0].frets);
@@ -549,7 +392,7 @@ void print_track_playable(PrinterState& printer, PlayableState& playable, const 
 {
     const track_node& track = layout::stored_track(db, console, ptrack);
     if (track.atoms.empty()) return;
-    if (!playable.prepared) prepare(playable, settings, strings);
+    if (!playable.prepared) prepare_pitches(playable, settings.fit_fret != 0, strings);
     size_tables(playable, track.atoms.size());
 
     HandCosts costs{};

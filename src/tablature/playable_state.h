@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace fretscribe {
@@ -70,6 +69,10 @@ struct LonePitch {
 inline constexpr std::size_t playable_pitches = 6 * 22;
 inline constexpr std::uint8_t pitch_below_strings = 0xFE; // below the lowest string, not folded
 inline constexpr std::uint8_t pitch_out_of_reach = 0xFF;
+// 17 hand positions and open strings: nine windows a word, seven bits each.
+inline constexpr std::size_t window_lanes = 9;
+inline constexpr std::size_t window_lane_bits = 7;
+inline constexpr std::size_t window_words = 2;
 
 struct PlayableState {
     // Worked out from the settings and strings, which a run keeps, for its first track.
@@ -77,12 +80,18 @@ struct PlayableState {
     std::array<std::uint8_t, 256> note_pitch{};              // the pitch a note number is shown at, or a mark above
     std::array<std::int16_t, playable_pitches> pitch_note{}; // the note of each such pitch
     std::array<std::array<std::uint8_t, 22>, 6> string_pitch{}; // the pitch of each string and fret
-    std::vector<LonePitch> lone;                                // by pitch, for the columns of one distinct pitch
-    std::vector<KeptChoices> choices;                           // a table indexed by the key's hash
-    std::vector<KeptFingering> fingerings;                      // likewise, by the key and position
-    // Each set of choices the run met, by its number, and the number of each.
+    // The strings that sound each pitch from each hand position, then from
+    // open strings alone: a mask of six bits a window.
+    std::array<std::array<std::uint64_t, window_words>, playable_pitches> window_strings{};
+    std::vector<LonePitch> lone;           // by pitch, for the columns of one distinct pitch
+    std::size_t table_slots = 0;           // the size the tables below are made at
+    std::vector<KeptChoices> choices;      // a table indexed by the key's hash
+    std::vector<KeptFingering> fingerings; // likewise, by the key and position
+    // Each set of choices the run met, by its number, and a table of the
+    // number of each by its hash (an empty slot holds 0).
     std::vector<std::uint32_t> positions_by_id;
-    std::unordered_map<std::uint32_t, std::uint16_t> id_of_positions;
+    std::vector<std::uint32_t> numbered_choices;
+    std::vector<std::uint16_t> numbered_ids;
 
     std::vector<PlanCheckpoint> checkpoints;
     // For each column of the track, the number of the choices it allows,

@@ -1,0 +1,108 @@
+// The short way for chords that one hand position shows whole must give the
+// general search's answers: the same best rank and positions, and the same
+// fingering from each position.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "tablature/fingering_search.h"
+#include "tablature/tunings.h"
+
+namespace fretscribe {
+namespace {
+
+PitchKey key_of(const std::vector<std::uint8_t>& pitches)
+{
+    PitchKey key;
+    for (const std::uint8_t pitch : pitches) key.bits[pitch >> 6] |= std::uint64_t{1} << (pitch & 63);
+    return key;
+}
+
+// Checks one set of pitches; returns whether the short way took it.
+bool agrees(const std::vector<std::uint8_t>& pitches, const PlayableState& playable, const StringVectors& strings)
+{
+    const PitchKey key = key_of(pitches);
+    const std::uint32_t searched = search_choices(key, playable, strings);
+    const std::uint32_t rank = searched >> rank_shift;
+    const auto chord = small_chord(key);
+    if (!chord) {
+        EXPECT_GT(pitches.size(), 6U);
+        return false;
+    }
+    const auto whole = whole_chord_choices(*chord, playable);
+    if (whole) {
+        EXPECT_EQ(*whole, searched);
+    } else {
+        // Left to the search: no position shows it whole, or open strings alone do.
+        EXPECT_TRUE(!shows_whole(*chord, rank) || (searched & open_bit) != 0) << std::hex << searched;
+    }
+    if (!shows_whole(*chord, rank)) return whole.has_value();
+    for (std::uint8_t position = 0; position <= open_position; ++position) {
+        const bool reached =
+            position == open_position ? (searched & open_bit) != 0 : ((searched >> position) & 1U) != 0;
+        if (!reached) continue;
+        EXPECT_EQ(whole_chord_fingering(*chord, playable, strings, position),
+                  search_fingering(key, playable, strings, searched, position))
+            << "position index " << int{position};
+    }
+    return whole.has_value();
+}
+
+std::size_t pitch_count(const PlayableState& playable)
+{
+    std::size_t count = 0;
+    while (count < playable_pitches && (count == 0 || playable.pitch_note[count] > playable.pitch_note[count - 1]))
+        ++count;
+    return count;
+}
+
+class ShortWay : public testing::TestWithParam<int> {};
+
+TEST_P(ShortWay, AgreesWithTheSearch)
+{
+    StringVectors strings;
+    switch (GetParam()) {
+    case 1: tune_openg(strings); break;
+    case 2:
+        set_tuning(strings, {38, 45, 50, 55, 57, 62}); // D A D G A D
+        break;
+    case 3:
+        set_tuning(strings, {40, 40, 47, 52, 64, 64}); // strings tuned alike
+        break;
+    default: break;
+    }
+    PlayableState playable;
+    prepare_pitches(playable, true, strings);
+    const std::size_t count = pitch_count(playable);
+    ASSERT_GT(count, 40U);
+
+    std::size_t short_way = 0;
+    for (std::uint8_t a = 0; a < count; ++a) {
+        short_way += agrees({a}, playable, strings);
+        for (auto b = static_cast<std::uint8_t>(a + 1); b < count; ++b)
+            short_way += agrees({a, b}, playable, strings);
+    }
+    // Chords of three to eight pitches, most of them within an octave and a half, as played.
+    std::mt19937 random(static_cast<std::uint32_t>(GetParam()));
+    for (int round = 0; round < 30000; ++round) {
+        const std::size_t size = 3 + random() % 6;
+        const std::size_t low = random() % count;
+        const std::size_t spread = random() % 4 == 0 ? count : 20;
+        std::vector<std::uint8_t> pitches;
+        for (std::size_t i = 0; i < size; ++i)
+            pitches.push_back(static_cast<std::uint8_t>((low + random() % spread) % count));
+        std::sort(pitches.begin(), pitches.end());
+        pitches.erase(std::unique(pitches.begin(), pitches.end()), pitches.end());
+        short_way += agrees(pitches, playable, strings);
+    }
+    // Most sets are shown whole: the short way must have been tried on them.
+    EXPECT_GT(short_way, count * count / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tunings, ShortWay, testing::Values(0, 1, 2, 3));
+
+} // namespace
+} // namespace fretscribe
