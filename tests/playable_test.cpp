@@ -509,6 +509,37 @@ TEST(PlayableFingering, GoldenCasesBesideTheNearestFret)
     }
 }
 
+std::string read_fixture(const std::string& name)
+{
+    std::ifstream in(std::string(FRETSCRIBE_SOURCE_DIR) + "/../tests/fixtures/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Random chords of one to twelve notes (tests/fixtures/random_chords.py 42
+// 200), tabbed by the first whole-track plan, which took every hand step
+// and searched every chord: what later shortcuts must print still.
+TEST(PlayableFingering, SameTabAsTheFullPlanOnRandomChords)
+{
+    const std::string midi = read_fixture("random-chords.mid");
+    ASSERT_FALSE(midi.empty());
+    const Bytes file(midi.begin(), midi.end());
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "random-chords.playable.txt"},
+        {{"-f", "-t", "3", "-g", "1", "-l"}, "random-chords.playable-f-t3-g1-l.txt"},
+    };
+    for (const auto& [options, expected] : cases) {
+        SCOPED_TRACE(expected);
+        std::vector<std::string> args = options;
+        args.push_back("--fingering=playable");
+        args.push_back("random-chords.mid");
+        const CliResult result = testing::run_on_bytes(args, file);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, read_fixture(expected));
+    }
+}
+
 // A number after `"name": ` in a line of JSON, or -1.
 int json_number(const std::string& line, const std::string& name)
 {

@@ -28,6 +28,11 @@ constexpr std::uint16_t unnumbered_positions = 0xFFFE;
 constexpr int planned_rank_shift = 5;
 constexpr std::uint16_t planned_position_bits = (1U << planned_rank_shift) - 1;
 constexpr std::uint8_t position_pending = open_position + 1; // the way back has yet to reach it
+// Columns whose hand step is left out: one that allows only the positions the
+// hand last moved for keeps the hand where the way back finds it; one that
+// allows every position has it where the column after it does.
+constexpr std::uint8_t position_kept = open_position + 2;
+constexpr std::uint8_t position_follows = open_position + 3;
 
 std::uint16_t planned_column(std::uint32_t rank, std::uint32_t position)
 {
@@ -230,6 +235,17 @@ std::size_t string_sounding(const ShownFingering& fingering, std::uint8_t pitch)
 
 bool needs_hand(std::uint32_t choices) { return (choices & open_bit) == 0; }
 
+// A column that allows every position, or just those of the column the hand
+// last moved for, changes none of the costs the column after it starts from:
+// its step is left out, forward and back.
+std::uint8_t hand_mark(std::uint32_t choices, std::uint32_t last_moved)
+{
+    const std::uint32_t allowed = choices & position_bits;
+    if (!needs_hand(choices)) return open_position;
+    if (allowed == position_bits) return position_follows;
+    return allowed == last_moved ? position_kept : position_pending;
+}
+
 // A column of one note.
 [[gnu::always_inline]] inline ColumnNotes lone_column(std::uint8_t pitch)
 {
@@ -287,16 +303,20 @@ void plan_forward(PlayableState& playable, const StringVectors& strings, const N
     playable.plan.clear();
     playable.plan.reserve(notes.size()); // a column has a note at least
     playable.unnumbered.clear();
+    std::uint32_t last_moved = position_bits; // costs all alike: as after a column that allows every position
     walk_columns(
         playable, notes, [&](const ColumnNotes& column) __attribute__((always_inline)) {
             if (playable.plan.size() % segment_columns == 0)
-                playable.checkpoints.push_back({costs, playable.unnumbered.size()});
+                playable.checkpoints.push_back({costs, playable.unnumbered.size(), last_moved});
             std::uint16_t id = no_fingering;
             if (shown(column)) {
                 const ColumnChoices choices = choices_of(playable, strings, column);
                 id = choices.positions_id;
                 if (id == unnumbered_positions) playable.unnumbered.push_back(choices.choices);
-                if (needs_hand(choices.choices)) move_hand(costs, choices.choices & position_bits);
+                if (hand_mark(choices.choices, last_moved) == position_pending) {
+                    last_moved = choices.choices & position_bits;
+                    move_hand(costs, last_moved);
+                }
             }
             playable.plan.push_back(id);
         });
@@ -312,29 +332,36 @@ void plan_backward(PlayableState& playable, const HandCosts& final_costs)
     playable.segment_costs.resize(segment_columns);
     std::size_t position = static_cast<std::size_t>(std::min_element(final_costs.begin(), final_costs.end()) -
                                                     final_costs.begin()); // the lowest cheapest
+    std::size_t next_position = position; // where the column after the one at hand has the hand
     for (std::size_t segment = playable.checkpoints.size(); segment-- > 0;) {
         const PlanCheckpoint& checkpoint = playable.checkpoints[segment];
         const std::size_t start = segment * segment_columns;
         const std::size_t count = std::min(segment_columns, columns - start);
         HandCosts costs = checkpoint.costs;
         std::size_t unnumbered = checkpoint.unnumbered;
+        std::uint32_t last_moved = checkpoint.last_moved;
         for (std::size_t i = 0; i < count; ++i) {
             std::uint16_t& planned = playable.plan[start + i];
             if (planned == no_fingering) continue;
             const std::uint32_t choices = planned == unnumbered_positions ? playable.unnumbered[unnumbered++]
                                                                           : playable.positions_by_id[planned];
-            const bool hand = needs_hand(choices);
-            planned = planned_column(choices >> rank_shift, hand ? position_pending : open_position);
-            if (!hand) continue;
+            const std::uint8_t mark = hand_mark(choices, last_moved);
+            planned = planned_column(choices >> rank_shift, mark);
+            if (mark != position_pending) continue;
             playable.segment_costs[i] = costs;
-            move_hand(costs, choices & position_bits);
+            last_moved = choices & position_bits;
+            move_hand(costs, last_moved);
         }
         for (std::size_t i = count; i-- > 0;) {
             std::uint16_t& planned = playable.plan[start + i];
             // A column open strings play, or none, leaves the hand where it is.
-            if (planned == no_fingering || (planned & planned_position_bits) != position_pending) continue;
-            planned = planned_column(planned >> planned_rank_shift, static_cast<std::uint32_t>(position));
-            position = hand_source(playable.segment_costs[i], position);
+            if (planned == no_fingering) continue;
+            const auto mark = static_cast<std::uint8_t>(planned & planned_position_bits);
+            if (mark == open_position) continue;
+            const std::size_t shown_at = mark == position_follows ? next_position : position;
+            planned = planned_column(planned >> planned_rank_shift, static_cast<std::uint32_t>(shown_at));
+            next_position = shown_at;
+            if (mark == position_pending) position = hand_source(playable.segment_costs[i], position);
         }
     }
 }
