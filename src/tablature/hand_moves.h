@@ -206,6 +206,8 @@ inline __m128i load(const Lanes& lanes) { return _mm_load_si128(reinterpret_cast
 [[gnu::always_inline]] inline std::size_t hand_source(const HandCosts& before, std::size_t p)
 {
     using namespace hand_moves_detail;
+    // Any other position costs at least a move.
+    if (before[p] <= 1) return p;
     const __m128i from =
         _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(before.data())), load(distances[p]));
     const __m128i cheapest = least_lane(from);
