@@ -144,9 +144,12 @@ inline __m128i load(const Lanes& lanes) { return _mm_load_si128(reinterpret_cast
 {
     v = _mm_max_epu8(v, _mm_shuffle_epi32(v, 0x4E));
     v = _mm_max_epu8(v, _mm_shuffle_epi32(v, 0xB1));
+    // Each byte of the lowest dword doubled into a word, so that word
+    // shuffles finish the job and the last leaves it in every lane.
+    v = _mm_unpacklo_epi8(v, v);
+    v = _mm_max_epu8(v, _mm_shufflelo_epi16(v, 0x4E));
     v = _mm_max_epu8(v, _mm_shufflelo_epi16(v, 0xB1));
-    v = _mm_max_epu8(v, _mm_srli_epi16(v, 8));
-    return _mm_shuffle_epi32(_mm_shufflelo_epi16(_mm_unpacklo_epi8(v, v), 0), 0);
+    return _mm_shuffle_epi32(v, 0);
 }
 
 // The smallest lane, in every lane's place.
@@ -154,9 +157,10 @@ inline __m128i load(const Lanes& lanes) { return _mm_load_si128(reinterpret_cast
 {
     v = _mm_min_epu8(v, _mm_shuffle_epi32(v, 0x4E));
     v = _mm_min_epu8(v, _mm_shuffle_epi32(v, 0xB1));
+    v = _mm_unpacklo_epi8(v, v);
+    v = _mm_min_epu8(v, _mm_shufflelo_epi16(v, 0x4E));
     v = _mm_min_epu8(v, _mm_shufflelo_epi16(v, 0xB1));
-    v = _mm_min_epu8(v, _mm_srli_epi16(v, 8));
-    return _mm_shuffle_epi32(_mm_shufflelo_epi16(_mm_unpacklo_epi8(v, v), 0), 0);
+    return _mm_shuffle_epi32(v, 0);
 }
 
 } // namespace hand_moves_detail
@@ -187,8 +191,9 @@ inline __m128i load(const Lanes& lanes) { return _mm_load_si128(reinterpret_cast
     down = _mm_max_epu8(down, _mm_shuffle_epi32(down, 0xEE));
     // 255 less the cost of reaching each position, 0 where it is not allowed.
     const int below_top = (_mm_extract_epi16(up, 7) >> 8) - 1;
-    const __m128i allowed_lanes = _mm_set_epi64x(static_cast<std::int64_t>(byte_masks[(allowed >> 8) & 0xFFU]),
-                                                 static_cast<std::int64_t>(byte_masks[allowed & 0xFFU]));
+    const __m128i allowed_lanes =
+        _mm_set_epi64x(static_cast<std::int64_t>(byte_masks[static_cast<std::uint8_t>(allowed >> 8)]),
+                       static_cast<std::int64_t>(byte_masks[static_cast<std::uint8_t>(allowed)]));
     const __m128i worth = _mm_and_si128(
         allowed_lanes, _mm_max_epu8(_mm_add_epi8(up, load(rise_back)), _mm_add_epi8(down, load(fall_back))));
     // The top position's, in lane 0 alone.
