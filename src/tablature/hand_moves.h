@@ -72,10 +72,10 @@ namespace hand_moves_detail {
 // Of the positions whose bit is set in `ties`, p itself, else the nearest below, else the nearest above.
 inline std::size_t nearest_of(std::uint32_t ties, std::size_t p)
 {
-    if ((ties >> p) & 1U) return p;
-    const std::uint32_t below = ties & ((1U << p) - 1);
+    // The highest at or below p, which is p itself if it ties.
+    const std::uint32_t below = ties & ((2U << p) - 1);
     if (below != 0) return static_cast<std::size_t>(31 - std::countl_zero(below));
-    return static_cast<std::size_t>(std::countr_zero(ties));
+    return static_cast<std::size_t>(std::countr_zero(ties | 1U << 31)); // ties is not 0
 }
 
 } // namespace hand_moves_detail
@@ -99,102 +99,125 @@ inline constexpr std::array<std::uint64_t, 256> byte_masks = make_byte_masks();
 
 using Lanes = std::array<std::uint8_t, 16>;
 
-// hand_unreachable in the lowest n lanes (low), or in the highest n (high),
-// for n = 1, 2, 4, 8.
-constexpr std::array<Lanes, 4> make_fill(bool low)
+template <typename Lane>
+constexpr Lanes make_lanes(Lane lane)
 {
-    std::array<Lanes, 4> fills{};
-    for (std::size_t k = 0; k < 4; ++k) {
-        for (std::size_t i = 0; i < (std::size_t{1} << k); ++i) fills[k][low ? i : 15 - i] = hand_unreachable;
-    }
-    return fills;
+    Lanes lanes{};
+    for (std::size_t q = 0; q < 16; ++q) lanes[q] = static_cast<std::uint8_t>(lane(q));
+    return lanes;
 }
-alignas(16) inline constexpr std::array<Lanes, 4> low_fill = make_fill(true);
-alignas(16) inline constexpr std::array<Lanes, 4> high_fill = make_fill(false);
+
+// The scans below work on 255 less a cost, where the zeros a byte shift
+// brings in lose every max, so that a step needs no fill and no add: lane q
+// holds rise[q] - costs[q] = 255 - (costs[q] + 15 - q) going up, fall[q] -
+// costs[q] = 255 - (costs[q] + q) going down.
+alignas(16) inline constexpr Lanes rise = make_lanes([](std::size_t q) { return 240 + q; });
+alignas(16) inline constexpr Lanes fall = make_lanes([](std::size_t q) { return 255 - q; });
+// What takes each scan's lane p back to 255 less the cost of reaching p.
+alignas(16) inline constexpr Lanes rise_back = make_lanes([](std::size_t p) { return 15 - p; });
+alignas(16) inline constexpr Lanes fall_back = make_lanes([](std::size_t p) { return p; });
 
 // Lane q of row p: |p - q|.
 constexpr std::array<Lanes, hand_positions> make_distances()
 {
     std::array<Lanes, hand_positions> rows{};
-    for (std::size_t p = 0; p < hand_positions; ++p) {
-        for (std::size_t q = 0; q < 16; ++q) rows[p][q] = static_cast<std::uint8_t>(p > q ? p - q : q - p);
-    }
+    for (std::size_t p = 0; p < hand_positions; ++p)
+        rows[p] = make_lanes([p](std::size_t q) { return p > q ? p - q : q - p; });
     return rows;
 }
 alignas(16) inline constexpr std::array<Lanes, hand_positions> distances = make_distances();
 
+// From p to the top position, one more below it: the top, the farthest
+// above any other, wins a tie only where the hand is.
+constexpr std::array<std::uint8_t, hand_positions> make_top_distances()
+{
+    std::array<std::uint8_t, hand_positions> moves{};
+    for (std::size_t p = 0; p < hand_positions; ++p) moves[p] = static_cast<std::uint8_t>(16 - p + (p < 16 ? 1 : 0));
+    return moves;
+}
+inline constexpr std::array<std::uint8_t, hand_positions> top_distances = make_top_distances();
+
 inline __m128i load(const Lanes& lanes) { return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes.data())); }
 
-// The smallest lane, in every lane's place.
-inline int least_lane(__m128i v)
+// The largest lane, in every lane's place.
+[[gnu::always_inline]] inline __m128i most_lane(__m128i v)
 {
-    v = _mm_min_epu8(v, _mm_unpackhi_epi64(v, v));
-    v = _mm_min_epu8(v, _mm_shuffle_epi32(v, 0x55));
-    v = _mm_min_epu8(v, _mm_shufflelo_epi16(v, 0x55));
-    v = _mm_min_epu8(v, _mm_srli_epi16(v, 8));
-    return _mm_cvtsi128_si32(v) & 0xFF;
+    v = _mm_max_epu8(v, _mm_shuffle_epi32(v, 0x4E));
+    v = _mm_max_epu8(v, _mm_shuffle_epi32(v, 0xB1));
+    // Each byte of the lowest dword doubled into a word, so that word
+    // shuffles finish the job and the last leaves it in every lane.
+    v = _mm_unpacklo_epi8(v, v);
+    v = _mm_max_epu8(v, _mm_shufflelo_epi16(v, 0x4E));
+    v = _mm_max_epu8(v, _mm_shufflelo_epi16(v, 0xB1));
+    return _mm_shuffle_epi32(v, 0);
+}
+
+// The smallest lane, in every lane's place.
+[[gnu::always_inline]] inline __m128i least_lane(__m128i v)
+{
+    v = _mm_min_epu8(v, _mm_shuffle_epi32(v, 0x4E));
+    v = _mm_min_epu8(v, _mm_shuffle_epi32(v, 0xB1));
+    v = _mm_unpacklo_epi8(v, v);
+    v = _mm_min_epu8(v, _mm_shufflelo_epi16(v, 0x4E));
+    v = _mm_min_epu8(v, _mm_shufflelo_epi16(v, 0xB1));
+    return _mm_shuffle_epi32(v, 0);
 }
 
 } // namespace hand_moves_detail
 
 // As move_hand_portable, sixteen positions at a time: the 17th, the top of
-// the neck, is worked out beside them.
-inline void move_hand(HandCosts& costs, std::uint32_t allowed)
+// the neck, is worked out beside them. The costs must be at most
+// hand_unreachable, as move_hand leaves them.
+[[gnu::always_inline]] inline void move_hand(HandCosts& costs, std::uint32_t allowed)
 {
     using namespace hand_moves_detail;
-    const __m128i low1 = load(low_fill[0]), low2 = load(low_fill[1]), low4 = load(low_fill[2]),
-                  low8 = load(low_fill[3]);
-    const __m128i high1 = load(high_fill[0]), high2 = load(high_fill[1]), high4 = load(high_fill[2]),
-                  high8 = load(high_fill[3]);
-    const __m128i unreachable = _mm_set1_epi8(static_cast<char>(hand_unreachable));
-    // Lane i: 16 - i, the moves from the top position down to position i + 1.
-    const __m128i from_top = _mm_set_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
-
     const __m128i start = _mm_loadu_si128(reinterpret_cast<const __m128i*>(costs.data()));
     const int top = costs[16];
 
     // From below: each step lets the cheapest of 1, 2, 4, 8 lanes further down in.
-    __m128i up = start;
-    up = _mm_min_epu8(up, _mm_add_epi8(_mm_or_si128(_mm_slli_si128(up, 1), low1), _mm_set1_epi8(1)));
-    up = _mm_min_epu8(up, _mm_add_epi8(_mm_or_si128(_mm_slli_si128(up, 2), low2), _mm_set1_epi8(2)));
-    up = _mm_min_epu8(up, _mm_add_epi8(_mm_or_si128(_mm_slli_si128(up, 4), low4), _mm_set1_epi8(4)));
-    up = _mm_min_epu8(up, _mm_add_epi8(_mm_or_si128(_mm_slli_si128(up, 8), low8), _mm_set1_epi8(8)));
-    // And from above, the top position included.
-    __m128i down = start;
-    down = _mm_min_epu8(down, _mm_add_epi8(_mm_or_si128(_mm_srli_si128(down, 1), high1), _mm_set1_epi8(1)));
-    down = _mm_min_epu8(down, _mm_add_epi8(_mm_or_si128(_mm_srli_si128(down, 2), high2), _mm_set1_epi8(2)));
-    down = _mm_min_epu8(down, _mm_add_epi8(_mm_or_si128(_mm_srli_si128(down, 4), high4), _mm_set1_epi8(4)));
-    down = _mm_min_epu8(down, _mm_add_epi8(_mm_or_si128(_mm_srli_si128(down, 8), high8), _mm_set1_epi8(8)));
-    down = _mm_min_epu8(down, _mm_add_epi8(_mm_set1_epi8(static_cast<char>(top)), from_top));
-    __m128i reached = _mm_min_epu8(up, down);
-    const int below_top = (_mm_extract_epi16(up, 7) >> 8) + 1;
-    int reached_top = std::min(top, below_top);
+    // The steps of 4 and 8 shuffle whole dwords, a lane that would take a zero
+    // taking itself instead, which changes nothing and needs no copy.
+    __m128i up = _mm_sub_epi8(load(rise), start);
+    up = _mm_max_epu8(up, _mm_slli_si128(up, 1));
+    up = _mm_max_epu8(up, _mm_slli_si128(up, 2));
+    up = _mm_max_epu8(up, _mm_shuffle_epi32(up, 0x90));
+    up = _mm_max_epu8(up, _mm_shuffle_epi32(up, 0x44));
+    // And from above, the top position joining lane 15, which every lane sees.
+    __m128i down = _mm_sub_epi8(load(fall), start);
+    down = _mm_max_epu8(down, _mm_slli_si128(_mm_cvtsi32_si128(255 - 16 - top), 15));
+    down = _mm_max_epu8(down, _mm_srli_si128(down, 1));
+    down = _mm_max_epu8(down, _mm_srli_si128(down, 2));
+    down = _mm_max_epu8(down, _mm_shuffle_epi32(down, 0xF9));
+    down = _mm_max_epu8(down, _mm_shuffle_epi32(down, 0xEE));
+    // 255 less the cost of reaching each position, 0 where it is not allowed.
+    const int below_top = (_mm_extract_epi16(up, 7) >> 8) - 1;
+    const __m128i allowed_lanes =
+        _mm_set_epi64x(static_cast<std::int64_t>(byte_masks[static_cast<std::uint8_t>(allowed >> 8)]),
+                       static_cast<std::int64_t>(byte_masks[static_cast<std::uint8_t>(allowed)]));
+    const __m128i worth = _mm_and_si128(
+        allowed_lanes, _mm_max_epu8(_mm_add_epi8(up, load(rise_back)), _mm_add_epi8(down, load(fall_back))));
+    // The top position's, in lane 0 alone.
+    const __m128i top_worth = _mm_cvtsi32_si128(((allowed >> 16) & 1U) != 0 ? std::max(255 - top, below_top) : 0);
 
-    const __m128i allowed_lanes = _mm_set_epi64x(static_cast<std::int64_t>(byte_masks[(allowed >> 8) & 0xFFU]),
-                                                 static_cast<std::int64_t>(byte_masks[allowed & 0xFFU]));
-    reached = _mm_or_si128(_mm_and_si128(allowed_lanes, reached), _mm_andnot_si128(allowed_lanes, unreachable));
-    if (((allowed >> 16) & 1U) == 0) reached_top = hand_unreachable;
-
-    const int cheapest = std::min(least_lane(reached), reached_top);
-
-    const __m128i relative = _mm_sub_epi8(reached, _mm_set1_epi8(static_cast<char>(cheapest)));
-    reached = _mm_or_si128(_mm_and_si128(allowed_lanes, relative), _mm_andnot_si128(allowed_lanes, unreachable));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(costs.data()), reached);
+    // Less the cheapest; a position not allowed comes out at 255 less the
+    // cheapest, above any allowed one, and is cut down to hand_unreachable.
+    const __m128i most = most_lane(_mm_max_epu8(worth, top_worth));
+    const __m128i unreachable = _mm_set1_epi8(static_cast<char>(hand_unreachable));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(costs.data()), _mm_min_epu8(_mm_sub_epi8(most, worth), unreachable));
     costs[16] =
-        static_cast<std::uint8_t>(reached_top == hand_unreachable ? hand_unreachable : reached_top - cheapest);
+        static_cast<std::uint8_t>(_mm_cvtsi128_si32(_mm_min_epu8(_mm_sub_epi8(most, top_worth), unreachable)));
 }
 
-inline std::size_t hand_source(const HandCosts& before, std::size_t p)
+[[gnu::always_inline]] inline std::size_t hand_source(const HandCosts& before, std::size_t p)
 {
     using namespace hand_moves_detail;
+    // Any other position costs at least a move.
+    if (before[p] <= 1) return p;
     const __m128i from =
         _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(before.data())), load(distances[p]));
-    const int from_top = before[16] + static_cast<int>(16 - p);
-    const int cheapest = std::min(least_lane(from), from_top);
-    const auto ties = static_cast<std::uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(from, _mm_set1_epi8(static_cast<char>(cheapest)))) |
-        (from_top == cheapest ? 1 << 16 : 0));
-    return nearest_of(ties, p);
+    const __m128i cheapest = least_lane(from);
+    if (before[16] + top_distances[p] <= (_mm_cvtsi128_si32(cheapest) & 0xFF)) return 16;
+    return nearest_of(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(from, cheapest))), p);
 }
 
 #else
