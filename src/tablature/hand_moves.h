@@ -73,9 +73,12 @@ namespace hand_moves_detail {
 inline std::size_t nearest_of(std::uint32_t ties, std::size_t p)
 {
     // The highest at or below p, which is p itself if it ties.
+    // Both worked out and one picked, which the compiler does without a
+    // branch: on a track's columns either way is as likely.
     const std::uint32_t below = ties & ((2U << p) - 1);
-    if (below != 0) return static_cast<std::size_t>(31 - std::countl_zero(below));
-    return static_cast<std::size_t>(std::countr_zero(ties | 1U << 31)); // ties is not 0
+    const auto highest_below = static_cast<std::size_t>(31 - std::countl_zero(below | 1U));
+    const auto lowest_above = static_cast<std::size_t>(std::countr_zero(ties | 1U << 31)); // ties is not 0
+    return below != 0 ? highest_below : lowest_above;
 }
 
 } // namespace hand_moves_detail
@@ -197,7 +200,9 @@ inline __m128i load(const Lanes& lanes) { return _mm_load_si128(reinterpret_cast
     const __m128i worth = _mm_and_si128(
         allowed_lanes, _mm_max_epu8(_mm_add_epi8(up, load(rise_back)), _mm_add_epi8(down, load(fall_back))));
     // The top position's, in lane 0 alone.
-    const __m128i top_worth = _mm_cvtsi32_si128(((allowed >> 16) & 1U) != 0 ? std::max(255 - top, below_top) : 0);
+    // A mask rather than a branch: whether the top is allowed is as likely as not.
+    const int top_allowed = -static_cast<int>((allowed >> 16) & 1U);
+    const __m128i top_worth = _mm_cvtsi32_si128(top_allowed & std::max(255 - top, below_top));
 
     // Less the cheapest; a position not allowed comes out at 255 less the
     // cheapest, above any allowed one, and is cut down to hand_unreachable.
@@ -211,8 +216,6 @@ inline __m128i load(const Lanes& lanes) { return _mm_load_si128(reinterpret_cast
 [[gnu::always_inline]] inline std::size_t hand_source(const HandCosts& before, std::size_t p)
 {
     using namespace hand_moves_detail;
-    // Any other position costs at least a move.
-    if (before[p] <= 1) return p;
     const __m128i from =
         _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(before.data())), load(distances[p]));
     const __m128i cheapest = least_lane(from);
