@@ -29,13 +29,16 @@ using testing::run_on_bytes;
 const std::string banner = testing::banner();
 const std::string debug_on = "DEBUG: on.\n";
 const std::string version = "fretscribe " FRETSCRIBE_VERSION "\n";
-const std::string long_options = "\nLong options:\n\n"
-                                 "--help              Print this text and stop\n"
-                                 "--version           Print the program's version and stop\n"
-                                 "--fingering=<way>   Place notes: nearest (the default) or playable\n"
-                                 "--no-drums          Leave out the notes of MIDI channel 10\n"
-                                 "--tracks=<list>     Print only the tracks listed, e.g. 2,4-6\n"
-                                 "--tuning=<list>     Six open strings, lowest first, e.g. E4,A4,D5,G5,B5,E6\n";
+const std::string long_options =
+    "\nLong options:\n\n"
+    "--help              Print this text and stop\n"
+    "--version           Print the program's version and stop\n"
+    "--fingering=<way>   Place notes: nearest (the default) or playable\n"
+    "--no-drums          Leave out the notes of MIDI channel 10\n"
+    "--tracks=<list>     Print only the tracks listed, e.g. 2,4-6\n"
+    "--tuning=<list>     Six open strings, lowest first, e.g. E4,A4,D5,G5,B5,E6\n"
+    "--format=<kind>     Write text (the default), musicxml or json\n"
+    "--grid=<list>       Note values a document's rhythm is rounded to: 16,8t unless given\n";
 
 std::string bad(const std::string& option, const std::string& value, const std::string& why)
 {

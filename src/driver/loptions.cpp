@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/error.h"
@@ -15,13 +16,15 @@ namespace fretscribe {
 
 namespace {
 
-constexpr std::array<LongOption, 6> long_options{{
+constexpr std::array<LongOption, 8> long_options{{
     {"help", LongOptionId::help, "", "Print this text and stop"},
     {"version", LongOptionId::version, "", "Print the program's version and stop"},
     {"fingering", LongOptionId::fingering, "<way>", "Place notes: nearest (the default) or playable"},
     {"no-drums", LongOptionId::no_drums, "", "Leave out the notes of MIDI channel 10"},
     {"tracks", LongOptionId::tracks, "<list>", "Print only the tracks listed, e.g. 2,4-6"},
     {"tuning", LongOptionId::tuning, "<list>", "Six open strings, lowest first, e.g. E4,A4,D5,G5,B5,E6"},
+    {"format", LongOptionId::format, "<kind>", "Write text (the default), musicxml or json"},
+    {"grid", LongOptionId::grid, "<list>", "Note values a document's rhythm is rounded to: 16,8t unless given"},
 }};
 
 constexpr std::int32_t last_track_number = 65535;
@@ -100,6 +103,24 @@ void tune_strings(const LongOption& option, std::string_view list, StringVectors
     set_tuning(strings, lowest_first);
 }
 
+// A grid of note values: 4, 8, 16, 32 or 64, or 8t, 16t or 32t for triplets,
+// each the number of steps a quarter note is divided into.
+void set_grid(const LongOption& option, std::string_view list, Settings& settings, Console& console)
+{
+    static constexpr std::array<std::pair<std::string_view, int>, 8> values{
+        {{"4", 1}, {"8", 2}, {"16", 4}, {"32", 8}, {"64", 16}, {"8t", 3}, {"16t", 6}, {"32t", 12}}};
+    if (list.empty()) bad_value(console, option, list, "no note value is listed");
+    std::vector<int> grid;
+    for (const std::string_view piece : split_list(list)) {
+        const auto found =
+            std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == piece; });
+        if (found == values.end())
+            bad_value(console, option, list, format_text<"'%s' is none of 4, 8, 16, 32, 64, 8t, 16t and 32t">(piece));
+        grid.push_back(found->second);
+    }
+    settings.grid = grid;
+}
+
 // Lost output must not end as a success, on either stream.
 [[noreturn]] void end_complete(Console& console)
 {
@@ -153,6 +174,18 @@ void apply_long_option(const LongOption& option, std::string_view value, Setting
     case LongOptionId::no_drums: settings.no_drums = 1; break;
     case LongOptionId::tracks: select_tracks(option, value, settings, console); break;
     case LongOptionId::tuning: tune_strings(option, value, strings, console); break;
+    case LongOptionId::format:
+        if (value == "text") {
+            settings.format = DocumentFormat::text;
+        } else if (value == "musicxml") {
+            settings.format = DocumentFormat::musicxml;
+        } else if (value == "json") {
+            settings.format = DocumentFormat::json;
+        } else {
+            bad_value(console, option, value, "the formats are text, musicxml and json");
+        }
+        break;
+    case LongOptionId::grid: set_grid(option, value, settings, console); break;
     }
 }
 

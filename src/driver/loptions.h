@@ -11,7 +11,7 @@
 
 namespace fretscribe {
 
-enum class LongOptionId : std::uint8_t { help, version, fingering, no_drums, tracks, tuning };
+enum class LongOptionId : std::uint8_t { help, version, fingering, no_drums, tracks, tuning, format, grid };
 
 struct LongOption {
     std::string_view name; // without the leading "--"

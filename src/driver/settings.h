@@ -13,6 +13,9 @@ enum class Fingering : std::uint8_t {
     playable, // every column of a track at once, as a hand can play it
 };
 
+// What a run writes: the tab as text, or a document of it for other programs.
+enum class DocumentFormat : std::uint8_t { text, musicxml, json };
+
 // Tracks numbered first to last, counted from 1 as the "Track n:" headings count them.
 struct TrackRange {
     std::uint16_t first = 1;
@@ -36,6 +39,10 @@ struct Settings {
     std::int16_t no_drums = 0; // leave out the notes of MIDI channel 10 as they are read
     // The tracks to print, sorted, apart and not touching; empty prints them all.
     std::vector<TrackRange> tracks;
+    DocumentFormat format = DocumentFormat::text;
+    // For the documents: the steps a quarter note is divided into, onsets
+    // and lengths rounded to the nearest of any of them.
+    std::vector<int> grid{4, 3};
 };
 
 } // namespace fretscribe

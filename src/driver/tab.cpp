@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "driver/document.h"
 #include "driver/error.h"
 #include "driver/globals.h"
 #include "driver/goptions.h"
@@ -12,6 +13,7 @@
 #include "driver/reports.h"
 #include "midi/mheader.h"
 #include "midi/mtrack.h"
+#include "midi/note_times.h"
 #include "midi/rnote.h"
 #include "music/nadd.h"
 #include "tablature/playable.h"
@@ -27,6 +29,7 @@ void read_tracks(Program& g)
     Output& out = *g.console.output_file;
     const bool debug = g.settings.debug != 0;
     midi_trak_header th;
+    if (g.db.keep_times) start_note_times(reader);
     for (std::uint32_t i = 0; i < reader.num_tracks; ++i) {
         if (reader.premature_end) return;
         reader.staging = TrackTexts{};
@@ -37,6 +40,7 @@ void read_tracks(Program& g)
         reader.track_time = 0;
         reader.current_dt = 0;
         read_track_events(reader, g.db, g.settings, g.console);
+        if (g.db.keep_times) end_note_times(reader, g.db);
         if (debug) out.format<"Total track time: %ld.\n">(reader.track_time);
     }
 }
@@ -44,6 +48,14 @@ void read_tracks(Program& g)
 void run(Program& g, const std::vector<std::string>& args)
 {
     if (!get_options(g.settings, g.strings, g.console, args)) end_error(g.console, "Invalid options.");
+    if (g.settings.format != DocumentFormat::text) {
+        refuse_text_options(g.settings, g.console);
+        g.db.keep_times = true;
+        read_midi_file(g);
+        write_document(g);
+        flush_output(g.console);
+        return;
+    }
     read_midi_file(g);
 
     Output& out = *g.console.output_file;

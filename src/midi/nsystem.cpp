@@ -112,7 +112,14 @@ void read_text(ReaderState& reader, MusicDb& db, bool debug, Output& out, std::i
     case meta_type::tempo: {
         const std::int16_t len = read_length(reader);
         if (debug) out.format<"TEMPO len = %d.\n">(len);
-        skip_bytes(reader, 3); // the tempo is not kept
+        if (db.keep_times) {
+            std::uint32_t microseconds = 0;
+            for (int i = 0; i < 3; ++i)
+                microseconds = microseconds << 8 | (static_cast<std::uint32_t>(read_byte(reader)) & 0xFFU);
+            db.timeline.tempos.push_back({reader.track_time, microseconds});
+        } else {
+            skip_bytes(reader, 3); // the tempo is not kept
+        }
         if (debug) out.put("Tempo change.\n");
         return 1;
     }
@@ -123,7 +130,16 @@ void read_text(ReaderState& reader, MusicDb& db, bool debug, Output& out, std::i
         return 1;
     case meta_type::time_signature:
         read_length(reader);
-        skip_bytes(reader, 4);
+        if (db.keep_times) {
+            const std::int16_t beats = read_byte(reader);
+            const std::int16_t beat_power = read_byte(reader);
+            skip_bytes(reader, 2);
+            // Only meters a score can write: a power of two up to 64 below.
+            if (beats > 0 && beat_power >= 0 && beat_power <= 6)
+                db.timeline.meters.push_back({reader.track_time, beats, 1 << beat_power});
+        } else {
+            skip_bytes(reader, 4);
+        }
         if (debug) out.put("Time Signature\n");
         return 1;
     case meta_type::key_signature: {
@@ -131,6 +147,10 @@ void read_text(ReaderState& reader, MusicDb& db, bool debug, Output& out, std::i
         const std::int16_t sf = read_byte(reader);
         const std::int16_t mi = read_byte(reader);
         if (debug) out.format<"LEN=%x: SF=%x,MI=%x.\n">(len, sf, mi);
+        if (db.keep_times) {
+            const int fifths = static_cast<std::int8_t>(sf & 0xFF);
+            if (fifths >= -7 && fifths <= 7) db.timeline.keys.push_back({reader.track_time, fifths, mi == 1});
+        }
         return 1;
     }
     default:

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "midi/input_stream.h"
 #include "music/music_db.h"
@@ -23,6 +24,13 @@ struct ReaderState {
     std::uint32_t program = 0;
     std::int16_t ntype = 0;
     TrackTexts staging; // the eight staging text buffers
+    // With times kept, the notes sounding on each channel and note number,
+    // earliest first from `first`: a note off ends the earliest.
+    struct Sounding {
+        std::vector<std::uint32_t> notes;
+        std::size_t first = 0;
+    };
+    std::vector<Sounding> sounding; // by channel * 128 + note
 };
 
 } // namespace fretscribe

@@ -2,6 +2,7 @@
 
 #include "driver/error.h"
 #include "midi/event_codes.h"
+#include "midi/note_times.h"
 #include "midi/nsystem.h"
 #include "midi/rbyte.h"
 #include "midi/rvar.h"
@@ -36,6 +37,7 @@ std::int16_t unknown_status(const ReaderState& reader, const Settings& settings,
 // the delta time), 1 otherwise. Inlined into the track's loop, so that the
 // byte span stays in registers; the trace stream and switches, fixed for the
 // run, come from the loop too.
+template <bool keep_times>
 [[gnu::always_inline]] inline std::int16_t read_note(ReaderState& reader, MusicDb& db, const Settings& settings,
                                                      Console& console, EventBytes& in, Output& out, bool debug,
                                                      bool drop_drums)
@@ -72,16 +74,21 @@ std::int16_t unknown_status(const ReaderState& reader, const Settings& settings,
         const std::int16_t velocity = in.read();
         // One test, the one the trace always had, covers the drum filter too:
         // a run without either pays nothing more for it.
-        if (debug || drop_drums) [[unlikely]] {
+        if (debug || drop_drums || keep_times) [[unlikely]] {
             if (debug)
                 out.format<"MIDI: NOTE On: chan %d: n=%d,v=%d,dt=%ld.\n">(channel(), note, velocity,
                                                                           reader.current_dt);
             // A drum note left out is as if the file did not hold it: its
             // delta time goes on to the next note kept.
             if (drop_drums && (reader.ntype & channel_bits) == drum_channel_bits) return 1;
+            if (keep_times && velocity == 0) {
+                note_ended(reader, db, channel(), note);
+                return 1;
+            }
         }
         if (velocity > 0) {
             add_note(db, settings, console, reader.current_dt, note, channel());
+            if constexpr (keep_times) note_started(reader, db, channel(), note);
             reader.current_dt = 0;
         }
         return 1;
@@ -92,6 +99,9 @@ std::int16_t unknown_status(const ReaderState& reader, const Settings& settings,
         const std::int16_t note = in.read();
         const std::int16_t velocity = in.read();
         if (debug) out.format<"MIDI: NOTE Off: chan %d: %d,%d.\n">(channel(), note, velocity);
+        // A drum note left out has no length to end.
+        if (keep_times && !(drop_drums && (reader.ntype & channel_bits) == drum_channel_bits))
+            note_ended(reader, db, channel(), note);
         return 1;
     }
     case status_kind::after_touch:
@@ -110,6 +120,8 @@ std::int16_t unknown_status(const ReaderState& reader, const Settings& settings,
     case status_kind::program_change:
         reader.program = static_cast<std::uint32_t>(static_cast<std::int32_t>(in.read()));
         add_special(db, 'P');
+        if (db.keep_times && db.current_track->program < 0)
+            db.current_track->program = static_cast<std::int16_t>(reader.program & 0x7FU);
         if (debug) out.format<"MIDI: Program change: %d,%d.\n">(channel(), reader.program);
         return 1;
     case status_kind::channel_pressure: {
@@ -142,7 +154,12 @@ std::int16_t unknown_status(const ReaderState& reader, const Settings& settings,
 
 } // namespace
 
-[[gnu::noinline]] void read_track_events(ReaderState& reader, MusicDb& db, const Settings& settings, Console& console)
+namespace {
+
+// Two loops, one that keeps times and one that does not, so that a run
+// without a document export reads exactly as it always did.
+template <bool keep_times>
+void read_events(ReaderState& reader, MusicDb& db, const Settings& settings, Console& console)
 {
     Output& out = *console.output_file;
     const bool debug = settings.debug != 0;
@@ -150,13 +167,24 @@ std::int16_t unknown_status(const ReaderState& reader, const Settings& settings,
     EventBytes in(reader);
     // Bytes left in the span mean budget left and a file not yet ended.
     while (in.spare() > 0 || (in.bytes_to_read() > 0 && reader.premature_end == 0)) {
-        const std::int16_t status = read_note(reader, db, settings, console, in, out, debug, drop_drums);
+        const std::int16_t status = read_note<keep_times>(reader, db, settings, console, in, out, debug, drop_drums);
         if (status == 0 && in.bytes_to_read() != 0) {
             console.error_str = format_text<"Premature end of track: %ld bytes to go.">(in.bytes_to_read());
             end_error(console, console.error_str);
         }
     }
     in.settle();
+}
+
+} // namespace
+
+[[gnu::noinline]] void read_track_events(ReaderState& reader, MusicDb& db, const Settings& settings, Console& console)
+{
+    if (db.keep_times) {
+        read_events<true>(reader, db, settings, console);
+    } else {
+        read_events<false>(reader, db, settings, console);
+    }
 }
 
 } // namespace fretscribe

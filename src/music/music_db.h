@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "music/note_store.h"
+#include "music/timeline.h"
 
 namespace fretscribe {
 
@@ -22,9 +24,13 @@ struct TrackTexts {
     std::string text_marker;
 };
 
-// A track's notes in file order.
+// A track's notes in file order. With times kept: each note's length, the
+// track's length and its first program change.
 struct track_node : TrackTexts {
     NoteStore atoms;
+    std::vector<std::uint32_t> durations; // by note; while it sounds, its onset
+    std::uint64_t end = 0;
+    std::int16_t program = -1;
 };
 using TRACK_NODE = track_node;
 
@@ -34,6 +40,8 @@ struct MusicDb {
     atom_node* current_atom = nullptr; // the note stored last in the whole database
     std::int16_t lowest_note = 255;
     std::int16_t highest_note = 0;
+    bool keep_times = false; // a document export reads them
+    Timeline timeline;
 };
 
 } // namespace fretscribe

@@ -296,7 +296,9 @@ template <typename Visit>
 // Forward over the track: the number of the choices each column allows
 // into the plan, and the hand's costs after the last column, with a
 // checkpoint every segment_columns columns.
-void plan_forward(PlayableState& playable, const StringVectors& strings, const NoteStore& notes, HandCosts& costs)
+// Out of line, as plan_backward: run once a track, shared by printing and placing.
+[[gnu::noinline]] void plan_forward(PlayableState& playable, const StringVectors& strings, const NoteStore& notes,
+                                    HandCosts& costs)
 {
     costs.fill(0); // the hand starts wherever the first column wants it
     playable.checkpoints.clear();
@@ -326,7 +328,7 @@ void plan_forward(PlayableState& playable, const StringVectors& strings, const N
 // the segment's columns out again from its checkpoint, then follows the hand
 // back from the position the segment after it started from, into the plan
 // beside each column's rank.
-void plan_backward(PlayableState& playable, const HandCosts& final_costs)
+[[gnu::noinline]] void plan_backward(PlayableState& playable, const HandCosts& final_costs)
 {
     const std::size_t columns = playable.plan.size();
     playable.segment_costs.resize(segment_columns);
@@ -366,10 +368,18 @@ void plan_backward(PlayableState& playable, const HandCosts& final_costs)
     }
 }
 
-// Prints the columns as the plan fingers them; returns the notes not shown.
+// Printing alone keeps no placements.
+struct NoRecorder {
+    void next_note(std::uint32_t) {}
+    void placed(const TAB_NODE&, int, int, NotShown) {}
+};
+
+// Prints the columns as the plan fingers them, telling `recorder` where each
+// note went; returns the notes not shown.
+template <typename Recorder>
 std::uint64_t print_columns(PrinterState& printer, PlayableState& playable, const NoteStore& notes,
                             const Settings& settings, const StringVectors& strings, Console& console,
-                            std::uint32_t division)
+                            std::uint32_t division, Recorder& recorder)
 {
     std::uint64_t missing = 0;
     std::size_t index = 0;
@@ -385,22 +395,25 @@ std::uint64_t print_columns(PrinterState& printer, PlayableState& playable, cons
             ++index;
             for (std::size_t n = 0; n < column.notes; ++n, ++it) {
                 const stored_note note = *it;
-                layout::lay_out_note(printer, settings, strings, console, division, note.note, note.channel,
-                                     note.special, note.dt, [&](TAB_NODE& tn) {
-                                         tn.special =
-                                             static_cast<std::int16_t>(static_cast<signed char>(note.special));
-                                         tn.info = info;
-                                         const std::uint8_t pitch = playable.note_pitch[note.note];
-                                         const std::size_t st = pitch < pitch_below_strings
-                                                                    ? string_sounding(fingering, pitch)
-                                                                    : string_count;
-                                         if (st == string_count) {
-                                             ++missing;
-                                             return;
-                                         }
-                                         tn.frets[st] = fingering.frets[st];
-                                         tn.channel = note.channel;
-                                     });
+                recorder.next_note(note.dt);
+                layout::lay_out_note(
+                    printer, settings, strings, console, division, note.note, note.channel, note.special, note.dt,
+                    [&](TAB_NODE& tn) {
+                        tn.special = static_cast<std::int16_t>(static_cast<signed char>(note.special));
+                        tn.info = info;
+                        const std::uint8_t pitch = playable.note_pitch[note.note];
+                        const std::size_t st =
+                            pitch < pitch_below_strings ? string_sounding(fingering, pitch) : string_count;
+                        if (st == string_count) {
+                            ++missing;
+                            recorder.placed(tn, -1, -1,
+                                            info == column_label::played ? NotShown::hand_full : failure_of(info));
+                            return;
+                        }
+                        tn.frets[st] = fingering.frets[st];
+                        tn.channel = note.channel;
+                        recorder.placed(tn, static_cast<int>(st), fingering.frets[st], NotShown::shown);
+                    });
             }
         });
     return missing;
@@ -412,10 +425,10 @@ std::string_view decimal(std::array<char, 24>& text, std::uint64_t value)
     return {text.data(), static_cast<std::size_t>(end - text.data())};
 }
 
-} // namespace
-
-void print_track_playable(PrinterState& printer, PlayableState& playable, const MusicDb& db, const Settings& settings,
-                          const StringVectors& strings, Console& console, std::uint32_t division, std::int64_t ptrack)
+template <typename Recorder>
+void lay_out_playable(PrinterState& printer, PlayableState& playable, const MusicDb& db, const Settings& settings,
+                      const StringVectors& strings, Console& console, std::uint32_t division, std::int64_t ptrack,
+                      Recorder& recorder)
 {
     const track_node& track = layout::stored_track(db, console, ptrack);
     if (track.atoms.empty()) return;
@@ -428,7 +441,7 @@ void print_track_playable(PrinterState& printer, PlayableState& playable, const 
 
     std::uint64_t missing = 0;
     layout::lay_out_track(printer, track, settings, strings, console, ptrack, [&] {
-        missing = print_columns(printer, playable, track.atoms, settings, strings, console, division);
+        missing = print_columns(printer, playable, track.atoms, settings, strings, console, division, recorder);
     });
     if (missing > 0) {
         std::array<char, 24> left_out{};
@@ -436,6 +449,24 @@ void print_track_playable(PrinterState& printer, PlayableState& playable, const 
         console.output_file->format<"Notes not shown: %s of %s.\n">(decimal(left_out, missing),
                                                                     decimal(all, track.atoms.size()));
     }
+}
+
+} // namespace
+
+void print_track_playable(PrinterState& printer, PlayableState& playable, const MusicDb& db, const Settings& settings,
+                          const StringVectors& strings, Console& console, std::uint32_t division, std::int64_t ptrack)
+{
+    NoRecorder none;
+    lay_out_playable(printer, playable, db, settings, strings, console, division, ptrack, none);
+}
+
+void place_track_playable(PrinterState& printer, PlayableState& playable, const MusicDb& db, const Settings& settings,
+                          const StringVectors& strings, Console& console, std::uint32_t division, std::int64_t ptrack,
+                          std::vector<NotePlacement>& placements)
+{
+    PlacementRecorder recorder(placements);
+    lay_out_playable(printer, playable, db, settings, strings, console, division, ptrack, recorder);
+    recorder.finish();
 }
 
 } // namespace fretscribe

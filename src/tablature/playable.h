@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "driver/console.h"
 #include "driver/settings.h"
 #include "music/music_db.h"
+#include "tablature/note_placement.h"
 #include "tablature/playable_state.h"
 #include "tablature/printer_state.h"
 #include "tablature/tunings.h"
@@ -18,5 +20,11 @@ namespace fretscribe {
 void print_track_playable(PrinterState& printer, PlayableState& playable, const MusicDb& db, const Settings& settings,
                           const StringVectors& strings, Console& console, std::uint32_t division,
                           std::int64_t ptrack);
+
+// Lays the track out as print_track_playable does, its lines going to the
+// console, and keeps where each note went.
+void place_track_playable(PrinterState& printer, PlayableState& playable, const MusicDb& db, const Settings& settings,
+                          const StringVectors& strings, Console& console, std::uint32_t division, std::int64_t ptrack,
+                          std::vector<NotePlacement>& placements);
 
 } // namespace fretscribe

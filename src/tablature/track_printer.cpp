@@ -37,6 +37,30 @@ const track_node& stored_track(const MusicDb& db, Console& console, std::int64_t
     });
 }
 
+void place_track(PrinterState& printer, const MusicDb& db, const Settings& settings, const StringVectors& strings,
+                 Console& console, std::uint32_t division, std::int64_t ptrack,
+                 std::vector<NotePlacement>& placements)
+{
+    PlacementRecorder recorder(placements);
+    const track_node& track = layout::stored_track(db, console, ptrack);
+    if (track.atoms.empty()) return;
+    layout::lay_out_track(printer, track, settings, strings, console, ptrack, [&] {
+        for (const stored_note note : track.atoms) {
+            recorder.next_note(note.dt);
+            layout::lay_out_note(
+                printer, settings, strings, console, division, note.note, note.channel, note.special, note.dt,
+                [&](TAB_NODE& column) {
+                    if (insert_note(printer, settings, strings, column, note.note, note.special, note.channel) != 0) {
+                        recorder.placed(column, printer.last_string, printer.last_fret, NotShown::shown);
+                    } else {
+                        recorder.placed(column, -1, -1, failure_of(column.info));
+                    }
+                });
+        }
+    });
+    recorder.finish();
+}
+
 std::int16_t add_line(PrinterState& printer, const Settings& settings, const StringVectors& strings, Console& console,
                       std::uint32_t division, std::int16_t note, std::int16_t channel, char special, std::uint32_t dt)
 {

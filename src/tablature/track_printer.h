@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "driver/console.h"
 #include "driver/settings.h"
 #include "music/music_db.h"
+#include "tablature/note_placement.h"
 #include "tablature/printer_state.h"
 #include "tablature/tunings.h"
 
@@ -14,6 +16,11 @@ namespace fretscribe {
 // without notes prints nothing.
 void print_track(PrinterState& printer, const MusicDb& db, const Settings& settings, const StringVectors& strings,
                  Console& console, std::uint32_t division, std::int64_t ptrack);
+// Lays the track out as print_track does, its lines going to the console,
+// and keeps where each note went.
+void place_track(PrinterState& printer, const MusicDb& db, const Settings& settings, const StringVectors& strings,
+                 Console& console, std::uint32_t division, std::int64_t ptrack,
+                 std::vector<NotePlacement>& placements);
 // Puts one note into the line, after a bar column when a bar has passed. Returns 1.
 std::int16_t add_line(PrinterState& printer, const Settings& settings, const StringVectors& strings, Console& console,
                       std::uint32_t division, std::int16_t note, std::int16_t channel, char special,

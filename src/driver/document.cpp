@@ -1,0 +1,117 @@
+#include "driver/document.h"
+
+#include <string_view>
+#include <vector>
+
+#include "driver/error.h"
+#include "driver/loptions.h"
+#include "tablature/json_document.h"
+#include "tablature/playable.h"
+#include "tablature/track_printer.h"
+
+namespace fretscribe {
+
+namespace {
+
+std::string_view format_name(DocumentFormat format)
+{
+    return format == DocumentFormat::musicxml ? "musicxml" : "json";
+}
+
+// The tracks the text would print: those chosen that hold notes.
+std::vector<std::uint32_t> printed_tracks(const Settings& settings, const MusicDb& db)
+{
+    std::vector<std::uint32_t> tracks;
+    for (std::uint32_t i = 0; i < db.music_db.size(); ++i) {
+        if (track_selected(settings, i + 1) && !db.music_db[i].atoms.empty()) tracks.push_back(i);
+    }
+    return tracks;
+}
+
+// Where each note of the track went, its lines going nowhere.
+void place_notes(Program& g, std::uint32_t track, std::vector<NotePlacement>& placements)
+{
+    Output nowhere(nullptr, nullptr);
+    Output* const output = g.console.output_file;
+    g.console.output_file = &nowhere;
+    try {
+        if (g.settings.fingering == Fingering::playable) {
+            place_track_playable(g.printer, g.playable, g.db, g.settings, g.strings, g.console, g.reader.division,
+                                 track, placements);
+        } else {
+            place_track(g.printer, g.db, g.settings, g.strings, g.console, g.reader.division, track, placements);
+        }
+    } catch (...) {
+        g.console.output_file = output;
+        throw;
+    }
+    g.console.output_file = output;
+}
+
+std::array<std::int16_t, 6> lowest_first(const StringVectors& strings)
+{
+    std::array<std::int16_t, 6> tuning{};
+    for (std::size_t i = 0; i < tuning.size(); ++i) tuning[i] = strings.note_vect[tuning.size() - 1 - i];
+    return tuning;
+}
+
+void write_json(Program& g, const std::vector<std::uint32_t>& tracks)
+{
+    JsonWriter json(*g.console.output_file);
+    JsonFile file;
+    file.name = g.settings.midi_filename;
+    file.type = g.reader.midi_type;
+    file.division = g.reader.division;
+    file.tracks = g.reader.num_tracks;
+    file.fingering = g.settings.fingering == Fingering::playable ? "playable" : "nearest";
+    file.tuning = lowest_first(g.strings);
+    json.begin(file);
+    std::vector<NotePlacement> placements;
+    for (const std::uint32_t index : tracks) {
+        place_notes(g, index, placements);
+        const track_node& track = g.db.music_db[index];
+        json.begin_track(index + 1, track, track.program, track.end);
+        JsonNote note;
+        std::size_t i = 0;
+        for (const stored_note stored : track.atoms) {
+            note.onset += stored.dt;
+            if (stored.dt != 0 || i == 0) ++note.column;
+            note.duration = track.durations[i];
+            note.note = stored.note;
+            note.channel = stored.channel;
+            note.mark = stored.special;
+            note.placement = placements[i];
+            if (note.placement.why_not == NotShown::shown) {
+                note.pitch = static_cast<std::int16_t>(
+                    g.strings.note_vect[static_cast<std::size_t>(note.placement.string)] + note.placement.fret);
+            }
+            json.add_note(note);
+            ++i;
+        }
+        json.end_track();
+    }
+    json.end();
+}
+
+} // namespace
+
+void refuse_text_options(const Settings& settings, Console& console)
+{
+    const char option = settings.debug != 0       ? 'd'
+                        : settings.adjust != 0    ? 'a'
+                        : settings.doprint == 0   ? 'p'
+                        : settings.wait_line != 0 ? 'w'
+                                                  : '\0';
+    if (option == '\0') return;
+    console.error_str = format_text<"-%c writes text, which --format=%s leaves out: use one or the other.">(
+        option, format_name(settings.format));
+    end_error(console, console.error_str);
+}
+
+void write_document(Program& g)
+{
+    const std::vector<std::uint32_t> tracks = printed_tracks(g.settings, g.db);
+    write_json(g, tracks);
+}
+
+} // namespace fretscribe

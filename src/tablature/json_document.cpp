@@ -1,0 +1,152 @@
+#include "tablature/json_document.h"
+
+#include <array>
+#include <charconv>
+
+#include "tablature/document_text.h"
+
+namespace fretscribe {
+
+std::string_view reason_of(NotShown why_not)
+{
+    switch (why_not) {
+    case NotShown::shown: return "";
+    case NotShown::below_lowest_string: return "below the lowest string";
+    case NotShown::out_of_reach: return "out of reach";
+    case NotShown::column_marked: return "column marked";
+    case NotShown::string_taken: return "string taken";
+    case NotShown::hand_full: return "hand full";
+    }
+    return "";
+}
+
+void JsonWriter::put_number(std::int64_t value)
+{
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    out_.put(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+}
+
+void JsonWriter::put_string(std::string_view text)
+{
+    static constexpr std::string_view hex = "0123456789abcdef";
+    out_.put('"');
+    while (!text.empty()) {
+        const auto byte = static_cast<unsigned char>(text[0]);
+        if (byte == '"' || byte == '\\') {
+            out_.put('\\');
+            out_.put(static_cast<char>(byte));
+            text.remove_prefix(1);
+        } else if (byte < 0x20U || byte == 0x7FU) {
+            const std::array<char, 6> escape{'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xFU]};
+            out_.put(std::string_view(escape.data(), escape.size()));
+            text.remove_prefix(1);
+        } else if (const std::size_t length = utf8_length(text); length > 0) {
+            out_.put(text.substr(0, length));
+            text.remove_prefix(length);
+        } else {
+            out_.put(replacement_character);
+            text.remove_prefix(1);
+        }
+    }
+    out_.put('"');
+}
+
+void JsonWriter::put_key(std::string_view key, std::string_view text)
+{
+    out_.put('"');
+    out_.put(key);
+    out_.put("\": ");
+    put_string(text);
+}
+
+void JsonWriter::begin(const JsonFile& file)
+{
+    tuning_ = file.tuning;
+    out_.put("{\n\"format\": \"fretscribe-tab\",\n\"version\": ");
+    put_number(json_version);
+    out_.put(",\n\"file\": {");
+    put_key("name", file.name);
+    out_.put(", \"type\": ");
+    put_number(file.type);
+    out_.put(", \"division\": ");
+    put_number(file.division);
+    out_.put(", \"tracks\": ");
+    put_number(file.tracks);
+    out_.put("},\n");
+    put_key("fingering", file.fingering);
+    out_.put(",\n\"tracks\": [");
+}
+
+void JsonWriter::begin_track(std::int64_t number, const TrackTexts& texts, std::int16_t program, std::uint64_t end)
+{
+    out_.put(first_track_ ? "\n" : ",\n");
+    first_track_ = false;
+    first_note_ = true;
+    out_.put("{\"number\": ");
+    put_number(number);
+    out_.put(",\n\"texts\": {");
+    put_key("name", texts.track_name);
+    out_.put(", ");
+    put_key("copyright", texts.copyright_notice);
+    out_.put(", ");
+    put_key("text", texts.text_event);
+    out_.put(", ");
+    put_key("instrument", texts.instrument_name);
+    out_.put(", ");
+    put_key("lyric", texts.lyric);
+    out_.put(", ");
+    put_key("marker", texts.text_marker);
+    out_.put(", ");
+    put_key("cue", texts.cue_point);
+    out_.put("},\n\"tuning\": [");
+    for (std::size_t i = 0; i < tuning_.size(); ++i) {
+        if (i > 0) out_.put(", ");
+        put_number(tuning_[i]);
+    }
+    out_.put("],\n\"program\": ");
+    if (program < 0) {
+        out_.put("null");
+    } else {
+        put_number(program);
+    }
+    out_.put(",\n\"end\": ");
+    put_number(static_cast<std::int64_t>(end));
+    out_.put(",\n\"notes\": [");
+}
+
+void JsonWriter::add_note(const JsonNote& note)
+{
+    out_.put(first_note_ ? "\n{\"onset\": " : ",\n{\"onset\": ");
+    first_note_ = false;
+    put_number(static_cast<std::int64_t>(note.onset));
+    out_.put(", \"duration\": ");
+    put_number(static_cast<std::int64_t>(note.duration));
+    out_.put(", \"pitch\": ");
+    put_number(note.note);
+    out_.put(", \"channel\": ");
+    put_number(note.channel);
+    out_.put(", \"mark\": ");
+    put_string(std::string_view(&note.mark, 1));
+    out_.put(", \"column\": ");
+    put_number(note.column);
+    if (note.placement.why_not == NotShown::shown) {
+        out_.put(", \"string\": ");
+        put_number(note.placement.string + 1);
+        out_.put(", \"fret\": ");
+        put_number(note.placement.fret);
+        out_.put(", \"sounding\": ");
+        put_number(note.pitch);
+        out_.put("}");
+    } else {
+        out_.put(", \"string\": null, \"fret\": null, \"sounding\": null, ");
+        put_key("reason", reason_of(note.placement.why_not));
+        out_.put("}");
+    }
+}
+
+void JsonWriter::end_track() { out_.put(first_note_ ? "]}" : "\n]}"); }
+
+void JsonWriter::end() { out_.put(first_track_ ? "]\n}\n" : "\n]\n}\n"); }
+
+} // namespace fretscribe

@@ -1,0 +1,194 @@
+// The JSON document: it parses, every note in it sits on the string and
+// fret the text shows (or is left out where the text leaves it out), its
+// lengths follow the note offs, and options that write text of their own
+// cannot go with it.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "midiwriter/midi_writer.h"
+#include "support/run_cli.h"
+#include "support/trace.h"
+#include "tabcheck/json_value.h"
+#include "tabcheck/tab_columns.h"
+
+namespace fretscribe {
+namespace {
+
+using midiwriter::Bytes;
+using midiwriter::Track;
+using tabcheck::JsonArray;
+using tabcheck::JsonValue;
+using testing::CliResult;
+
+Bytes read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string bytes = text.str();
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+std::string source_file(const std::string& name) { return std::string(FRETSCRIBE_SOURCE_DIR) + "/../" + name; }
+
+CliResult run(const Bytes& midi, std::vector<std::string> options)
+{
+    options.push_back("song.mid");
+    return testing::run_on_bytes(options, midi);
+}
+
+JsonValue document(const Bytes& midi, std::vector<std::string> options)
+{
+    options.push_back("--format=json");
+    const CliResult result = run(midi, options);
+    EXPECT_EQ(result.status, 0) << result.out;
+    return tabcheck::parse_json(result.out);
+}
+
+int integer(const JsonValue& value) { return static_cast<int>(value.number()); }
+
+struct AgreementCase {
+    std::string file;
+    std::vector<std::string> options;
+};
+
+TEST(JsonDocument, ShowsEveryNoteWhereTheTextShowsIt)
+{
+    const std::vector<AgreementCase> cases = {
+        {"examples/example.mid", {}},
+        {"examples/chords.mid", {}},
+        {"examples/chords.mid", {"--fingering=playable"}},
+        {"tests/fixtures/random-chords.mid", {}},
+        {"tests/fixtures/random-chords.mid", {"-f", "-t", "2"}},
+        {"tests/fixtures/random-chords.mid", {"--fingering=playable", "-g", "1"}},
+        {"tests/fixtures/random-chords.mid", {"--fingering=playable", "-f", "--no-drums", "--tracks=2-3"}},
+    };
+    for (const AgreementCase& c : cases) {
+        std::string options;
+        for (const std::string& option : c.options) options += option + " ";
+        SCOPED_TRACE(c.file + " " + options);
+        const Bytes midi = read_file(source_file(c.file));
+        ASSERT_FALSE(midi.empty());
+        const CliResult text = run(midi, c.options);
+        ASSERT_EQ(text.status, 0);
+        const tabcheck::ShownTracks shown = tabcheck::shown_columns(text.out);
+        const JsonValue json = document(midi, c.options);
+
+        EXPECT_EQ(json["version"].number(), 1);
+        EXPECT_EQ(json["tracks"].array().size(), shown.size());
+        for (const JsonValue& track : json["tracks"].array()) {
+            const int number = integer(track["number"]);
+            SCOPED_TRACE(number);
+            ASSERT_EQ(shown.count(number), 1U);
+            const std::vector<tabcheck::Frets>& columns = shown.at(number);
+            const JsonArray& tuning = track["tuning"].array();
+            std::vector<tabcheck::Frets> from_json;
+            for (const JsonValue& note : track["notes"].array()) {
+                const auto column = static_cast<std::size_t>(integer(note["column"]));
+                ASSERT_GE(column, 1U);
+                ASSERT_LE(column, from_json.size() + 1);
+                if (column > from_json.size()) from_json.push_back({-1, -1, -1, -1, -1, -1});
+                if (note["string"].is_null()) {
+                    EXPECT_TRUE(note["fret"].is_null());
+                    EXPECT_FALSE(note["reason"].text().empty());
+                    continue;
+                }
+                const int string = integer(note["string"]);
+                const int fret = integer(note["fret"]);
+                ASSERT_GE(string, 1);
+                ASSERT_LE(string, 6);
+                EXPECT_EQ(integer(note["sounding"]), integer(tuning[static_cast<std::size_t>(6 - string)]) + fret);
+                from_json.back()[static_cast<std::size_t>(string - 1)] = fret;
+            }
+            EXPECT_EQ(from_json, columns);
+        }
+    }
+}
+
+TEST(JsonDocument, NotesLastUntilTheirNoteOffsOrTheTracksEnd)
+{
+    Track track;
+    track.note_on(0, 1, 60).note_off(96, 1, 60);   // a note off
+    track.note_on(0, 1, 62).note_on(48, 1, 62, 0); // a note on of velocity 0
+    track.note_on(56, 1, 64).note_on(10, 1, 64);   // two of one note overlap:
+    track.note_off(10, 1, 64).note_off(80, 1, 64); // the earlier ends first
+    track.note_on(0, 10, 40).note_on(5, 1, 65);    // a drum note, then one never ended
+    track.note_off(5, 10, 40).end_of_track(90);
+    const Bytes midi = testing::single(track).bytes();
+
+    struct Expected {
+        int onset, duration, pitch;
+    };
+    const std::vector<Expected> all = {{0, 96, 60},   {96, 48, 62},  {200, 20, 64},
+                                       {210, 90, 64}, {300, 10, 40}, {305, 95, 65}};
+    const JsonValue json = document(midi, {});
+    const JsonArray& notes = json["tracks"].array().at(0)["notes"].array();
+    ASSERT_EQ(notes.size(), all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(integer(notes[i]["onset"]), all[i].onset) << i;
+        EXPECT_EQ(integer(notes[i]["duration"]), all[i].duration) << i;
+        EXPECT_EQ(integer(notes[i]["pitch"]), all[i].pitch) << i;
+    }
+    EXPECT_EQ(integer(json["tracks"].array().at(0)["end"]), 400);
+
+    // Without the drums, their note off ends nothing, and the next note's time is kept.
+    const JsonArray& kept = document(midi, {"--no-drums"})["tracks"].array().at(0)["notes"].array();
+    ASSERT_EQ(kept.size(), all.size() - 1);
+    EXPECT_EQ(integer(kept.back()["onset"]), 305);
+    EXPECT_EQ(integer(kept.back()["duration"]), 95);
+}
+
+TEST(JsonDocument, TextsComeOutEscapedAndWellFormed)
+{
+    const std::string hostile = std::string("\"q\" <a> & \\ \x01\x1f\x7f tab\t") + "\xff" + "\xc3\xa9" + "\xe2\x82";
+    Track track;
+    track.name(0, hostile).instrument(0, "\xed\xa0\x80 surrogate").note_on(0, 1, 60).end_of_track(96);
+    const JsonValue json = document(testing::single(track).bytes(), {});
+    const JsonValue& texts = json["tracks"].array().at(0)["texts"];
+    // Bytes of no well-formed character (a surrogate's too) become U+FFFD.
+    const std::string replacement = "\xef\xbf\xbd";
+    const std::string name = texts["name"].text();
+    EXPECT_NE(name.find("\"q\" <a> & \\"), std::string::npos) << name;
+    EXPECT_NE(name.find(replacement + "\xc3\xa9"), std::string::npos) << name;
+    EXPECT_EQ(texts["instrument"].text(), replacement + replacement + replacement + " surrogate");
+}
+
+TEST(JsonDocument, OptionsThatWriteTextCannotGoWithADocument)
+{
+    const Bytes midi = testing::single(Track().note_on(0, 1, 60).end_of_track(96)).bytes();
+    for (const char* option : {"-d", "-a", "-p", "-w"}) {
+        for (const char* format : {"--format=json", "--format=musicxml"}) {
+            SCOPED_TRACE(std::string(option) + " " + format);
+            const CliResult result = run(midi, {format, option});
+            EXPECT_EQ(result.status, 255);
+            const std::string line = std::string("ERROR: ") + option + " writes text, which " + format +
+                                     " leaves out: use one or the other.\n";
+            ASSERT_GE(result.out.size(), line.size());
+            EXPECT_EQ(result.out.substr(result.out.size() - line.size()), line);
+            EXPECT_EQ(result.out.find('{'), std::string::npos);
+            EXPECT_EQ(result.out.find('<'), std::string::npos);
+        }
+    }
+    // A later --format=text takes the document back.
+    EXPECT_EQ(run(midi, {"--format=json", "-p", "--format=text"}).status, 0);
+}
+
+TEST(JsonDocument, AFileThatFailsWritesNoDocument)
+{
+    // An unknown meta event after the first note ends the run.
+    const Bytes midi =
+        testing::single(Track().note_on(0, 1, 60).raw({0x00, 0xFF, 0x60, 0x00}).end_of_track(96)).bytes();
+    const CliResult result = run(midi, {"--format=json"});
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.out.rfind("ERROR: ", 0), 0U) << result.out;
+    EXPECT_EQ(result.out.find('{'), std::string::npos);
+}
+
+} // namespace
+} // namespace fretscribe
