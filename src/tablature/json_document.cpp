@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 
 #include "tablature/document_text.h"
 
@@ -115,32 +116,97 @@ void JsonWriter::begin_track(std::int64_t number, const TrackTexts& texts, std::
     out_.put(",\n\"notes\": [");
 }
 
+namespace {
+
+// A line of a note is written straight into the output's room: a run writes
+// one for every note of the file.
+class NoteLine {
+public:
+    explicit NoteLine(char* room) : start_(room), at_(room) {}
+    void text(std::string_view piece)
+    {
+        std::memcpy(at_, piece.data(), piece.size());
+        at_ += piece.size();
+    }
+    void number(std::int64_t value) { at_ = std::to_chars(at_, at_ + 24, value).ptr; }
+    std::size_t length() const { return static_cast<std::size_t>(at_ - start_); }
+
+private:
+    char* start_;
+    char* at_;
+};
+
+// Enough for the longest line: eight numbers of at most 20 digits, a mark
+// escaped as \u00XX, the longest reason and the keys.
+constexpr std::size_t longest_note_line = 400;
+
+} // namespace
+
 void JsonWriter::add_note(const JsonNote& note)
 {
-    out_.put(first_note_ ? "\n{\"onset\": " : ",\n{\"onset\": ");
+    if (note.mark == '"' || note.mark == '\\' || static_cast<unsigned char>(note.mark) < 0x20U ||
+        static_cast<unsigned char>(note.mark) >= 0x7FU) {
+        add_note_slowly(note);
+        return;
+    }
+    char* const room = out_.extend(longest_note_line);
+    NoteLine line(room);
+    line.text(first_note_ ? "\n{\"onset\":" : ",\n{\"onset\":");
+    first_note_ = false;
+    line.number(static_cast<std::int64_t>(note.onset));
+    line.text(",\"duration\":");
+    line.number(static_cast<std::int64_t>(note.duration));
+    line.text(",\"pitch\":");
+    line.number(note.note);
+    line.text(",\"channel\":");
+    line.number(note.channel);
+    line.text(",\"mark\":\"");
+    line.text(std::string_view(&note.mark, 1));
+    line.text("\",\"column\":");
+    line.number(note.column);
+    if (note.placement.why_not == NotShown::shown) {
+        line.text(",\"string\":");
+        line.number(note.placement.string + 1);
+        line.text(",\"fret\":");
+        line.number(note.placement.fret);
+        line.text(",\"sounding\":");
+        line.number(note.pitch);
+        line.text("}");
+    } else {
+        line.text(",\"string\":null,\"fret\":null,\"sounding\":null,\"reason\":\"");
+        line.text(reason_of(note.placement.why_not));
+        line.text("\"}");
+    }
+    out_.give_back(longest_note_line - line.length());
+}
+
+// A note whose mark needs escaping.
+void JsonWriter::add_note_slowly(const JsonNote& note)
+{
+    out_.put(first_note_ ? "\n{\"onset\":" : ",\n{\"onset\":");
     first_note_ = false;
     put_number(static_cast<std::int64_t>(note.onset));
-    out_.put(", \"duration\": ");
+    out_.put(",\"duration\":");
     put_number(static_cast<std::int64_t>(note.duration));
-    out_.put(", \"pitch\": ");
+    out_.put(",\"pitch\":");
     put_number(note.note);
-    out_.put(", \"channel\": ");
+    out_.put(",\"channel\":");
     put_number(note.channel);
-    out_.put(", \"mark\": ");
+    out_.put(",\"mark\":");
     put_string(std::string_view(&note.mark, 1));
-    out_.put(", \"column\": ");
+    out_.put(",\"column\":");
     put_number(note.column);
     if (note.placement.why_not == NotShown::shown) {
-        out_.put(", \"string\": ");
+        out_.put(",\"string\":");
         put_number(note.placement.string + 1);
-        out_.put(", \"fret\": ");
+        out_.put(",\"fret\":");
         put_number(note.placement.fret);
-        out_.put(", \"sounding\": ");
+        out_.put(",\"sounding\":");
         put_number(note.pitch);
         out_.put("}");
     } else {
-        out_.put(", \"string\": null, \"fret\": null, \"sounding\": null, ");
-        put_key("reason", reason_of(note.placement.why_not));
+        out_.put(",\"string\":null,\"fret\":null,\"sounding\":null,\"reason\":");
+        put_string(reason_of(note.placement.why_not));
         out_.put("}");
     }
 }
