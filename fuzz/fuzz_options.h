@@ -41,6 +41,9 @@ inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::si
     static constexpr std::array<const char*, 8> string_lists{
         nullptr,          "D4,A4,D5,G5,A5,D6",  "0,127,0,127,0,127", "C#4,G10,40,B0,52,E6",
         "E4,A4,D5,G5,B5", "E4,A4,D5,G5,B5,128", "E4,A4,D5,G5,B5,H4", ""};
+    static constexpr std::array<const char*, 8> formats{nullptr,         "--format=json", "--format=musicxml",
+                                                        "--format=text", "--grid=8,16t",  "--grid=32t,4",
+                                                        "--format=xml",  "--grid=7"};
 
     std::array<std::uint8_t, option_bytes + long_option_bytes> choice{};
     for (std::size_t i = 0; i < option_length(data, size); ++i) choice[i] = data[i];
@@ -59,6 +62,7 @@ inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::si
         if (choice[3] & 0x04U) args.emplace_back("--no-drums");
         add_value("--tracks", track_lists[(choice[3] >> 3) & 7U]);
         if (const char* list = string_lists[choice[4] & 7U]) args.emplace_back(std::string("--tuning=") + list);
+        if (const char* format = formats[(choice[4] >> 4) & 7U]) args.emplace_back(format);
     };
     const bool long_first = (choice[4] & 0x08U) != 0;
     if (long_first) add_long_options();

@@ -1,7 +1,8 @@
 // One whole run of the program per input: the first bytes choose the options,
 // the rest is the MIDI file, read from memory as it would be from a file.
 // A run that prints with the playable fingering is then read back: no column
-// may show a pitch that the file does not put there.
+// may show a pitch that the file does not put there. A JSON document must
+// parse, whatever the file's texts hold.
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "driver/goptions.h"
 #include "driver/tab.h"
 #include "fuzz_options.h"
+#include "tabcheck/json_value.h"
 #include "tabcheck/tab_columns.h"
 
 namespace {
@@ -26,7 +28,9 @@ void check_shown_pitches(const std::vector<std::string>& args, std::span<const s
     std::string ignored;
     Program options(nullptr, &ignored, nullptr, "");
     get_options(options.settings, options.strings, options.console, args);
-    if (options.settings.fingering != Fingering::playable || options.settings.doprint == 0) return;
+    if (options.settings.fingering != Fingering::playable || options.settings.doprint == 0 ||
+        options.settings.format != DocumentFormat::text)
+        return;
     tabcheck::Strings strings{};
     std::copy(options.strings.note_vect.begin(), options.strings.note_vect.end(), strings.begin());
     const tabcheck::HeldTracks held = tabcheck::note_columns(midi, options.settings, strings);
@@ -44,6 +48,14 @@ void check_shown_pitches(const std::vector<std::string>& args, std::span<const s
     }
 }
 
+DocumentFormat document_format(const std::vector<std::string>& args)
+{
+    std::string ignored;
+    Program options(nullptr, &ignored, nullptr, "");
+    get_options(options.settings, options.strings, options.console, args);
+    return options.settings.format;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -52,7 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> midi(data + skip, size - skip);
     const std::vector<std::string> args = fuzzing::fuzz_arguments(data, size, "fuzz.mid");
     std::string output;
-    if (run_fretscribe(args, Terminal{nullptr, &output, nullptr, fuzzing::pause_input, midi}) == 0)
-        check_shown_pitches(args, midi, output);
+    if (run_fretscribe(args, Terminal{nullptr, &output, nullptr, fuzzing::pause_input, midi}) != 0) return 0;
+    check_shown_pitches(args, midi, output);
+    if (document_format(args) == DocumentFormat::json) {
+        try {
+            tabcheck::parse_json(output);
+        } catch (const tabcheck::JsonError&) {
+            std::abort();
+        }
+    }
     return 0;
 }
