@@ -16,6 +16,13 @@
 //   change is written where it falls, as an offset into its measure; when
 //   there are tempos, the first measure always states the one it starts with.
 // - Every part runs to the latest track end, then to the end of its measure.
+// - A quarter note is cut into the least common multiple of the grid's steps
+//   (and of the notes of a beat type finer than a quarter, so that a 7/16
+//   measure is whole). A length no single note shows is several tied notes,
+//   split from a beat at whole beats and inside one at its end; tuplets carry
+//   <time-modification> but no bracket.
+// - Meters with beats outside 1 to 255 or a beat type that is not a power of
+//   two up to 64, and tempos of 0 microseconds, are left out.
 //
 // Text is written as UTF-8: valid sequences stay, each byte of an invalid one
 // becomes U+FFFD, as do the control characters XML 1.0 forbids or
@@ -47,6 +54,7 @@ public:
     // The <divisions> a quarter note is cut into.
     std::uint64_t divisions() const { return quarter_; }
 
+private:
     // One value a single note can show: a type, dots and a tuplet ratio.
     struct NoteValue {
         std::uint64_t length = 0; // in divisions
@@ -55,8 +63,6 @@ public:
         int actual = 1; // `actual` notes in the time of `normal`
         int normal = 1;
     };
-
-private:
     // A stretch of measures of one time signature, starting at a bar line.
     struct Meter {
         std::uint64_t start = 0;
