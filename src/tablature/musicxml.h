@@ -1,0 +1,144 @@
+#pragma once
+// The tab as a MusicXML 4.0 score: each track a part on one six-line TAB
+// staff, its columns as notes with string and fret, their rhythm rounded to
+// a grid and cut into measures. The document is written as the columns come:
+// a column is held back only until the next one's onset says how long it
+// lasts, so memory does not grow with the number of notes.
+//
+// Rounding and measures:
+// - Onsets and ends go to the nearest point of the grid (a half step rounds
+//   up); a column that would land on or before the one before it takes the
+//   next grid point after that one, so columns never merge. A column lasts to
+//   its rounded end, at least one grid step, and at most to the next column's
+//   onset. A column that shows no notes is a rest for its time.
+// - A meter or key change takes effect at the first bar line at or after its
+//   tick, so that every measure holds exactly its time signature. A tempo
+//   change is written where it falls, as an offset into its measure; when
+//   there are tempos, the first measure always states the one it starts with.
+// - Every part runs to the latest track end, then to the end of its measure.
+// - A quarter note is cut into the least common multiple of the grid's steps
+//   (and of the notes of a beat type finer than a quarter, so that a 7/16
+//   measure is whole). A length no single note shows is several tied notes,
+//   split from a beat at whole beats and inside one at its end; tuplets carry
+//   <time-modification> but no bracket.
+// - Meters with beats outside 1 to 255 or a beat type that is not a power of
+//   two up to 64, and tempos of 0 microseconds, are left out.
+//
+// Text is written as UTF-8: valid sequences stay, each byte of an invalid one
+// becomes U+FFFD, as do the control characters XML 1.0 forbids or
+// discourages (tab, line feed and carriage return become spaces).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/output.h"
+#include "tablature/score.h"
+
+namespace fretscribe {
+
+class MusicXmlWriter {
+public:
+    // Throws std::invalid_argument when the timeline's division is 0 or the
+    // grid is empty, holds a value below 1 or is finer than a 1024th note.
+    MusicXmlWriter(Output& out, const Timeline& timeline, const Grid& grid);
+
+    void begin(const std::vector<ScorePart>& parts); // the same parts, in the order begin_part() takes them
+    void begin_part(const ScorePart& part);
+    void add_column(const ScoreColumn& column); // in onset order
+    void end_part();
+    void end();
+
+    // The <divisions> a quarter note is cut into.
+    std::uint64_t divisions() const { return quarter_; }
+
+private:
+    // One value a single note can show: a type, dots and a tuplet ratio.
+    struct NoteValue {
+        std::uint64_t length = 0; // in divisions
+        int type = 0;             // index into the type names, 0 = 1024th
+        int dots = 0;
+        int actual = 1; // `actual` notes in the time of `normal`
+        int normal = 1;
+    };
+    // A stretch of measures of one time signature, starting at a bar line.
+    struct Meter {
+        std::uint64_t start = 0;
+        std::uint64_t length = 0; // of a measure
+        std::uint64_t beat = 0;   // what notes are grouped by
+        int beats = 4;
+        int beat_type = 4;
+    };
+    struct Key {
+        std::uint64_t start = 0;
+        int fifths = 0;
+        bool minor = false;
+    };
+    struct Tempo {
+        std::uint64_t at = 0;
+        std::uint32_t microseconds_per_quarter = 500000;
+    };
+
+    // Positions, in divisions from the start of the file.
+    std::uint64_t nearest_grid_point(std::uint64_t tick) const;
+    std::uint64_t next_grid_point(std::uint64_t position) const;
+    std::uint64_t ceil_position(std::uint64_t tick) const;
+    std::uint64_t nearest_position(std::uint64_t tick) const;
+
+    void choose_divisions(const Timeline& timeline, const Grid& grid);
+    void lay_out_meters(const Timeline& timeline);
+    void lay_out_keys(const Timeline& timeline);
+    std::uint64_t bar_at_or_after(std::uint64_t position) const;
+
+    void write_column(std::uint64_t limit);
+    void fill(std::uint64_t to, const std::vector<ShownNote>* notes);
+    void open_measure(bool meter_changed);
+    void close_measure();
+    void write_attributes(bool first, bool meter_changed, bool key_changed);
+    void write_tempo(const Tempo& tempo, std::uint64_t offset);
+    void write_piece(const NoteValue& value, const std::vector<ShownNote>* notes, bool tied_from, bool tied_to);
+    void write_note(const NoteValue& value, const ShownNote* note, bool chord, bool tied_from, bool tied_to);
+    const NoteValue& next_piece(std::uint64_t from, std::uint64_t to) const;
+    const NoteValue* single_value(std::uint64_t length) const;
+
+    void put_number(std::uint64_t value);
+    void put_signed(std::int64_t value);
+    void put_text(std::string_view text);
+    void put_pitch(int midi_note, bool flats, std::string_view prefix, std::string_view indent);
+
+    Output& out_;
+    std::uint32_t division_;
+    std::uint64_t quarter_ = 1;       // divisions a quarter note
+    std::vector<std::uint64_t> grid_; // grid points within a quarter, 0 to quarter_
+    std::vector<NoteValue> values_;   // longest first
+    std::vector<Meter> meters_;       // from the start of the file
+    std::vector<Key> keys_;           // each at a bar line
+    std::vector<Tempo> tempos_;       // rounded to a division
+    std::uint64_t score_end_ = 0;     // the latest track end, rounded
+
+    // The part being written.
+    int part_index_ = 0;
+    std::array<std::int16_t, 6> tuning_{};
+    std::uint64_t part_end_ = 0;
+    std::size_t meter_ = 0;           // the stretch of measures the cursor is in
+    std::size_t key_ = 0, tempo_ = 0; // the next of each to apply
+    std::uint64_t measure_start_ = 0;
+    std::uint64_t measure_number_ = 0;
+    Key current_key_;
+    std::uint64_t cursor_ = 0; // where the written notes reach
+    bool have_column_ = false;
+    bool have_onset_ = false;
+    std::uint64_t last_onset_ = 0;
+    std::uint64_t column_onset_ = 0, column_end_ = 0; // the column held back, rounded
+    std::vector<ShownNote> column_notes_;
+};
+
+// The General MIDI name of program 0 to 127.
+std::string_view general_midi_name(int program);
+
+// `text` as XML character data: escaped, valid UTF-8, no control characters.
+std::string xml_text(std::string_view text);
+
+} // namespace fretscribe

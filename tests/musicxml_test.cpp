@@ -1,0 +1,620 @@
+// The MusicXML document: read back with a small parser, each case's notes,
+// rests and measures must come out where the grid puts them, every measure
+// must hold its time signature, every note's type must agree with its
+// duration and its pitch with its string and fret; and the schema must
+// accept every document.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/output.h"
+#include "support/run_cli.h"
+#include "tablature/musicxml.h"
+#include "tablature/score.h"
+
+namespace fretscribe {
+namespace {
+
+// --- Reading the document back ----------------------------------------------
+
+struct Element {
+    std::string name;
+    std::map<std::string, std::string> attributes;
+    std::string text;
+    std::vector<Element> children;
+
+    const Element* child(const std::string& wanted) const
+    {
+        for (const Element& c : children) {
+            if (c.name == wanted) return &c;
+        }
+        return nullptr;
+    }
+    std::vector<const Element*> all(const std::string& wanted) const
+    {
+        std::vector<const Element*> found;
+        for (const Element& c : children) {
+            if (c.name == wanted) found.push_back(&c);
+        }
+        return found;
+    }
+    bool has(const std::string& wanted) const { return child(wanted) != nullptr; }
+    std::string text_of(const std::string& wanted) const
+    {
+        const Element* c = child(wanted);
+        if (c == nullptr) throw std::runtime_error("no <" + wanted + "> in <" + name + ">");
+        return c->text;
+    }
+    std::int64_t number_of(const std::string& wanted) const { return std::stoll(text_of(wanted)); }
+};
+
+// Enough XML for what the writer makes: elements, attributes, text and the
+// five entities; the prolog and comments are skipped.
+class Parser {
+public:
+    explicit Parser(const std::string& text) : text_(text) {}
+
+    Element document()
+    {
+        skip_prolog();
+        Element root = element();
+        skip_space();
+        if (at_ != text_.size()) fail("text after the root element");
+        return root;
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& what) const
+    {
+        throw std::runtime_error(what + " at byte " + std::to_string(at_));
+    }
+    void skip_space()
+    {
+        while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_])) != 0) ++at_;
+    }
+    void skip_prolog()
+    {
+        for (skip_space(); text_.compare(at_, 2, "<?") == 0 || text_.compare(at_, 2, "<!") == 0; skip_space()) {
+            const std::size_t end = text_.find('>', at_);
+            if (end == std::string::npos) fail("an unclosed declaration");
+            at_ = end + 1;
+        }
+    }
+    std::string name()
+    {
+        const std::size_t start = at_;
+        while (at_ < text_.size() &&
+               (std::isalnum(static_cast<unsigned char>(text_[at_])) != 0 || text_[at_] == '-' || text_[at_] == ':'))
+            ++at_;
+        if (at_ == start) fail("a missing name");
+        return text_.substr(start, at_ - start);
+    }
+    std::string unescaped(const std::string& raw) const
+    {
+        static const std::map<std::string, char> entities{
+            {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+        std::string out;
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] != '&') {
+                out += raw[i];
+                continue;
+            }
+            const std::size_t end = raw.find(';', i);
+            if (end == std::string::npos) fail("an unclosed entity");
+            const auto it = entities.find(raw.substr(i + 1, end - i - 1));
+            if (it == entities.end()) fail("an unknown entity");
+            out += it->second;
+            i = end;
+        }
+        return out;
+    }
+    void expect(char c)
+    {
+        if (at_ >= text_.size() || text_[at_] != c) fail(std::string("expected '") + c + "'");
+        ++at_;
+    }
+    Element element()
+    {
+        Element e;
+        expect('<');
+        e.name = name();
+        for (skip_space(); at_ < text_.size() && text_[at_] != '>' && text_[at_] != '/'; skip_space()) {
+            const std::string key = name();
+            expect('=');
+            expect('"');
+            const std::size_t end = text_.find('"', at_);
+            if (end == std::string::npos) fail("an unclosed attribute");
+            e.attributes[key] = unescaped(text_.substr(at_, end - at_));
+            at_ = end + 1;
+        }
+        if (text_.compare(at_, 2, "/>") == 0) {
+            at_ += 2;
+            return e;
+        }
+        expect('>');
+        std::string raw;
+        while (text_.compare(at_, 2, "</") != 0) {
+            if (at_ >= text_.size()) fail("an unclosed <" + e.name + ">");
+            if (text_[at_] == '<') {
+                e.children.push_back(element());
+            } else {
+                raw += text_[at_++];
+            }
+        }
+        at_ += 2;
+        if (name() != e.name) fail("a mismatched end of <" + e.name + ">");
+        expect('>');
+        e.text = unescaped(raw);
+        return e;
+    }
+
+    const std::string& text_;
+    std::size_t at_ = 0;
+};
+
+// --- What a part says ---------------------------------------------------------
+
+const std::vector<std::string> type_names{"1024th", "512th",  "256th",   "128th", "64th",  "32nd",
+                                          "16th",   "eighth", "quarter", "half",  "whole", "breve"};
+
+int midi_note(const Element& pitch, const std::string& prefix)
+{
+    static const std::map<std::string, int> steps{{"C", 0}, {"D", 2}, {"E", 4}, {"F", 5},
+                                                  {"G", 7}, {"A", 9}, {"B", 11}};
+    const Element* alter = pitch.child(prefix + "alter");
+    return steps.at(pitch.text_of(prefix + "step")) + (alter == nullptr ? 0 : std::stoi(alter->text)) +
+           12 * (static_cast<int>(pitch.number_of(prefix + "octave")) + 1);
+}
+
+// A part as heard: tied pieces joined, chords as one event, rests merged;
+// each event "start+length: s1f0 s2f3" or "start+length: rest". Each measure
+// as its length and whatever it changes: "36 time=3/4 key=0major
+// tempo=120@0". Every fault of measure sums, note values, pitches and ties
+// is listed in `faults`.
+struct Heard {
+    std::vector<std::string> events;
+    std::vector<std::string> measures;
+    std::vector<std::string> faults;
+};
+
+struct Sounding {
+    std::int64_t start = 0, length = 0;
+    std::string notes;
+    bool rest = false;
+};
+
+class Listener {
+public:
+    Heard listen(const Element& part)
+    {
+        for (const Element* measure : part.all("measure")) read_measure(*measure);
+        for (const auto& [string, note] : open_ties_)
+            heard_.faults.push_back("a tie from s" + std::to_string(string));
+        flush_event();
+        return heard_;
+    }
+
+private:
+    void read_measure(const Element& measure)
+    {
+        std::string summary;
+        for (const Element& item : measure.children) {
+            if (item.name == "attributes") summary += read_attributes(item);
+            if (item.name == "direction") {
+                const Element* offset = item.child("offset");
+                summary += " tempo=" + item.child("sound")->attributes.at("tempo") + "@" +
+                           (offset == nullptr ? "0" : offset->text);
+            }
+        }
+        const std::int64_t length = divisions_ * 4 * beats_ / beat_type_;
+        const std::int64_t start = position_;
+        std::int64_t chord_start = position_;
+        for (const Element* note : measure.all("note")) {
+            const std::int64_t duration = note->number_of("duration");
+            if (!note->has("chord")) {
+                chord_start = position_;
+                position_ += duration;
+            }
+            check_value(*note, duration);
+            read_note(*note, chord_start, duration);
+        }
+        if (position_ - start != length) {
+            heard_.faults.push_back("measure " + measure.attributes.at("number") + " holds " +
+                                    std::to_string(position_ - start) + " of " + std::to_string(length));
+        }
+        heard_.measures.push_back(std::to_string(length) + summary);
+    }
+
+    std::string read_attributes(const Element& attributes)
+    {
+        std::string summary;
+        if (const Element* d = attributes.child("divisions")) divisions_ = std::stoll(d->text);
+        if (const Element* key = attributes.child("key")) {
+            summary += " key=" + key->text_of("fifths") + key->text_of("mode");
+        }
+        if (const Element* time = attributes.child("time")) {
+            beats_ = time->number_of("beats");
+            beat_type_ = time->number_of("beat-type");
+            summary += " time=" + time->text_of("beats") + "/" + time->text_of("beat-type");
+        }
+        if (const Element* details = attributes.child("staff-details")) {
+            for (const Element* tuning : details->all("staff-tuning")) {
+                tuning_[std::stoi(tuning->attributes.at("line"))] = midi_note(*tuning, "tuning-");
+            }
+        }
+        return summary;
+    }
+
+    // duration = divisions * 2^(type - quarter) * (2 - 2^-dots) * normal / actual
+    void check_value(const Element& note, std::int64_t duration)
+    {
+        const std::string type = note.text_of("type");
+        std::int64_t index = 0;
+        while (index < static_cast<std::int64_t>(type_names.size()) &&
+               type_names[static_cast<std::size_t>(index)] != type)
+            ++index;
+        const auto dots = static_cast<std::int64_t>(note.all("dot").size());
+        std::int64_t actual = 1, normal = 1;
+        if (const Element* tm = note.child("time-modification")) {
+            actual = tm->number_of("actual-notes");
+            normal = tm->number_of("normal-notes");
+        }
+        const std::int64_t left = duration * actual * (std::int64_t{1} << dots) * 256;
+        const std::int64_t right = divisions_ * normal * ((std::int64_t{2} << dots) - 1) * (std::int64_t{1} << index);
+        if (left != right) heard_.faults.push_back("a " + type + " of duration " + std::to_string(duration));
+    }
+
+    void read_note(const Element& note, std::int64_t start, std::int64_t duration)
+    {
+        if (note.has("rest")) {
+            if (note.has("tie")) heard_.faults.push_back("a tied rest");
+            add_sounding({start, duration, "", true});
+            return;
+        }
+        const Element& technical = *note.child("notations")->child("technical");
+        const auto string = static_cast<int>(technical.number_of("string"));
+        const auto fret = static_cast<int>(technical.number_of("fret"));
+        if (midi_note(*note.child("pitch"), "") != tuning_[7 - string] + fret) {
+            heard_.faults.push_back("a pitch off string " + std::to_string(string) + " fret " + std::to_string(fret));
+        }
+        bool stop = false, start_tie = false;
+        for (const Element* tie : note.all("tie")) (tie->attributes.at("type") == "stop" ? stop : start_tie) = true;
+        const std::string name = "s" + std::to_string(string) + "f" + std::to_string(fret);
+        Sounding piece{start, duration, name, false};
+        if (stop) {
+            const auto it = open_ties_.find(string);
+            if (it == open_ties_.end() || it->second.start + it->second.length != start || it->second.notes != name) {
+                heard_.faults.push_back("a tie to " + name + " at " + std::to_string(start));
+            } else {
+                piece.start = it->second.start;
+                piece.length += it->second.length;
+                open_ties_.erase(it);
+            }
+        }
+        if (start_tie) {
+            open_ties_[string] = piece;
+        } else {
+            add_sounding(piece);
+        }
+    }
+
+    // Notes that start together are one event; rests that follow each other too.
+    void add_sounding(const Sounding& s)
+    {
+        if (have_event_ && s.rest && event_.rest && event_.start + event_.length == s.start) {
+            event_.length += s.length;
+            return;
+        }
+        if (have_event_ && !s.rest && !event_.rest && event_.start == s.start) {
+            if (event_.length != s.length)
+                heard_.faults.push_back("a chord of unequal notes at " + std::to_string(s.start));
+            event_.notes += " " + s.notes;
+            return;
+        }
+        flush_event();
+        event_ = s;
+        have_event_ = true;
+    }
+    void flush_event()
+    {
+        if (!have_event_) return;
+        heard_.events.push_back(std::to_string(event_.start) + "+" + std::to_string(event_.length) + ": " +
+                                (event_.rest ? "rest" : event_.notes));
+        have_event_ = false;
+    }
+
+    Heard heard_;
+    std::int64_t divisions_ = 1, beats_ = 4, beat_type_ = 4;
+    std::map<int, int> tuning_;
+    std::int64_t position_ = 0;
+    std::map<int, Sounding> open_ties_; // by string
+    Sounding event_;
+    bool have_event_ = false;
+};
+
+// --- Writing documents ----------------------------------------------------------
+
+constexpr std::uint64_t q = 96; // ticks a quarter note
+const std::array<std::int16_t, 6> standard{40, 45, 50, 55, 59, 64};
+
+ShownNote on(int string, int fret)
+{
+    return {static_cast<std::int16_t>(standard[static_cast<std::size_t>(6 - string)] + fret),
+            static_cast<std::int8_t>(string), static_cast<std::int8_t>(fret)};
+}
+
+ScorePart guitar(std::uint64_t end, std::string name = "Guitar")
+{
+    ScorePart part;
+    part.name = std::move(name);
+    part.program = 25;
+    part.tuning = standard;
+    part.end = end;
+    return part;
+}
+
+struct Track {
+    ScorePart part;
+    std::vector<ScoreColumn> columns;
+};
+
+std::string write(const Timeline& timeline, const Grid& grid, const std::vector<Track>& tracks)
+{
+    std::string text;
+    Output out(nullptr, &text);
+    MusicXmlWriter writer(out, timeline, grid);
+    std::vector<ScorePart> parts;
+    for (const Track& track : tracks) parts.push_back(track.part);
+    writer.begin(parts);
+    for (const Track& track : tracks) {
+        writer.begin_part(track.part);
+        for (const ScoreColumn& column : track.columns) writer.add_column(column);
+        writer.end_part();
+    }
+    writer.end();
+    out.flush();
+    return text;
+}
+
+std::vector<Heard> heard_parts(const std::string& document)
+{
+    const Element root = Parser(document).document();
+    std::vector<Heard> parts;
+    for (const Element* part : root.all("part")) parts.push_back(Listener().listen(*part));
+    return parts;
+}
+
+// --- The cases --------------------------------------------------------------------
+
+struct Case {
+    std::string name;
+    Timeline timeline;
+    Grid grid;
+    Track track;
+    std::vector<std::string> events;   // at 12 divisions a quarter unless the grid says otherwise
+    std::vector<std::string> measures; // length and changes
+};
+
+Timeline plain() { return Timeline{}; }
+
+Timeline with_meters(std::vector<MeterChange> meters)
+{
+    Timeline t;
+    t.meters = std::move(meters);
+    return t;
+}
+
+std::vector<Case> cases()
+{
+    std::vector<Case> all;
+    all.push_back({"ChordRestAndTieAcrossTheBar",
+                   plain(),
+                   Grid{},
+                   {guitar(8 * q), {{0, q, {on(1, 0), on(2, 0)}}, {2 * q, 5 * q, {on(3, 0)}}}},
+                   {"0+12: s1f0 s2f0", "12+12: rest", "24+36: s3f0", "60+36: rest"},
+                   {"48 key=0major time=4/4", "48"}});
+    all.push_back({"ThreeFour",
+                   with_meters({{0, 3, 4}}),
+                   Grid{},
+                   {guitar(3 * q), {{0, 3 * q, {on(6, 3)}}}},
+                   {"0+36: s6f3"},
+                   {"36 key=0major time=3/4"}});
+    // The change falls inside the first measure and starts with the second.
+    all.push_back({"MeterChangeAtTheNextBarLine",
+                   with_meters({{0, 4, 4}, {2 * q, 6, 8}}),
+                   Grid{},
+                   {guitar(7 * q), {{4 * q, 5 * q + q / 2, {on(2, 1)}}, {5 * q + q / 2, 7 * q, {on(2, 3)}}}},
+                   {"0+48: rest", "48+18: s2f1", "66+18: s2f3"},
+                   {"48 key=0major time=4/4", "36 time=6/8"}});
+    {
+        Timeline t;
+        t.tempos = {{2 * q, 600000}, {4 * q + q, 640000}, {4 * q + q, 400000}};
+        all.push_back({"TempoChangesWhereTheyFall",
+                       t,
+                       Grid{},
+                       {guitar(8 * q), {{0, 8 * q, {on(5, 0)}}}},
+                       {"0+96: s5f0"},
+                       {"48 key=0major time=4/4 tempo=120@0 tempo=100@24", "48 tempo=150@12"}});
+    }
+    {
+        Timeline t;
+        t.keys = {{0, 2, false}, {5 * q, -3, true}};
+        all.push_back({"KeyChangeAtTheNextBarLineAndFlats",
+                       t,
+                       Grid{},
+                       {guitar(12 * q), {{8 * q, 9 * q, {on(3, 3)}}, {9 * q, 10 * q, {on(2, 4)}}}},
+                       {"0+96: rest", "96+12: s3f3", "108+12: s2f4", "120+24: rest"},
+                       {"48 key=2major time=4/4", "48", "48 key=-3minor"}});
+    }
+    all.push_back({"EighthTriplets",
+                   plain(),
+                   Grid{},
+                   {guitar(4 * q),
+                    {{0, q / 3, {on(1, 0)}},
+                     {q / 3, 2 * q / 3, {on(1, 1)}},
+                     {2 * q / 3, q, {on(1, 3)}},
+                     {q + 2 * q / 3, 2 * q, {on(1, 5)}}}},
+                   {"0+4: s1f0", "4+4: s1f1", "8+4: s1f3", "12+8: rest", "20+4: s1f5", "24+24: rest"},
+                   {"48 key=0major time=4/4"}});
+    all.push_back({"OverlappingNoteIsCutAtTheNextOnset",
+                   plain(),
+                   Grid{},
+                   {guitar(4 * q), {{0, 3 * q, {on(4, 2), on(3, 2)}}, {q, 2 * q, {on(2, 0)}}}},
+                   {"0+12: s4f2 s3f2", "12+12: s2f0", "24+24: rest"},
+                   {"48 key=0major time=4/4"}});
+    // 5 and 10 ticks both round to 0: each then takes the next grid point.
+    all.push_back({"ColumnsRoundingTogetherStayApart",
+                   plain(),
+                   Grid{},
+                   {guitar(4 * q), {{0, q, {on(1, 0)}}, {5, q, {on(1, 1)}}, {10, q, {on(1, 2)}}}},
+                   {"0+3: s1f0", "3+1: s1f1", "4+8: s1f2", "12+36: rest"},
+                   {"48 key=0major time=4/4"}});
+    all.push_back({"EmptyColumnIsARestAndCutsTheNoteBefore",
+                   plain(),
+                   Grid{},
+                   {guitar(4 * q), {{0, 2 * q, {on(1, 0)}}, {q, 2 * q, {}}, {2 * q, 3 * q, {on(1, 2)}}}},
+                   {"0+12: s1f0", "12+12: rest", "24+12: s1f2", "36+12: rest"},
+                   {"48 key=0major time=4/4"}});
+    // Shorter than half a grid step, a note still lasts one step.
+    all.push_back({"VeryShortNoteLastsOneStep",
+                   plain(),
+                   Grid{},
+                   {guitar(q), {{q / 2, q / 2 + 2, {on(6, 0)}}}},
+                   {"0+6: rest", "6+2: s6f0", "8+40: rest"},
+                   {"48 key=0major time=4/4"}});
+    // A note over three measures of 5/8 and a track end inside the third.
+    all.push_back({"FiveEightTiedOverTwoBarLines",
+                   with_meters({{0, 5, 8}}),
+                   Grid{},
+                   {guitar(6 * q), {{q / 2, 6 * q, {on(4, 0)}}}},
+                   {"0+6: rest", "6+66: s4f0", "72+18: rest"},
+                   {"30 key=0major time=5/8", "30", "30"}});
+    // Quintuplet sixteenths: 10 divisions a quarter for the grid {2, 5}.
+    all.push_back(
+        {"QuintupletsOnAnotherGrid",
+         plain(),
+         Grid{{2, 5}},
+         {guitar(q), {{0, q / 5 * 2 + 1, {on(1, 0)}}, {q / 5 * 2 + 1, q / 2, {on(1, 1)}}, {q / 2, q, {on(1, 2)}}}},
+         {"0+4: s1f0", "4+1: s1f1", "5+5: s1f2", "10+30: rest"},
+         {"40 key=0major time=4/4"}});
+    return all;
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class Documents : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Documents, NotesRestsAndMeasuresComeOutWhereTheGridPutsThem)
+{
+    const Case& c = GetParam();
+    const std::string document = write(c.timeline, c.grid, {c.track});
+    const std::vector<Heard> parts = heard_parts(document);
+    ASSERT_EQ(parts.size(), 1U);
+    EXPECT_EQ(parts[0].faults, std::vector<std::string>{});
+    EXPECT_EQ(parts[0].events, c.events);
+    EXPECT_EQ(parts[0].measures, c.measures);
+}
+
+INSTANTIATE_TEST_SUITE_P(MusicXml, Documents, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& param) { return param.param.name; });
+
+TEST(MusicXml, PartsRunToTheLatestTrackEndWithTheirInstruments)
+{
+    Track lead{guitar(2 * q, "Lead"), {{0, q, {on(1, 12)}}}};
+    Track bass{guitar(6 * q, "Bass"), {{0, 6 * q, {on(6, 0)}}}};
+    bass.part.program = -1;
+    bass.part.channel = 2;
+    const std::string document = write(plain(), Grid{}, {lead, bass});
+    const Element root = Parser(document).document();
+    const auto score_parts = root.child("part-list")->all("score-part");
+    ASSERT_EQ(score_parts.size(), 2U);
+    EXPECT_EQ(score_parts[0]->text_of("part-name"), "Lead");
+    EXPECT_EQ(score_parts[0]->child("score-instrument")->text_of("instrument-name"), "Acoustic Guitar (steel)");
+    EXPECT_EQ(score_parts[0]->child("midi-instrument")->text_of("midi-program"), "26");
+    EXPECT_EQ(score_parts[1]->child("score-instrument")->text_of("instrument-name"), "Bass");
+    EXPECT_EQ(score_parts[1]->child("midi-instrument")->text_of("midi-channel"), "2");
+    EXPECT_FALSE(score_parts[1]->child("midi-instrument")->has("midi-program"));
+
+    const std::vector<Heard> parts = heard_parts(document);
+    ASSERT_EQ(parts.size(), 2U);
+    EXPECT_EQ(parts[0].events, (std::vector<std::string>{"0+12: s1f12", "12+84: rest"}));
+    EXPECT_EQ(parts[1].events, (std::vector<std::string>{"0+72: s6f0", "72+24: rest"}));
+    EXPECT_EQ(parts[0].faults, std::vector<std::string>{});
+    EXPECT_EQ(parts[1].faults, std::vector<std::string>{});
+}
+
+TEST(MusicXml, GeneralMidiNames)
+{
+    EXPECT_EQ(general_midi_name(0), "Acoustic Grand Piano");
+    EXPECT_EQ(general_midi_name(24), "Acoustic Guitar (nylon)");
+    EXPECT_EQ(general_midi_name(33), "Electric Bass (finger)");
+    EXPECT_EQ(general_midi_name(80), "Lead 1 (square)");
+    EXPECT_EQ(general_midi_name(127), "Gunshot");
+    EXPECT_EQ(general_midi_name(128), "");
+}
+
+// Hostile names: markup, controls and broken UTF-8, each invalid byte one U+FFFD.
+const std::string hostile_name = "A\"<&>'\x01\t\x7f\xff\xc3\xa9\xed\xa0\x80\xef\xbf\xbe\xc2\x85\xe2\x82";
+const std::string replacement = "\xef\xbf\xbd";
+
+TEST(MusicXml, TextIsEscapedAndMadeValidUtf8)
+{
+    const std::string expected = "A\"<&>'" + replacement + " " + replacement + replacement + "\xc3\xa9" +
+                                 replacement + replacement + replacement + replacement + replacement + replacement +
+                                 replacement;
+    const std::string document = write(plain(), Grid{}, {{guitar(q, hostile_name), {}}});
+    const Element root = Parser(document).document();
+    EXPECT_EQ(root.child("part-list")->child("score-part")->text_of("part-name"), expected);
+    EXPECT_EQ(xml_text("<a href='x'>&</a>"), "&lt;a href=&apos;x&apos;&gt;&amp;&lt;/a&gt;");
+}
+
+TEST(MusicXml, UnwritableGridsAndDivisionsAreRefused)
+{
+    std::string text;
+    Output out(nullptr, &text);
+    Timeline no_division;
+    no_division.division = 0;
+    EXPECT_THROW(MusicXmlWriter(out, no_division, Grid{}), std::invalid_argument);
+    for (const Grid& grid : {Grid{{}}, Grid{{4, 0}}, Grid{{-3}}, Grid{{1023}}}) {
+        EXPECT_THROW(MusicXmlWriter(out, plain(), grid), std::invalid_argument);
+    }
+}
+
+// Every document the tests write, as the schema sees it.
+TEST(MusicXml, SchemaAcceptsEveryDocument)
+{
+    ASSERT_EQ(std::system("command -v xmllint >/dev/null 2>&1"), 0)
+        << "xmllint is missing (Debian package libxml2-utils)";
+    ASSERT_TRUE(std::ifstream(MUSICXML_SCHEMA).good()) << "no schema at " << MUSICXML_SCHEMA;
+    std::vector<std::pair<std::string, std::string>> documents;
+    for (const Case& c : cases()) documents.emplace_back(c.name, write(c.timeline, c.grid, {c.track}));
+    documents.emplace_back("HostileName", write(plain(), Grid{}, {{guitar(q, hostile_name), {}}}));
+    documents.emplace_back("TwoParts", write(plain(), Grid{}, {{guitar(q), {{0, q, {on(1, 0)}}}}, {guitar(q), {}}}));
+    testing::TempDir dir;
+    for (const auto& [name, document] : documents) {
+        const std::string path = dir.path(name + ".musicxml");
+        std::ofstream(path, std::ios::binary) << document;
+        const std::string command =
+            std::string("xmllint --nonet --noout --schema '") + MUSICXML_SCHEMA + "' '" + path + "' 2>&1";
+        std::string said;
+        FILE* run = popen(command.c_str(), "r");
+        ASSERT_NE(run, nullptr);
+        for (int c = std::fgetc(run); c != EOF; c = std::fgetc(run)) said += static_cast<char>(c);
+        EXPECT_EQ(pclose(run), 0) << name << ":\n" << said;
+    }
+}
+
+} // namespace
+} // namespace fretscribe
