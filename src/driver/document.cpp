@@ -1,11 +1,14 @@
 #include "driver/document.h"
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver/error.h"
 #include "driver/loptions.h"
 #include "tablature/json_document.h"
+#include "tablature/musicxml.h"
 #include "tablature/playable.h"
 #include "tablature/track_printer.h"
 
@@ -93,6 +96,67 @@ void write_json(Program& g, const std::vector<std::uint32_t>& tracks)
     json.end();
 }
 
+// Meters, keys and tempos from every track, in order of time: a format 1
+// file keeps them in its first track, but any track may hold one.
+Timeline timeline_of(const MusicDb& db, std::uint32_t division)
+{
+    Timeline timeline = db.timeline;
+    timeline.division = division;
+    const auto by_tick = [](const auto& a, const auto& b) { return a.tick < b.tick; };
+    std::stable_sort(timeline.meters.begin(), timeline.meters.end(), by_tick);
+    std::stable_sort(timeline.keys.begin(), timeline.keys.end(), by_tick);
+    std::stable_sort(timeline.tempos.begin(), timeline.tempos.end(), by_tick);
+    return timeline;
+}
+
+ScorePart part_of(const track_node& track, std::uint32_t index, const StringVectors& strings)
+{
+    ScorePart part;
+    part.number = static_cast<int>(index + 1);
+    part.name = track.track_name.empty() ? "Track " + std::to_string(index + 1) : track.track_name;
+    part.program = track.program;
+    part.channel = (*track.atoms.begin()).channel;
+    part.tuning = lowest_first(strings);
+    part.end = track.end;
+    return part;
+}
+
+void write_musicxml(Program& g, const std::vector<std::uint32_t>& tracks)
+{
+    MusicXmlWriter score(*g.console.output_file, timeline_of(g.db, g.reader.division), Grid{g.settings.grid});
+    std::vector<ScorePart> parts;
+    for (const std::uint32_t index : tracks) parts.push_back(part_of(g.db.music_db[index], index, g.strings));
+    score.begin(parts);
+    std::vector<NotePlacement> placements;
+    for (std::size_t p = 0; p < tracks.size(); ++p) {
+        place_notes(g, tracks[p], placements);
+        const track_node& track = g.db.music_db[tracks[p]];
+        score.begin_part(parts[p]);
+        ScoreColumn column;
+        std::uint64_t onset = 0;
+        std::size_t i = 0;
+        for (const stored_note stored : track.atoms) {
+            onset += stored.dt;
+            if (stored.dt != 0 && i > 0) {
+                score.add_column(column);
+                column.notes.clear();
+            }
+            if (stored.dt != 0 || i == 0) column.onset = column.end = onset;
+            column.end = std::max(column.end, onset + track.durations[i]);
+            const NotePlacement& placed = placements[i];
+            if (placed.why_not == NotShown::shown) {
+                const auto string = static_cast<std::size_t>(placed.string);
+                column.notes.push_back({static_cast<std::int16_t>(g.strings.note_vect[string] + placed.fret),
+                                        static_cast<std::int8_t>(string + 1), placed.fret});
+            }
+            ++i;
+        }
+        score.add_column(column);
+        score.end_part();
+    }
+    score.end();
+}
+
 } // namespace
 
 void refuse_text_options(const Settings& settings, Console& console)
@@ -111,7 +175,11 @@ void refuse_text_options(const Settings& settings, Console& console)
 void write_document(Program& g)
 {
     const std::vector<std::uint32_t> tracks = printed_tracks(g.settings, g.db);
-    write_json(g, tracks);
+    if (g.settings.format == DocumentFormat::musicxml) {
+        write_musicxml(g, tracks);
+    } else {
+        write_json(g, tracks);
+    }
 }
 
 } // namespace fretscribe

@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""The program's MusicXML through the real readers, against its own JSON.
+
+    program_documents.py FRETSCRIBE MIDIWRITE CHECK_MUSICXML NPM_DIR WORK_DIR
+
+For each file and option set: every reader must accept the MusicXML
+(check-musicxml exits 0: schema valid, no MuseScore duration warning, no
+measure of irregular length, alphaTab imports it), MuseScore must read the
+same pitches and alphaTab the same strings, frets and tuning as the JSON
+document of the same run gives, and the two readers must read the same
+rhythm, bar by bar."""
+import json
+import os
+import subprocess
+import sys
+
+exe, midiwrite, check, npm_dir, work = sys.argv[1:6]
+root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+fixtures = os.path.join(root, 'tests', 'fixtures')
+
+CASES = [
+    ('examples/example.mid', []),
+    ('examples/example.mid', ['--fingering=playable']),
+    ('examples/chords.mid', []),
+    ('examples/chords.mid', ['--fingering=playable', '-t', '2']),
+    ('documents/meters.desc', []),
+    ('documents/meters.desc', ['--fingering=playable', '--grid=8,16t']),
+    ('documents/triplets.desc', []),
+    ('documents/triplets.desc', ['--fingering=playable']),
+    ('documents/band.desc', ['-f', '--no-drums']),
+    ('documents/band.desc', ['-f', '--fingering=playable', '--tracks=2,4', '-g', '1']),
+    ('random-chords.mid', ['-f', '--fingering=playable']),
+]
+
+
+def midi_file(name):
+    if name.startswith('examples/'):
+        return os.path.join(root, name)
+    path = os.path.join(fixtures, name)
+    if not name.endswith('.desc'):
+        return path
+    made = os.path.join(work, os.path.basename(name)[:-5] + '.mid')
+    subprocess.run([midiwrite, path, made], check=True)
+    return made
+
+
+def run(args):
+    done = subprocess.run([exe] + args, capture_output=True)
+    if done.returncode != 0:
+        raise SystemExit('%s: status %d\n%s' % (' '.join(args), done.returncode, done.stdout.decode(errors='replace')))
+    return done.stdout
+
+
+def heads(line):
+    """The tokens of a summary line after its label, tie continuations left out."""
+    return [t for t in line.split(':', 1)[1].split() if not t.endswith('~')]
+
+
+def rhythm(line):
+    """A bar's values, heads left out."""
+    return [t.rsplit(':', 1)[1] for t in line.split(':', 1)[1].split() if ':' in t]
+
+
+failures = []
+os.makedirs(work, exist_ok=True)
+for number, (name, options) in enumerate(CASES):
+    what = '%s %s' % (name, ' '.join(options))
+    midi = midi_file(name)
+    document = json.loads(run(options + ['--format=json', midi]))
+    xml = os.path.join(work, 'case%d.musicxml' % number)
+    with open(xml, 'wb') as f:
+        f.write(run(options + ['--format=musicxml', midi]))
+    checked = subprocess.run(['bash', check, '--npm-dir', npm_dir, xml], capture_output=True, text=True)
+    if checked.returncode != 0:
+        failures.append('%s: the readers reject it (status %d):\n%s' % (what, checked.returncode, checked.stderr))
+        continue
+    lines = checked.stdout.splitlines()
+
+    def line(prefix):
+        found = [l for l in lines if l.startswith(prefix)]
+        return found[0] if found else None
+
+    for staff, track in enumerate(document['tracks'], start=1):
+        columns = {}
+        for note in track['notes']:
+            if note['string'] is not None:
+                columns.setdefault(note['column'], []).append(note)
+        # Chord heads come lowest pitch first in both readers.
+        shown = [n for c in sorted(columns) for n in sorted(columns[c], key=lambda n: n['sounding'])]
+        pitches = [str(n['sounding']) for n in shown]
+        frets = ['%d/%d' % (n['string'], n['fret']) for n in shown]
+        tuning = ' '.join(str(t) for t in reversed(track['tuning']))
+        here = '%s, track %d' % (what, track['number'])
+        expected = {
+            'musescore staff %d pitches:' % staff: pitches,
+            'alphatab staff %d strings/frets:' % staff: frets,
+            'alphatab staff %d pitches:' % staff: pitches,
+        }
+        for prefix, want in expected.items():
+            got = line(prefix)
+            got = heads(got) if got is not None else []
+            # A head joined to others is one token: "4/2+3/1:4" reads as its heads.
+            got = [h for token in got for h in token.split(':')[0].split('+')]
+            if got != want:
+                failures.append('%s: %s\n  read  %s\n  wrote %s' % (here, prefix, ' '.join(got), ' '.join(want)))
+        for reader in ('musescore', 'alphatab'):
+            got = line('%s staff %d tuning:' % (reader, staff))
+            if got is None or got.split(':', 1)[1].strip() != tuning:
+                failures.append('%s: %s tuning %s, wrote %s' % (here, reader, got, tuning))
+        bars_m = [l for l in lines if l.startswith('musescore staff %d bar ' % staff)]
+        bars_a = [l for l in lines if l.startswith('alphatab staff %d bar ' % staff)]
+        if len(bars_m) != len(bars_a):
+            failures.append('%s: MuseScore reads %d bars, alphaTab %d' % (here, len(bars_m), len(bars_a)))
+        for m, a in zip(bars_m, bars_a):
+            if 'r:measure' in m:
+                continue  # MuseScore's whole-bar rest has no value of its own
+            if rhythm(m) != rhythm(a):
+                failures.append('%s: the readers read different rhythms:\n  %s\n  %s' % (here, m, a))
+
+if failures:
+    print('\n'.join(failures))
+    sys.exit(1)
+print('%d documents read as written' % len(CASES))
