@@ -2,7 +2,7 @@
 // the rest is the MIDI file, read from memory as it would be from a file.
 // A run that prints with the playable fingering is then read back: no column
 // may show a pitch that the file does not put there. A JSON document must
-// parse, whatever the file's texts hold.
+// parse and a MusicXML one be well-formed, whatever the file's texts hold.
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "fuzz_options.h"
 #include "tabcheck/json_value.h"
 #include "tabcheck/tab_columns.h"
+#include "tabcheck/xml_check.h"
 
 namespace {
 
@@ -66,12 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string output;
     if (run_fretscribe(args, Terminal{nullptr, &output, nullptr, fuzzing::pause_input, midi}) != 0) return 0;
     check_shown_pitches(args, midi, output);
-    if (document_format(args) == DocumentFormat::json) {
+    const DocumentFormat format = document_format(args);
+    if (format == DocumentFormat::json) {
         try {
             tabcheck::parse_json(output);
         } catch (const tabcheck::JsonError&) {
             std::abort();
         }
     }
+    if (format == DocumentFormat::musicxml && !tabcheck::xml_fault(output).empty()) std::abort();
     return 0;
 }

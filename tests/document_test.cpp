@@ -16,6 +16,7 @@
 #include "support/trace.h"
 #include "tabcheck/json_value.h"
 #include "tabcheck/tab_columns.h"
+#include "tabcheck/xml_check.h"
 
 namespace fretscribe {
 namespace {
@@ -138,7 +139,8 @@ TEST(JsonDocument, NotesLastUntilTheirNoteOffsOrTheTracksEnd)
     EXPECT_EQ(integer(json["tracks"].array().at(0)["end"]), 400);
 
     // Without the drums, their note off ends nothing, and the next note's time is kept.
-    const JsonArray& kept = document(midi, {"--no-drums"})["tracks"].array().at(0)["notes"].array();
+    const JsonValue without_drums = document(midi, {"--no-drums"});
+    const JsonArray& kept = without_drums["tracks"].array().at(0)["notes"].array();
     ASSERT_EQ(kept.size(), all.size() - 1);
     EXPECT_EQ(integer(kept.back()["onset"]), 305);
     EXPECT_EQ(integer(kept.back()["duration"]), 95);
@@ -157,6 +159,29 @@ TEST(JsonDocument, TextsComeOutEscapedAndWellFormed)
     EXPECT_NE(name.find("\"q\" <a> & \\"), std::string::npos) << name;
     EXPECT_NE(name.find(replacement + "\xc3\xa9"), std::string::npos) << name;
     EXPECT_EQ(texts["instrument"].text(), replacement + replacement + replacement + " surrogate");
+}
+
+TEST(MusicXmlDocument, IsWellFormedWhateverTheTextsHold)
+{
+    Track track;
+    track.name(0, std::string("<part> & \"name\" \x01\x7f") + "\xff\xfe" + "\xc3\xa9 \xef\xbf\xbe end")
+        .note_on(0, 1, 60)
+        .end_of_track(96);
+    const CliResult result = run(testing::single(track).bytes(), {"--format=musicxml"});
+    ASSERT_EQ(result.status, 0);
+    EXPECT_EQ(tabcheck::xml_fault(result.out), "");
+    EXPECT_NE(result.out.find("&lt;part&gt; &amp;"), std::string::npos);
+}
+
+// The checker the fuzzer trusts must find what breaks a document.
+TEST(MusicXmlDocument, TheCheckerFindsBrokenDocuments)
+{
+    EXPECT_EQ(tabcheck::xml_fault("<?xml version=\"1.0\"?>\n<!DOCTYPE a>\n<a x=\"1\"><b/>t &amp; &#233;</a>\n"), "");
+    for (const std::string broken :
+         {"<a><b></a></b>", "<a>", "<a>x</a><b/>", "<a x=1/>", "<a x=\"<\"/>", "<a>&nbsp;</a>", "<a>&#1;</a>",
+          "<a>\x01</a>", "<a>\xff</a>", "<a>\xed\xa0\x80</a>", "<a x=\"1\" x=\"2\"/>", "text"}) {
+        EXPECT_NE(tabcheck::xml_fault(broken), "") << broken;
+    }
 }
 
 TEST(JsonDocument, OptionsThatWriteTextCannotGoWithADocument)

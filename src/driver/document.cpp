@@ -115,7 +115,10 @@ ScorePart part_of(const track_node& track, std::uint32_t index, const StringVect
     part.number = static_cast<int>(index + 1);
     part.name = track.track_name.empty() ? "Track " + std::to_string(index + 1) : track.track_name;
     part.program = track.program;
-    part.channel = (*track.atoms.begin()).channel;
+    for (const stored_note note : track.atoms) {
+        part.channel = note.channel; // the first note's
+        break;
+    }
     part.tuning = lowest_first(strings);
     part.end = track.end;
     return part;

@@ -618,6 +618,9 @@ void MusicXmlWriter::open_measure(bool meter_changed)
     out_.put("\">\n");
     if (first || meter_changed || key_changed) write_attributes(first, meter_changed, key_changed);
 
+    // Tempo marks go in the first part alone, as a score prints them; the
+    // readers play every part at them.
+    if (part_index_ != 1) return;
     const std::uint64_t measure_end = measure_start_ + meters_[meter_].length;
     // Until the first tempo, MIDI plays 120 quarter notes a minute.
     if (first && !tempos_.empty() && tempos_.front().at > 0) write_tempo(Tempo{}, 0);

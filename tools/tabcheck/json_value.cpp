@@ -153,7 +153,7 @@ private:
                                    : (first & 0xF8) == 0xF0 ? 4
                                                             : 0;
         if (length == 0 || at_ + length > text_.size()) fail("not UTF-8");
-        unsigned code = length == 1 ? first : first & (0x7F >> length);
+        unsigned code = length == 1 ? first : static_cast<unsigned>(first) & (0x7FU >> length);
         for (std::size_t i = 1; i < length; ++i) {
             const auto byte = static_cast<unsigned char>(text_[at_ + i]);
             if ((byte & 0xC0) != 0x80) fail("not UTF-8");
