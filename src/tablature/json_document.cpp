@@ -136,19 +136,15 @@ private:
     char* at_;
 };
 
-// Enough for the longest line: eight numbers of at most 20 digits, a mark
-// escaped as \u00XX, the longest reason and the keys.
+// Enough for the longest line: eight numbers of at most 20 digits, the
+// longest reason and the keys. A mark is one of the note store's (a space or
+// a capital letter), which needs no escaping.
 constexpr std::size_t longest_note_line = 400;
 
 } // namespace
 
 void JsonWriter::add_note(const JsonNote& note)
 {
-    if (note.mark == '"' || note.mark == '\\' || static_cast<unsigned char>(note.mark) < 0x20U ||
-        static_cast<unsigned char>(note.mark) >= 0x7FU) {
-        add_note_slowly(note);
-        return;
-    }
     char* const room = out_.extend(longest_note_line);
     NoteLine line(room);
     line.text(first_note_ ? "\n{\"onset\":" : ",\n{\"onset\":");
@@ -178,37 +174,6 @@ void JsonWriter::add_note(const JsonNote& note)
         line.text("\"}");
     }
     out_.give_back(longest_note_line - line.length());
-}
-
-// A note whose mark needs escaping.
-void JsonWriter::add_note_slowly(const JsonNote& note)
-{
-    out_.put(first_note_ ? "\n{\"onset\":" : ",\n{\"onset\":");
-    first_note_ = false;
-    put_number(static_cast<std::int64_t>(note.onset));
-    out_.put(",\"duration\":");
-    put_number(static_cast<std::int64_t>(note.duration));
-    out_.put(",\"pitch\":");
-    put_number(note.note);
-    out_.put(",\"channel\":");
-    put_number(note.channel);
-    out_.put(",\"mark\":");
-    put_string(std::string_view(&note.mark, 1));
-    out_.put(",\"column\":");
-    put_number(note.column);
-    if (note.placement.why_not == NotShown::shown) {
-        out_.put(",\"string\":");
-        put_number(note.placement.string + 1);
-        out_.put(",\"fret\":");
-        put_number(note.placement.fret);
-        out_.put(",\"sounding\":");
-        put_number(note.pitch);
-        out_.put("}");
-    } else {
-        out_.put(",\"string\":null,\"fret\":null,\"sounding\":null,\"reason\":");
-        put_string(reason_of(note.placement.why_not));
-        out_.put("}");
-    }
 }
 
 void JsonWriter::end_track() { out_.put(first_note_ ? "]}" : "\n]}"); }

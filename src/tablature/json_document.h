@@ -51,7 +51,6 @@ private:
     void put_string(std::string_view text);
     void put_number(std::int64_t value);
     void put_key(std::string_view key, std::string_view text);
-    void add_note_slowly(const JsonNote& note);
 
     Output& out_;
     std::array<std::int16_t, 6> tuning_{};

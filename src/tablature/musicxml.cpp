@@ -7,6 +7,8 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "tablature/document_text.h"
+
 namespace fretscribe {
 namespace {
 
@@ -175,36 +177,7 @@ std::vector<T> sorted_by_tick(const std::vector<T>& changes)
     return sorted;
 }
 
-void put_replacement(Output& out) { out.put("\xEF\xBF\xBD"); }
-
-// The length of the UTF-8 sequence at `text[i]`, or 0 when it is not a
-// valid one (overlong, a surrogate, beyond U+10FFFF or cut short).
-std::size_t utf8_sequence(std::string_view text, std::size_t i)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (text.size() - i < length) return 0;
-    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-    }
-    return length;
-}
+void put_replacement(Output& out) { out.put(replacement_character); }
 
 // Whether a valid sequence is one XML 1.0 forbids (U+FFFE, U+FFFF) or
 // discourages (the C1 controls, U+0080 to U+009F).
@@ -241,7 +214,7 @@ void put_escaped(Output& out, std::string_view text)
             ++i;
             continue;
         }
-        const std::size_t length = utf8_sequence(text, i);
+        const std::size_t length = utf8_length(text.substr(i));
         if (length == 0) {
             put_replacement(out); // this byte alone: the next starts afresh
             ++i;
