@@ -213,6 +213,17 @@ TEST(JsonDocument, AFileThatFailsWritesNoDocument)
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(result.out.rfind("ERROR: ", 0), 0U) << result.out;
     EXPECT_EQ(result.out.find('{'), std::string::npos);
+
+    // A file that ends before all the tracks its header says, as the text's run does.
+    midiwriter::File short_of_tracks = testing::single(Track().note_on(0, 1, 60).end_of_track(96));
+    short_of_tracks.track_count = 2;
+    Bytes cut = short_of_tracks.bytes();
+    cut.pop_back();
+    for (const char* format : {"--format=json", "--format=musicxml"}) {
+        const CliResult lacking = run(cut, {format});
+        EXPECT_EQ(lacking.status, 255);
+        EXPECT_EQ(lacking.out, "ERROR: Invalid track.\n");
+    }
 }
 
 } // namespace

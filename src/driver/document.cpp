@@ -177,6 +177,8 @@ void refuse_text_options(const Settings& settings, Console& console)
 
 void write_document(Program& g)
 {
+    // As the text's run ends at a track the file lacks, before any document.
+    if (g.db.music_db.size() < g.reader.num_tracks) end_error(g.console, "Invalid track.");
     const std::vector<std::uint32_t> tracks = printed_tracks(g.settings, g.db);
     if (g.settings.format == DocumentFormat::musicxml) {
         write_musicxml(g, tracks);
