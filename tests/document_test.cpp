@@ -146,6 +146,20 @@ TEST(JsonDocument, NotesLastUntilTheirNoteOffsOrTheTracksEnd)
     EXPECT_EQ(integer(kept.back()["duration"]), 95);
 }
 
+TEST(JsonDocument, TimesGoPastThirtyTwoBits)
+{
+    Track track;
+    for (int i = 0; i < 20; ++i) track.note_on(0x0FFFFFFF, 1, 60).note_off(10, 1, 60);
+    const JsonValue json = document(testing::single(track.end_of_track(5)).bytes(), {});
+    const JsonValue& first = json["tracks"].array().at(0);
+    const double step = 0x0FFFFFFF + 10.0;
+    EXPECT_EQ(first["end"].number(), 20 * step + 5);
+    const JsonArray& notes = first["notes"].array();
+    ASSERT_EQ(notes.size(), 20U);
+    EXPECT_EQ(notes.back()["onset"].number(), 20 * step - 10);
+    EXPECT_EQ(notes.back()["duration"].number(), 10);
+}
+
 TEST(JsonDocument, TextsComeOutEscapedAndWellFormed)
 {
     const std::string hostile = std::string("\"q\" <a> & \\ \x01\x1f\x7f tab\t") + "\xff" + "\xc3\xa9" + "\xe2\x82";
@@ -213,6 +227,21 @@ TEST(JsonDocument, AFileThatFailsWritesNoDocument)
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(result.out.rfind("ERROR: ", 0), 0U) << result.out;
     EXPECT_EQ(result.out.find('{'), std::string::npos);
+
+    // A score needs the length of a quarter note; the JSON document does not.
+    const Bytes no_division = testing::single(Track().note_on(0, 1, 60).end_of_track(96), 0).bytes();
+    const CliResult score = run(no_division, {"--format=musicxml"});
+    EXPECT_EQ(score.status, 255);
+    EXPECT_EQ(score.out, "ERROR: A division of 0 ticks gives a score no rhythm.\n");
+    EXPECT_EQ(run(no_division, {"--format=json"}).status, 0);
+
+    // Two notes a quarter of a billion ticks apart would make a score of millions of empty measures.
+    const Bytes far_apart =
+        testing::single(Track().note_on(0, 1, 60).note_on(0x0FFFFFFF, 1, 62).end_of_track(96)).bytes();
+    const CliResult expanse = run(far_apart, {"--format=musicxml"});
+    EXPECT_EQ(expanse.status, 255);
+    EXPECT_EQ(expanse.out.rfind("ERROR: A score of these notes would need over ", 0), 0U) << expanse.out;
+    EXPECT_EQ(run(far_apart, {"--format=json"}).status, 0);
 
     // A file that ends before all the tracks its header says, as the text's run does.
     midiwriter::File short_of_tracks = testing::single(Track().note_on(0, 1, 60).end_of_track(96));

@@ -124,9 +124,54 @@ ScorePart part_of(const track_node& track, std::uint32_t index, const StringVect
     return part;
 }
 
+// At least as many measures as a score of `end` ticks holds: the shortest
+// measure of the file's meters all the way, and one more for each change.
+std::uint64_t measures_up_to(const Timeline& timeline, std::uint64_t end)
+{
+    std::uint64_t shortest = std::uint64_t{4} * timeline.division; // 4/4 when there is no meter
+    for (const MeterChange& meter : timeline.meters) {
+        if (meter.beats <= 0 || meter.beat_type <= 0) continue;
+        const std::uint64_t ticks = std::uint64_t{4} * timeline.division * static_cast<std::uint64_t>(meter.beats) /
+                                    static_cast<std::uint64_t>(meter.beat_type);
+        shortest = std::min(shortest, std::max<std::uint64_t>(ticks, 1));
+    }
+    return end / shortest + 1 + timeline.meters.size();
+}
+
+// A score holds every measure up to its end, empty ones too: a file whose
+// few notes lie far apart in time would make one too large to write.
+void refuse_empty_expanse(const MusicDb& db, const Timeline& timeline, const std::vector<std::uint32_t>& tracks,
+                          Console& console)
+{
+    std::uint64_t end = 0;
+    std::uint64_t notes = 0;
+    for (const std::uint32_t index : tracks) {
+        const track_node& track = db.music_db[index];
+        end = std::max(end, track.end);
+        // A note may outlast the track's own end, where the time between two
+        // notes passed 32 bits.
+        std::uint64_t onset = 0;
+        std::size_t i = 0;
+        for (const stored_note note : track.atoms) {
+            onset += note.dt;
+            end = std::max(end, onset + track.durations[i++]);
+        }
+        notes += track.atoms.size();
+    }
+    const std::uint64_t measures = measures_up_to(timeline, end) * tracks.size();
+    if (measures <= 64 * notes + 16384) return;
+    console.error_str = format_text<"A score of these notes would need over %ld measures.">(
+        static_cast<std::int64_t>(std::min<std::uint64_t>(measures, 0x7FFFFFFF)));
+    end_error(console, console.error_str);
+}
+
 void write_musicxml(Program& g, const std::vector<std::uint32_t>& tracks)
 {
-    MusicXmlWriter score(*g.console.output_file, timeline_of(g.db, g.reader.division), Grid{g.settings.grid});
+    // The text needs no length of a quarter note; a score's rhythm does.
+    if (g.reader.division == 0) end_error(g.console, "A division of 0 ticks gives a score no rhythm.");
+    const Timeline timeline = timeline_of(g.db, g.reader.division);
+    refuse_empty_expanse(g.db, timeline, tracks, g.console);
+    MusicXmlWriter score(*g.console.output_file, timeline, Grid{g.settings.grid});
     std::vector<ScorePart> parts;
     for (const std::uint32_t index : tracks) parts.push_back(part_of(g.db.music_db[index], index, g.strings));
     score.begin(parts);

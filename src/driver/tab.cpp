@@ -38,6 +38,7 @@ void read_tracks(Program& g)
         if (debug) out.format<"MIDI: Track len %ld.\n">(reader.bytes_to_read);
         add_track(g.db, g.console);
         reader.track_time = 0;
+        reader.document_time = 0;
         reader.current_dt = 0;
         read_track_events(reader, g.db, g.settings, g.console);
         if (g.db.keep_times) end_note_times(reader, g.db);

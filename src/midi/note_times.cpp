@@ -48,7 +48,7 @@ void end_note_times(ReaderState& reader, MusicDb& db)
         notes.notes.clear();
         notes.first = 0;
     }
-    db.current_track->end = reader.track_time;
+    db.current_track->end = reader.document_time;
 }
 
 } // namespace fretscribe

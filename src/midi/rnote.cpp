@@ -53,6 +53,7 @@ template <bool keep_times>
     }
     reader.current_dt += dt;
     reader.track_time += dt;
+    if constexpr (keep_times) reader.document_time += dt;
 
     const std::int16_t new_type = in.read();
     // No byte where the status belongs: the event is missing, not running status.
