@@ -2,6 +2,8 @@
 // whole run over MIDI bytes held in memory, the output kept for the caller to
 // read. The page runs it in a worker, since a run holds the thread it is on.
 
+#include <emscripten/emscripten.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -9,8 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <emscripten/emscripten.h>
 
 #include "driver/tab.h"
 
