@@ -140,8 +140,13 @@ function showText(text) {
     return;
   }
   const end = text.lastIndexOf('\n', VIEW_LIMIT) + 1;
-  const lines = (text.match(/\n/g) || []).length;
-  const shown = (text.slice(0, end).match(/\n/g) || []).length;
+  const countLines = (from, to) => {
+    let lines = 0;
+    for (let at = text.indexOf('\n', from); at !== -1 && at < to; at = text.indexOf('\n', at + 1)) lines++;
+    return lines;
+  };
+  const shown = countLines(0, end);
+  const lines = shown + countLines(end, text.length);
   tabText.textContent = text.slice(0, end);
   tabText.dataset.complete = 'false';
   cut.textContent = `Showing the first ${shown} of ${lines} lines; the .txt download has them all.`;
