@@ -25,6 +25,8 @@ const std::map<std::string, std::set<std::string>> allowed{
     {"midi", {"music"}},
     {"music", {}},
     {"tablature", {"music"}},
+    // The web module's entry, a shell like main: the run's function alone.
+    {"web", {}},
 };
 
 std::string folder_of(const std::string& file) { return file.substr(0, file.find('/')); }

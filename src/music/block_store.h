@@ -99,11 +99,23 @@ public:
     }
 
 private:
+    // Default-initialised: a block's elements are written before they are read.
+    static std::unique_ptr<T[]> allocate(std::size_t capacity)
+    {
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
+        return std::make_unique_for_overwrite<T[]>(capacity);
+#else
+        // The same allocation, for C++ libraries that lack the helper (the
+        // WebAssembly build's).
+        return std::unique_ptr<T[]>(new T[capacity]);
+#endif
+    }
+
     void add_block()
     {
         const std::size_t capacity =
             blocks_.empty() ? first_block : std::min(2 * blocks_.back().capacity, largest_block);
-        blocks_.push_back({std::make_unique_for_overwrite<T[]>(capacity), capacity});
+        blocks_.push_back({allocate(capacity), capacity});
         next_ = blocks_.back().elements.get();
         block_end_ = next_ + capacity;
     }

@@ -1,0 +1,108 @@
+// The page in headless Chromium: its tab text is the native program's output
+// for the same options, byte for byte; errors show the program's ERROR:
+// line; the downloads hold the program's documents; the score view draws
+// every note of the example.
+//   node browser.cjs SITE_DIR FRETSCRIBE MIDIWRITE SOURCE_DIR WORK_DIR
+'use strict';
+const assert = require('node:assert/strict');
+const { execFileSync, spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { test, before, after } = require('node:test');
+const { openSite, settled, setOptions } = require('./page.cjs');
+
+const [site, native, midiwrite, source, work] = process.argv.slice(2).map((arg) => path.resolve(arg));
+const example = path.join(source, 'examples', 'example.mid');
+fs.mkdirSync(work, { recursive: true });
+
+function nativeRun(file, args) {
+  return spawnSync(native, [...args, path.basename(file)], { cwd: path.dirname(file), input: '' });
+}
+
+let session;
+let page;
+before(async () => {
+  session = await openSite(site);
+  page = session.page;
+  await page.goto(session.url);
+  await page.waitForFunction(() => document.body.dataset.state === 'ready', { timeout: 30000 });
+});
+after(async () => {
+  if (session) await session.close();
+});
+
+const tabText = () => page.$eval('#tab-text', (element) => element.textContent);
+// Waits for the page to take up the file NAME, then for its run to end.
+async function loaded(name) {
+  await page.waitForFunction((name) => document.querySelector('#file-name').textContent === name, {}, name);
+  return settled(page);
+}
+
+test('the example, one click away, for several option sets', async () => {
+  await page.click('#sample');
+  assert.equal(await loaded('example.mid'), 'done');
+  // Each form's fields, and the command line that asks for the same.
+  const cases = [
+    [{}, []],
+    [{ '-l': true, '-s': true, '-h': true }, ['-l', '-s', '-h']],
+    [{ '-f': true, '-t': '3', '-c': '12' }, ['-f', '-t', '3', '-c', '12']],
+    [{ '-g': '2', '--fingering': 'playable' }, ['--fingering=playable', '-g', '2']],
+    [{ '--tuning': 'D4,A4,D5,G5,A5,D6', '-a': true }, ['--tuning=D4,A4,D5,G5,A5,D6', '-a']],
+    [{ '--tracks': '2', '--no-drums': true, '-o': true }, ['--tracks=2', '--no-drums', '-o']],
+  ];
+  for (const [fields, args] of cases) {
+    assert.equal(await setOptions(page, fields), 'done', JSON.stringify(fields));
+    assert.equal(await tabText(), nativeRun(example, args).stdout.toString('utf8'), JSON.stringify(fields));
+  }
+});
+
+test('errors show the program\'s own ERROR: line', async () => {
+  for (const [fields, args] of [[{ '--tuning': 'E4,A4' }, ['--tuning=E4,A4']], [{ '--tracks': '0' }, ['--tracks=0']],
+    [{ '-t': '41' }, ['-t', '41']], [{ '-c': '9' }, ['-c', '9']]]) {
+    const expected = nativeRun(example, args);
+    assert.equal(expected.status, 255, args.join(' '));
+    assert.equal(await setOptions(page, fields), 'error', JSON.stringify(fields));
+    const text = expected.stdout.toString('utf8');
+    assert.equal(await tabText(), text);
+    assert.equal(await page.$eval('#message', (element) => element.textContent), /^ERROR:.*$/m.exec(text)[0]);
+  }
+  assert.equal(await setOptions(page, {}), 'done');
+});
+
+test('a picked file, and the downloads hold the program\'s bytes', async () => {
+  const midi = path.join(work, 'latin1-name.mid');
+  execFileSync(midiwrite, [path.join(__dirname, 'latin1-name.desc'), midi]);
+  const downloads = path.join(work, 'downloads');
+  fs.rmSync(downloads, { recursive: true, force: true });
+  fs.mkdirSync(downloads);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  const input = await page.$('#midi-file');
+  await input.uploadFile(midi);
+  assert.equal(await loaded('latin1-name.mid'), 'done');
+  // Bytes that are not UTF-8 show as their Latin-1 characters.
+  const shown = await tabText();
+  assert.ok(shown.includes('Name: Caf\u00e9 \u00ff\u0080.'), shown);
+  assert.ok(shown.includes('Name: Grün ♪.'), shown);
+  for (const [format, extension, args] of [['text', 'txt', []], ['json', 'json', ['--format=json']],
+    ['musicxml', 'musicxml', ['--format=musicxml']]]) {
+    await page.click(`[data-download="${format}"]`);
+    const file = path.join(downloads, `latin1-name.${extension}`);
+    const deadline = Date.now() + 10000;
+    while (!fs.existsSync(file) && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 50));
+    assert.ok(fs.readFileSync(file).equals(nativeRun(midi, args).stdout), `${extension} download`);
+  }
+});
+
+test('the score view draws every note of the example', async () => {
+  await page.click('#sample');
+  assert.equal(await loaded('example.mid'), 'done');
+  await page.click('[data-view="score"]');
+  await page.waitForFunction(() => document.querySelector('#score').dataset.rendered === 'true', { timeout: 60000 });
+  const json = JSON.parse(nativeRun(example, ['--format=json']).stdout.toString('utf8'));
+  const notes = json.tracks.reduce((sum, track) => sum + track.notes.length, 0);
+  assert.ok(notes > 0);
+  assert.equal(Number(await page.$eval('#score', (element) => element.dataset.notes)), notes);
+  assert.ok(await page.$eval('#score', (element) => element.querySelectorAll('svg').length > 0));
+  assert.deepEqual(session.problems, []);
+});

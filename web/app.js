@@ -1,0 +1,296 @@
+// The page: picks the MIDI file, turns the form into the command line's
+// arguments, has the worker run the program, and shows what it printed.
+'use strict';
+
+const $ = (selector) => document.querySelector(selector);
+const form = $('#options');
+const tabText = $('#tab-text');
+// Text beyond this many characters is cut from the view (it is still in the
+// .txt download): a browser takes seconds to lay out 15 MB in one element.
+const VIEW_LIMIT = 1 << 20;
+// A score this large would hold the page for a long time in alphaTab.
+const SCORE_LIMIT = 4 << 20;
+
+const worker = new Worker('worker.js');
+let file = null; // { name, bytes }
+let nextId = 1;
+const pending = new Map(); // run id -> resolve
+// The outputs of the current file and options, by format.
+let outputs = new Map();
+let generation = 0; // grows with every change of file or options
+let scoreApi = null;
+let scoreShownFor = -1;
+
+function setState(state) {
+  document.body.dataset.state = state;
+}
+
+worker.onmessage = (event) => {
+  const message = event.data;
+  if (message.type === 'ready') {
+    if (!document.body.dataset.state) setState('ready');
+  } else if (message.type === 'failed') {
+    $('#message').textContent = 'The program could not be loaded: ' + message.message;
+    setState('error');
+  } else if (message.type === 'result') {
+    const resolve = pending.get(message.id);
+    pending.delete(message.id);
+    resolve(message);
+  }
+};
+
+// The command line's arguments for the form, in its order: a ticked box is its
+// option, a filled field its option and value ("--name=value" for long ones).
+// Fields left empty keep the program's defaults.
+function formArguments() {
+  const args = [];
+  for (const field of form.elements) {
+    if (!field.name) continue;
+    if (field.type === 'checkbox') {
+      if (field.checked) args.push(field.name);
+      continue;
+    }
+    const value = field.value.trim();
+    if (value === '') continue;
+    if (field.name.startsWith('--')) args.push(field.name + '=' + value);
+    else args.push(field.name, value);
+  }
+  return args;
+}
+
+function run(args) {
+  const id = nextId++;
+  return new Promise((resolve) => {
+    pending.set(id, resolve);
+    worker.postMessage({ type: 'run', id, args });
+  });
+}
+
+// The output for a format ("text", "musicxml" or "json") of the current file
+// and options, run once and kept until either changes.
+function output(format) {
+  if (!outputs.has(format)) {
+    const args = formArguments();
+    if (format !== 'text') args.push('--format=' + format);
+    outputs.set(format, run(args));
+  }
+  return outputs.get(format);
+}
+
+// The program writes bytes: UTF-8 is shown as such, and any other byte (a
+// track name in a legacy encoding) as the Latin-1 character of its value.
+const strictUtf8 = new TextDecoder('utf-8', { fatal: true });
+function decodeOutput(bytes) {
+  try {
+    return strictUtf8.decode(bytes);
+  } catch {
+    const parts = [];
+    let start = 0;
+    let i = 0;
+    const flush = (end) => {
+      if (end > start) parts.push(strictUtf8.decode(bytes.subarray(start, end)));
+    };
+    while (i < bytes.length) {
+      const length = utf8SequenceLength(bytes, i);
+      if (length > 0) {
+        i += length;
+        continue;
+      }
+      flush(i);
+      parts.push(String.fromCharCode(bytes[i]));
+      i += 1;
+      start = i;
+    }
+    flush(i);
+    return parts.join('');
+  }
+}
+
+// The length of the well-formed UTF-8 sequence at bytes[i], or 0.
+function utf8SequenceLength(bytes, i) {
+  const b = bytes[i];
+  if (b < 0x80) return 1;
+  let length;
+  let low = 0x80;
+  let high = 0xbf;
+  if (b >= 0xc2 && b <= 0xdf) length = 2;
+  else if (b >= 0xe0 && b <= 0xef) {
+    length = 3;
+    if (b === 0xe0) low = 0xa0;
+    if (b === 0xed) high = 0x9f;
+  } else if (b >= 0xf0 && b <= 0xf4) {
+    length = 4;
+    if (b === 0xf0) low = 0x90;
+    if (b === 0xf4) high = 0x8f;
+  } else return 0;
+  if (i + length > bytes.length) return 0;
+  for (let k = 1; k < length; k++) {
+    const c = bytes[i + k];
+    if (c < (k === 1 ? low : 0x80) || c > (k === 1 ? high : 0xbf)) return 0;
+  }
+  return length;
+}
+
+function showText(text) {
+  const cut = $('#tab-cut');
+  if (text.length <= VIEW_LIMIT) {
+    tabText.textContent = text;
+    tabText.dataset.complete = 'true';
+    cut.hidden = true;
+    return;
+  }
+  const end = text.lastIndexOf('\n', VIEW_LIMIT) + 1;
+  const countLines = (from, to) => {
+    let lines = 0;
+    for (let at = text.indexOf('\n', from); at !== -1 && at < to; at = text.indexOf('\n', at + 1)) lines++;
+    return lines;
+  };
+  const shown = countLines(0, end);
+  const lines = shown + countLines(end, text.length);
+  tabText.textContent = text.slice(0, end);
+  tabText.dataset.complete = 'false';
+  cut.textContent = `Showing the first ${shown} of ${lines} lines; the .txt download has them all.`;
+  cut.hidden = false;
+}
+
+// The program's own ERROR: line, when the run ended with one.
+function errorLine(text) {
+  const match = /^ERROR:.*$/m.exec(text);
+  return match ? match[0] : 'The program ended with an error.';
+}
+
+async function refresh() {
+  if (!file) return;
+  const mine = ++generation;
+  outputs = new Map();
+  setState('busy');
+  const result = await output('text');
+  if (mine !== generation) return; // a later change is on its way
+  const text = decodeOutput(result.output);
+  showText(text);
+  $('#timing').textContent = `${result.milliseconds.toFixed(0)} ms`;
+  if (result.status !== 0) {
+    $('#message').textContent = errorLine(text);
+    setState('error');
+    return;
+  }
+  $('#message').textContent = '';
+  setState('done');
+  if (!$('#score-view').hidden) showScore();
+}
+
+function basename() {
+  return file ? file.name.replace(/\.(mid|midi|smf)$/i, '') : 'fretscribe';
+}
+
+async function download(format) {
+  if (!file) return;
+  const result = await output(format);
+  const extension = { text: 'txt', musicxml: 'musicxml', json: 'json' }[format];
+  const type = { text: 'text/plain', musicxml: 'application/vnd.recordare.musicxml+xml', json: 'application/json' }[format];
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([result.output], { type }));
+  link.download = `${basename()}.${extension}`;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+
+function countNotes(score) {
+  let notes = 0;
+  for (const track of score.tracks)
+    for (const staff of track.staves)
+      for (const bar of staff.bars)
+        for (const voice of bar.voices)
+          for (const beat of voice.beats)
+            for (const note of beat.notes) if (!note.isTieDestination) notes++;
+  return notes;
+}
+
+function scoreApiFor(element) {
+  // alphaTab's own workers load these, and take whole addresses only.
+  const here = (file) => new URL(file, location.href).href;
+  const api = new alphaTab.AlphaTabApi(element, {
+    core: { fontDirectory: here('alphatab/font/'), scriptFile: here('alphatab/alphaTab.min.js') },
+    display: { layoutMode: 'page', staveProfile: 'ScoreTab' },
+    player: { enablePlayer: true, soundFont: here('alphatab/soundfont/sonivox.sf2') },
+  });
+  api.scoreLoaded.on((score) => {
+    element.dataset.notes = String(countNotes(score));
+  });
+  api.renderFinished.on(() => {
+    element.dataset.rendered = 'true';
+    $('#score-status').textContent = `${element.dataset.notes} notes`;
+  });
+  api.error.on((error) => {
+    $('#score-status').textContent = 'The score could not be shown: ' + (error.message || error);
+  });
+  api.playerReady.on(() => { $('#play').disabled = false; });
+  api.playerStateChanged.on((event) => { $('#play').textContent = event.state === 1 ? 'Pause' : 'Play'; });
+  return api;
+}
+
+async function showScore() {
+  if (!file || scoreShownFor === generation || document.body.dataset.state !== 'done') return;
+  const mine = generation;
+  scoreShownFor = mine;
+  const element = $('#score');
+  delete element.dataset.rendered;
+  delete element.dataset.notes;
+  const result = await output('musicxml');
+  if (mine !== generation) return;
+  if (result.output.length > SCORE_LIMIT) {
+    $('#score-status').textContent = 'This score is too large to draw here; the .musicxml download has it.';
+    return;
+  }
+  $('#score-status').textContent = 'Drawing…';
+  scoreApi = scoreApi || scoreApiFor(element);
+  scoreApi.load(result.output);
+}
+
+function showView(view) {
+  for (const button of document.querySelectorAll('#views [data-view]'))
+    button.setAttribute('aria-pressed', String(button.dataset.view === view));
+  $('#tab-view').hidden = view !== 'tab';
+  $('#score-view').hidden = view !== 'score';
+  if (view === 'score') showScore();
+}
+
+function useFile(name, bytes) {
+  file = { name, bytes };
+  $('#file-name').textContent = name;
+  // The worker keeps its own copy; runs then send only their arguments.
+  worker.postMessage({ type: 'file', name, bytes: bytes.slice() });
+  refresh();
+}
+
+async function openFile(picked) {
+  useFile(picked.name, new Uint8Array(await picked.arrayBuffer()));
+}
+
+$('#midi-file').addEventListener('change', (event) => {
+  if (event.target.files.length > 0) openFile(event.target.files[0]);
+});
+const drop = $('#drop');
+drop.addEventListener('dragover', (event) => {
+  event.preventDefault();
+  drop.classList.add('over');
+});
+drop.addEventListener('dragleave', () => drop.classList.remove('over'));
+drop.addEventListener('drop', (event) => {
+  event.preventDefault();
+  drop.classList.remove('over');
+  if (event.dataTransfer.files.length > 0) openFile(event.dataTransfer.files[0]);
+});
+$('#sample').addEventListener('click', async () => {
+  const response = await fetch('example.mid');
+  useFile('example.mid', new Uint8Array(await response.arrayBuffer()));
+});
+form.addEventListener('input', refresh);
+form.addEventListener('submit', (event) => event.preventDefault());
+for (const button of document.querySelectorAll('#views [data-view]'))
+  button.addEventListener('click', () => showView(button.dataset.view));
+for (const button of document.querySelectorAll('[data-download]'))
+  button.addEventListener('click', () => download(button.dataset.download));
+$('#play').addEventListener('click', () => scoreApi && scoreApi.playPause());
