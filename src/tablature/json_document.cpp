@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "tablature/document_text.h"
 
@@ -87,19 +88,19 @@ void JsonWriter::begin_track(std::int64_t number, const TrackTexts& texts, std::
     out_.put("{\"number\": ");
     put_number(number);
     out_.put(",\n\"texts\": {");
-    put_key("name", texts.track_name);
-    out_.put(", ");
-    put_key("copyright", texts.copyright_notice);
-    out_.put(", ");
-    put_key("text", texts.text_event);
-    out_.put(", ");
-    put_key("instrument", texts.instrument_name);
-    out_.put(", ");
-    put_key("lyric", texts.lyric);
-    out_.put(", ");
-    put_key("marker", texts.text_marker);
-    out_.put(", ");
-    put_key("cue", texts.cue_point);
+    static constexpr std::array<std::pair<std::string_view, std::string TrackTexts::*>, 7> text_keys{{
+        {"name", &TrackTexts::track_name},
+        {"copyright", &TrackTexts::copyright_notice},
+        {"text", &TrackTexts::text_event},
+        {"instrument", &TrackTexts::instrument_name},
+        {"lyric", &TrackTexts::lyric},
+        {"marker", &TrackTexts::text_marker},
+        {"cue", &TrackTexts::cue_point},
+    }};
+    for (std::size_t i = 0; i < text_keys.size(); ++i) {
+        if (i > 0) out_.put(", ");
+        put_key(text_keys[i].first, texts.*text_keys[i].second);
+    }
     out_.put("},\n\"tuning\": [");
     for (std::size_t i = 0; i < tuning_.size(); ++i) {
         if (i > 0) out_.put(", ");
