@@ -159,7 +159,7 @@ void refuse_empty_expanse(const MusicDb& db, const Timeline& timeline, const std
         notes += track.atoms.size();
     }
     const std::uint64_t measures = measures_up_to(timeline, end) * tracks.size();
-    if (measures <= 64 * notes + 16384) return;
+    if (measures <= 16 * notes + 2048) return;
     console.error_str = format_text<"A score of these notes would need over %ld measures.">(
         static_cast<std::int64_t>(std::min<std::uint64_t>(measures, 0x7FFFFFFF)));
     end_error(console, console.error_str);
