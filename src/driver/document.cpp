@@ -58,6 +58,27 @@ std::array<std::int16_t, 6> lowest_first(const StringVectors& strings)
     return tuning;
 }
 
+// Calls visit(note, index, onset, starts_column) for each note of the track:
+// its onset in ticks from the track's start, and whether it begins a column
+// (the first note, or one after time), as the printers lay columns out.
+template <typename Visit>
+void visit_notes(const track_node& track, Visit visit)
+{
+    std::uint64_t onset = 0;
+    std::size_t index = 0;
+    for (const stored_note note : track.atoms) {
+        onset += note.dt;
+        visit(note, index, onset, note.dt != 0 || index == 0);
+        ++index;
+    }
+}
+
+// The note a shown placement sounds: its open string and its fret.
+std::int16_t sounding_pitch(const StringVectors& strings, const NotePlacement& placed)
+{
+    return static_cast<std::int16_t>(strings.note_vect[static_cast<std::size_t>(placed.string)] + placed.fret);
+}
+
 void write_json(Program& g, const std::vector<std::uint32_t>& tracks)
 {
     JsonWriter json(*g.console.output_file);
@@ -75,22 +96,17 @@ void write_json(Program& g, const std::vector<std::uint32_t>& tracks)
         const track_node& track = g.db.music_db[index];
         json.begin_track(index + 1, track, track.program, track.end);
         JsonNote note;
-        std::size_t i = 0;
-        for (const stored_note stored : track.atoms) {
-            note.onset += stored.dt;
-            if (stored.dt != 0 || i == 0) ++note.column;
+        visit_notes(track, [&](const stored_note stored, std::size_t i, std::uint64_t onset, bool starts_column) {
+            note.onset = onset;
+            if (starts_column) ++note.column;
             note.duration = track.durations[i];
             note.note = stored.note;
             note.channel = stored.channel;
             note.mark = stored.special;
             note.placement = placements[i];
-            if (note.placement.why_not == NotShown::shown) {
-                note.pitch = static_cast<std::int16_t>(
-                    g.strings.note_vect[static_cast<std::size_t>(note.placement.string)] + note.placement.fret);
-            }
+            if (note.placement.why_not == NotShown::shown) note.pitch = sounding_pitch(g.strings, note.placement);
             json.add_note(note);
-            ++i;
-        }
+        });
         json.end_track();
     }
     json.end();
@@ -150,12 +166,9 @@ void refuse_empty_expanse(const MusicDb& db, const Timeline& timeline, const std
         end = std::max(end, track.end);
         // A note may outlast the track's own end, where the time between two
         // notes passed 32 bits.
-        std::uint64_t onset = 0;
-        std::size_t i = 0;
-        for (const stored_note note : track.atoms) {
-            onset += note.dt;
-            end = std::max(end, onset + track.durations[i++]);
-        }
+        visit_notes(track, [&](const stored_note, std::size_t i, std::uint64_t onset, bool) {
+            end = std::max(end, onset + track.durations[i]);
+        });
         notes += track.atoms.size();
     }
     const std::uint64_t measures = measures_up_to(timeline, end) * tracks.size();
@@ -181,24 +194,19 @@ void write_musicxml(Program& g, const std::vector<std::uint32_t>& tracks)
         const track_node& track = g.db.music_db[tracks[p]];
         score.begin_part(parts[p]);
         ScoreColumn column;
-        std::uint64_t onset = 0;
-        std::size_t i = 0;
-        for (const stored_note stored : track.atoms) {
-            onset += stored.dt;
-            if (stored.dt != 0 && i > 0) {
-                score.add_column(column);
+        visit_notes(track, [&](const stored_note, std::size_t i, std::uint64_t onset, bool starts_column) {
+            if (starts_column) {
+                if (i > 0) score.add_column(column);
                 column.notes.clear();
+                column.onset = column.end = onset;
             }
-            if (stored.dt != 0 || i == 0) column.onset = column.end = onset;
             column.end = std::max(column.end, onset + track.durations[i]);
             const NotePlacement& placed = placements[i];
             if (placed.why_not == NotShown::shown) {
-                const auto string = static_cast<std::size_t>(placed.string);
-                column.notes.push_back({static_cast<std::int16_t>(g.strings.note_vect[string] + placed.fret),
-                                        static_cast<std::int8_t>(string + 1), placed.fret});
+                column.notes.push_back(
+                    {sounding_pitch(g.strings, placed), static_cast<std::int8_t>(placed.string + 1), placed.fret});
             }
-            ++i;
-        }
+        });
         score.add_column(column);
         score.end_part();
     }

@@ -142,28 +142,28 @@ inline constexpr std::array<std::uint8_t, hand_positions> top_distances = make_t
 
 inline __m128i load(const Lanes& lanes) { return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes.data())); }
 
-// The largest lane, in every lane's place.
-[[gnu::always_inline]] inline __m128i most_lane(__m128i v)
+// The lane `pick` (a byte max or min) prefers over all the others, in every lane's place.
+template <typename Pick>
+[[gnu::always_inline]] inline __m128i spread_lane(__m128i v, Pick pick)
 {
-    v = _mm_max_epu8(v, _mm_shuffle_epi32(v, 0x4E));
-    v = _mm_max_epu8(v, _mm_shuffle_epi32(v, 0xB1));
+    v = pick(v, _mm_shuffle_epi32(v, 0x4E));
+    v = pick(v, _mm_shuffle_epi32(v, 0xB1));
     // Each byte of the lowest dword doubled into a word, so that word
     // shuffles finish the job and the last leaves it in every lane.
     v = _mm_unpacklo_epi8(v, v);
-    v = _mm_max_epu8(v, _mm_shufflelo_epi16(v, 0x4E));
-    v = _mm_max_epu8(v, _mm_shufflelo_epi16(v, 0xB1));
+    v = pick(v, _mm_shufflelo_epi16(v, 0x4E));
+    v = pick(v, _mm_shufflelo_epi16(v, 0xB1));
     return _mm_shuffle_epi32(v, 0);
 }
 
-// The smallest lane, in every lane's place.
+[[gnu::always_inline]] inline __m128i most_lane(__m128i v)
+{
+    return spread_lane(v, [](__m128i a, __m128i b) { return _mm_max_epu8(a, b); });
+}
+
 [[gnu::always_inline]] inline __m128i least_lane(__m128i v)
 {
-    v = _mm_min_epu8(v, _mm_shuffle_epi32(v, 0x4E));
-    v = _mm_min_epu8(v, _mm_shuffle_epi32(v, 0xB1));
-    v = _mm_unpacklo_epi8(v, v);
-    v = _mm_min_epu8(v, _mm_shufflelo_epi16(v, 0x4E));
-    v = _mm_min_epu8(v, _mm_shufflelo_epi16(v, 0xB1));
-    return _mm_shuffle_epi32(v, 0);
+    return spread_lane(v, [](__m128i a, __m128i b) { return _mm_min_epu8(a, b); });
 }
 
 } // namespace hand_moves_detail
