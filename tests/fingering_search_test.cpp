@@ -21,8 +21,10 @@ PitchKey key_of(const std::vector<std::uint8_t>& pitches)
     return key;
 }
 
-// Checks one set of pitches; returns whether the short way took it.
-bool agrees(const std::vector<std::uint8_t>& pitches, const PlayableState& playable, const StringVectors& strings)
+// Checks one set of pitches; returns whether the short way took it. The
+// short way keeps what it finds in `playable`, so later sets also check
+// what it kept.
+bool agrees(const std::vector<std::uint8_t>& pitches, PlayableState& playable, const StringVectors& strings)
 {
     const PitchKey key = key_of(pitches);
     const std::uint32_t searched = search_choices(key, playable, strings);
@@ -44,9 +46,16 @@ bool agrees(const std::vector<std::uint8_t>& pitches, const PlayableState& playa
         const bool reached =
             position == open_position ? (searched & open_bit) != 0 : ((searched >> position) & 1U) != 0;
         if (!reached) continue;
-        EXPECT_EQ(whole_chord_fingering(*chord, playable, strings, position),
-                  search_fingering(key, playable, strings, searched, position))
+        const ShownFingering shown = whole_chord_fingering(*chord, playable, strings, position);
+        EXPECT_EQ(shown.frets, search_fingering(key, playable, strings, searched, position))
             << "position index " << int{position};
+        // Each string's pitch beside its fret, 0xFF where none and past the strings.
+        std::uint64_t sounding = ~std::uint64_t{0};
+        for (std::size_t st = 6; st-- > 0;) {
+            const std::int8_t fret = shown.frets[st];
+            sounding = sounding << 8 | (fret < 0 ? 0xFFU : playable.string_pitch[st][static_cast<std::size_t>(fret)]);
+        }
+        EXPECT_EQ(shown.pitches, sounding | 0xFFFFULL << 48) << "position index " << int{position};
     }
     return whole.has_value();
 }

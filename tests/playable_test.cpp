@@ -596,61 +596,53 @@ TEST(PlayableFingering, AgreesWithAPlayerOnRecordedExcerpts)
 
 TEST(HandMoves, FewestMovesToEachAllowedPositionAndWhereFrom)
 {
-    // Costs as the plan leaves them: 0 to 16 where the column before allowed
-    // the hand, unreachable elsewhere; any set of allowed positions.
+    // Costs as a step leaves them: within 16 of each other and at most 16
+    // above 0 where the column before allowed the hand, unreachable
+    // elsewhere; any set of allowed positions.
     Random random(5);
     for (int round = 0; round < 20000; ++round) {
         SCOPED_TRACE(round);
         HandCosts before{};
         before.fill(hand_unreachable);
-        const auto cheapest = static_cast<std::size_t>(random.between(0, 16));
-        before[cheapest] = 0;
+        const int least_before = random.between(0, 16);
+        before[static_cast<std::size_t>(random.between(0, 16))] = static_cast<std::uint8_t>(least_before);
         for (std::size_t p = 0; p < hand_positions; ++p) {
-            if (p != cheapest && random.between(0, 2) > 0)
-                before[p] = static_cast<std::uint8_t>(random.between(0, 16));
+            if (before[p] == hand_unreachable && random.between(0, 2) > 0)
+                before[p] = static_cast<std::uint8_t>(least_before + random.between(0, 16));
         }
         const auto allowed = static_cast<std::uint32_t>(random.between(1, (1 << 17) - 1));
 
-        std::array<int, hand_positions> fewest{};
-        int least = 1000;
-        for (std::size_t p = 0; p < hand_positions; ++p) {
-            fewest[p] = hand_unreachable;
-            if (((allowed >> p) & 1U) == 0) continue;
-            fewest[p] = 1000;
-            for (std::size_t q = 0; q < hand_positions; ++q) {
-                if (before[q] == hand_unreachable) continue;
-                fewest[p] = std::min(fewest[p], before[q] + std::abs(static_cast<int>(p) - static_cast<int>(q)));
-            }
-            least = std::min(least, fewest[p]);
-        }
+        // Each position's fewest moves, and where from: the cheapest, where
+        // it was on a tie, else the nearest below, else the nearest above.
+        const auto cost_from = [&](std::size_t p, std::size_t q) {
+            return before[q] + std::abs(static_cast<int>(p) - static_cast<int>(q));
+        };
         HandCosts expected{};
-        for (std::size_t p = 0; p < hand_positions; ++p)
-            expected[p] =
-                static_cast<std::uint8_t>(fewest[p] == hand_unreachable ? hand_unreachable : fewest[p] - least);
+        std::array<std::size_t, hand_positions> source{};
+        for (std::size_t p = 0; p < hand_positions; ++p) {
+            source[p] = p;
+            for (std::size_t d = 1; d < hand_positions; ++d) {
+                if (p >= d && cost_from(p, p - d) < cost_from(p, source[p])) source[p] = p - d;
+            }
+            for (std::size_t d = 1; p + d < hand_positions; ++d) {
+                if (cost_from(p, p + d) < cost_from(p, source[p])) source[p] = p + d;
+            }
+            expected[p] = ((allowed >> p) & 1U) == 0
+                              ? hand_unreachable
+                              : static_cast<std::uint8_t>(cost_from(p, source[p]) - least_before);
+        }
 
         HandCosts one_at_a_time = before;
         move_hand_portable(one_at_a_time, allowed);
         EXPECT_EQ(one_at_a_time, expected);
         HandCosts costs = before;
-        move_hand(costs, allowed);
+        const HandSources sources = move_hand(costs, allowed);
         EXPECT_EQ(costs, expected);
-
-        // Where the hand came from: the cheapest, where it was on a tie, else
-        // the nearest below, else the nearest above.
-        const auto p = static_cast<std::size_t>(random.between(0, 16));
-        std::size_t source = p;
-        for (std::size_t d = 1; d < hand_positions; ++d) {
-            const auto cost = [&](std::size_t q) { return before[q] + static_cast<int>(d); };
-            if (p >= d && cost(p - d) < before[source] + std::abs(static_cast<int>(source) - static_cast<int>(p)))
-                source = p - d;
+        const HandSources portable_sources = hand_sources_portable(before);
+        for (std::size_t p = 0; p < hand_positions; ++p) {
+            EXPECT_EQ(hand_source(portable_sources, p), source[p]) << "position index " << p;
+            EXPECT_EQ(hand_source(sources, p), source[p]) << "position index " << p;
         }
-        for (std::size_t d = 1; p + d < hand_positions; ++d) {
-            if (before[p + d] + static_cast<int>(d) <
-                before[source] + std::abs(static_cast<int>(source) - static_cast<int>(p)))
-                source = p + d;
-        }
-        EXPECT_EQ(hand_source_portable(before, p), source);
-        EXPECT_EQ(hand_source(before, p), source);
     }
 }
 

@@ -364,23 +364,35 @@ std::optional<std::uint32_t> whole_chord_choices(const SmallChord& chord, const 
 
 bool shows_whole(const SmallChord& chord, std::uint32_t rank) { return rank == 4 * chord.count + 3; }
 
-StringFrets whole_chord_fingering(const SmallChord& chord, const PlayableState& playable,
-                                  const StringVectors& strings, std::uint8_t position)
+ShownFingering whole_chord_fingering(const SmallChord& chord, PlayableState& playable, const StringVectors& strings,
+                                     std::uint8_t position)
 {
     std::uint64_t takers = 0;
     for (std::size_t i = 0; i < chord.count; ++i)
         takers |= string_bytes[strings_in_window(chord, playable, i, position)] << i;
-    std::array<std::uint8_t, string_count> taken{};
-    taken.fill(no_taker);
-    place(takers, chord.count, 0, 0, 0, taken);
-    StringFrets frets{};
-    for (std::size_t st = 0; st < string_count; ++st) {
-        frets[st] =
-            taken[st] == no_taker
-                ? std::int8_t{-1}
-                : static_cast<std::int8_t>(playable.pitch_note[chord.pitches[taken[st]]] - strings.note_vect[st]);
+    if (playable.kept_strings.empty()) playable.kept_strings.resize(kept_strings_slots);
+    KeptStrings& kept = playable.kept_strings[(takers * 0x9E3779B97F4A7C15ULL) >> (64 - kept_strings_bits)];
+    if (kept.takers != takers) {
+        kept.takers = takers;
+        kept.taken.fill(no_taker);
+        place(takers, chord.count, 0, 0, 0, kept.taken);
     }
-    return frets;
+    // The frets, and each string's pitch beside them: a string that takes no
+    // pitch gets -1 and 0xFF, masked in rather than branched on (the compiler
+    // branches on a plain choice, and strings take pitches at random).
+    ShownFingering shown;
+    shown.pitches = 0;
+    for (std::size_t st = string_count; st-- > 0;) {
+        const std::uint8_t index = kept.taken[st];
+        const int unplayed = -static_cast<int>(index == no_taker); // all ones for a string that takes none
+        const std::uint8_t pitch = chord.pitches[index % chord.pitches.size()];
+        const int fret = playable.pitch_note[pitch] - strings.note_vect[st];
+        shown.frets[st] = static_cast<std::int8_t>(fret | unplayed);
+        shown.pitches = shown.pitches << 8 | ((pitch | static_cast<unsigned>(unplayed)) & 0xFFU);
+    }
+    constexpr std::uint64_t past_the_strings = 0xFFFFULL << 48;
+    shown.pitches |= past_the_strings;
+    return shown;
 }
 
 } // namespace fretscribe

@@ -56,8 +56,10 @@ std::optional<std::uint32_t> whole_chord_choices(const SmallChord& chord, const 
 bool shows_whole(const SmallChord& chord, std::uint32_t rank);
 
 // search_fingering for a chord whose rank is shows_whole's, from a position
-// that shows it whole.
-StringFrets whole_chord_fingering(const SmallChord& chord, const PlayableState& playable,
-                                  const StringVectors& strings, std::uint8_t position);
+// that shows it whole, with the pitch each string sounds. Which string takes
+// which pitch is kept in `playable` by the strings each pitch can take there:
+// chords met from their positions come to few of those.
+ShownFingering whole_chord_fingering(const SmallChord& chord, PlayableState& playable, const StringVectors& strings,
+                                     std::uint8_t position);
 
 } // namespace fretscribe

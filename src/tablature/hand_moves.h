@@ -1,7 +1,8 @@
 #pragma once
 // The step of the playable fingering's plan that runs once a column: the
 // fewest frets the hand must move to reach each position, from the costs of
-// the column before, kept for the positions the column's fingerings allow.
+// the column before, kept for the positions the column's fingerings allow;
+// and where the hand may have come from to reach each.
 
 #include <algorithm>
 #include <array>
@@ -17,71 +18,82 @@ namespace fretscribe {
 // Hand positions 1 to 17: position p reaches frets p to p + 4, so 17 reaches 21.
 inline constexpr std::size_t hand_positions = 17;
 
-// The cost of each position, relative to the cheapest (0); a position the
-// column does not allow costs hand_unreachable. Any allowed position lies
-// within 16 moves of the cheapest, so costs stay below it.
+// The cost of each position, less the cheapest before the step that made
+// them; a position the column does not allow costs hand_unreachable. The
+// costs a step makes lie within 16 of each other and at most 16 above the
+// cheapest before it, so they stay at 32 or below.
 using HandCosts = std::array<std::uint8_t, hand_positions>;
 inline constexpr std::uint8_t hand_unreachable = 64;
 
-// costs[p] becomes min over q of costs[q] + |p - q| where bit p of `allowed`
-// is set, hand_unreachable elsewhere, all less the smallest of them.
-// `allowed` must not be 0.
-inline void move_hand_portable(HandCosts& costs, std::uint32_t allowed)
-{
-    HandCosts up{};   // the cheapest way to each position from at or below it
-    HandCosts down{}; // from at or above it
-    std::uint8_t from_below = costs[0];
-    std::uint8_t from_above = costs[hand_positions - 1];
-    up[0] = from_below;
-    down[hand_positions - 1] = from_above;
-    for (std::size_t p = 1; p < hand_positions; ++p) {
-        from_below = std::min(static_cast<std::uint8_t>(from_below + 1), costs[p]);
-        up[p] = from_below;
-        const std::size_t q = hand_positions - 1 - p;
-        from_above = std::min(static_cast<std::uint8_t>(from_above + 1), costs[q]);
-        down[q] = from_above;
-    }
-    std::uint8_t cheapest = hand_unreachable;
-    for (std::size_t p = 0; p < hand_positions; ++p) {
-        up[p] = (allowed >> p) & 1U ? std::min(up[p], down[p]) : hand_unreachable;
-        cheapest = std::min(cheapest, up[p]);
-    }
-    for (std::size_t p = 0; p < hand_positions; ++p)
-        costs[p] = up[p] == hand_unreachable ? hand_unreachable : static_cast<std::uint8_t>(up[p] - cheapest);
-}
+// Where the hand came from to reach each position at the least cost, from
+// the costs before a step: bit p of `stays`, staying at p is among the
+// cheapest ways to p; bit p of `from_below`, a way from below is. Along the
+// cheapest way the cost falls by one a fret, so the hand came from p itself
+// where it stays, else from the nearest position below that stays where a
+// way from below is cheapest, else from the nearest above that stays: on
+// equal cost it keeps its place, else takes the nearest lower one.
+struct HandSources {
+    std::uint32_t stays = 0;
+    std::uint32_t from_below = 0;
+};
 
-// The position the hand came from to reach position p, given the costs
-// before the column: the cheapest; on equal cost where it was, else the
-// nearest lower position, else the nearest higher one.
-inline std::size_t hand_source_portable(const HandCosts& before, std::size_t p)
+inline std::size_t hand_source(const HandSources& sources, std::size_t p)
 {
-    // The scan keeps the first it finds of equal cost, going down, then up.
-    std::size_t best = p;
-    const auto cost_from = [&](std::size_t q) { return before[q] + (q < p ? p - q : q - p); };
-    for (std::size_t q = p; q-- > 0;) {
-        if (cost_from(q) < cost_from(best)) best = q;
-    }
-    for (std::size_t q = p + 1; q < hand_positions; ++q) {
-        if (cost_from(q) < cost_from(best)) best = q;
-    }
-    return best;
+    // The highest staying position at or below p, which is p itself if it
+    // stays; else the lowest one above. Both worked out and one picked, which
+    // the compiler does without a branch: on a track's columns either way is
+    // as likely.
+    const std::uint32_t at_or_below = sources.stays & ((2U << p) - 1);
+    const auto highest_below = static_cast<std::size_t>(31 - std::countl_zero(at_or_below | 1U));
+    const auto lowest_above = static_cast<std::size_t>(std::countr_zero(sources.stays & ~((2U << p) - 1)));
+    const bool below = ((sources.stays | sources.from_below) >> p) & 1U;
+    return below ? highest_below : lowest_above;
 }
 
 namespace hand_moves_detail {
 
-// Of the positions whose bit is set in `ties`, p itself, else the nearest below, else the nearest above.
-inline std::size_t nearest_of(std::uint32_t ties, std::size_t p)
+// The fewest moves to each position: min over q of costs[q] + |p - q|.
+inline HandCosts reach(const HandCosts& costs)
 {
-    // The highest at or below p, which is p itself if it ties.
-    // Both worked out and one picked, which the compiler does without a
-    // branch: on a track's columns either way is as likely.
-    const std::uint32_t below = ties & ((2U << p) - 1);
-    const auto highest_below = static_cast<std::size_t>(31 - std::countl_zero(below | 1U));
-    const auto lowest_above = static_cast<std::size_t>(std::countr_zero(ties | 1U << 31)); // ties is not 0
-    return below != 0 ? highest_below : lowest_above;
+    HandCosts up{}; // the cheapest way to each position from at or below it
+    std::uint8_t from_below = costs[0];
+    up[0] = from_below;
+    for (std::size_t p = 1; p < hand_positions; ++p) {
+        from_below = std::min(static_cast<std::uint8_t>(from_below + 1), costs[p]);
+        up[p] = from_below;
+    }
+    std::uint8_t from_above = costs[hand_positions - 1];
+    for (std::size_t q = hand_positions; q-- > 0;) {
+        from_above = std::min(static_cast<std::uint8_t>(from_above + 1), costs[q]);
+        up[q] = std::min(up[q], from_above);
+    }
+    return up;
 }
 
 } // namespace hand_moves_detail
+
+// costs[p] becomes min over q of costs[q] + |p - q| where bit p of `allowed`
+// is set, hand_unreachable elsewhere, all less the smallest cost before.
+// `allowed` must not be 0.
+inline void move_hand_portable(HandCosts& costs, std::uint32_t allowed)
+{
+    const std::uint8_t cheapest = *std::min_element(costs.begin(), costs.end());
+    const HandCosts reached = hand_moves_detail::reach(costs);
+    for (std::size_t p = 0; p < hand_positions; ++p)
+        costs[p] = (allowed >> p) & 1U ? static_cast<std::uint8_t>(reached[p] - cheapest) : hand_unreachable;
+}
+
+// The sources of a step from `before`, as move_hand gives them.
+inline HandSources hand_sources_portable(const HandCosts& before)
+{
+    const HandCosts reached = hand_moves_detail::reach(before);
+    HandSources sources;
+    for (std::size_t p = 0; p < hand_positions; ++p) {
+        sources.stays |= static_cast<std::uint32_t>(reached[p] == before[p]) << p;
+        if (p > 0) sources.from_below |= static_cast<std::uint32_t>(reached[p - 1] + 1 == reached[p]) << p;
+    }
+    return sources;
+}
 
 #if defined(__SSE2__)
 
@@ -120,26 +132,6 @@ alignas(16) inline constexpr Lanes fall = make_lanes([](std::size_t q) { return 
 alignas(16) inline constexpr Lanes rise_back = make_lanes([](std::size_t p) { return 15 - p; });
 alignas(16) inline constexpr Lanes fall_back = make_lanes([](std::size_t p) { return p; });
 
-// Lane q of row p: |p - q|.
-constexpr std::array<Lanes, hand_positions> make_distances()
-{
-    std::array<Lanes, hand_positions> rows{};
-    for (std::size_t p = 0; p < hand_positions; ++p)
-        rows[p] = make_lanes([p](std::size_t q) { return p > q ? p - q : q - p; });
-    return rows;
-}
-alignas(16) inline constexpr std::array<Lanes, hand_positions> distances = make_distances();
-
-// From p to the top position, one more below it: the top, the farthest
-// above any other, wins a tie only where the hand is.
-constexpr std::array<std::uint8_t, hand_positions> make_top_distances()
-{
-    std::array<std::uint8_t, hand_positions> moves{};
-    for (std::size_t p = 0; p < hand_positions; ++p) moves[p] = static_cast<std::uint8_t>(16 - p + (p < 16 ? 1 : 0));
-    return moves;
-}
-inline constexpr std::array<std::uint8_t, hand_positions> top_distances = make_top_distances();
-
 inline __m128i load(const Lanes& lanes) { return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes.data())); }
 
 // The lane `pick` (a byte max or min) prefers over all the others, in every lane's place.
@@ -156,11 +148,6 @@ template <typename Pick>
     return _mm_shuffle_epi32(v, 0);
 }
 
-[[gnu::always_inline]] inline __m128i most_lane(__m128i v)
-{
-    return spread_lane(v, [](__m128i a, __m128i b) { return _mm_max_epu8(a, b); });
-}
-
 [[gnu::always_inline]] inline __m128i least_lane(__m128i v)
 {
     return spread_lane(v, [](__m128i a, __m128i b) { return _mm_min_epu8(a, b); });
@@ -169,13 +156,15 @@ template <typename Pick>
 } // namespace hand_moves_detail
 
 // As move_hand_portable, sixteen positions at a time: the 17th, the top of
-// the neck, is worked out beside them. The costs must be at most
-// hand_unreachable, as move_hand leaves them.
-[[gnu::always_inline]] inline void move_hand(HandCosts& costs, std::uint32_t allowed)
+// the neck, is worked out beside them. Returns the step's sources, as
+// hand_sources_portable gives them. The costs must be at most
+// hand_unreachable, as a step leaves them.
+[[gnu::always_inline]] inline HandSources move_hand(HandCosts& costs, std::uint32_t allowed)
 {
     using namespace hand_moves_detail;
     const __m128i start = _mm_loadu_si128(reinterpret_cast<const __m128i*>(costs.data()));
     const int top = costs[16];
+    const __m128i ones = _mm_set1_epi8(-1);
 
     // From below: each step lets the cheapest of 1, 2, 4, 8 lanes further down in.
     // The steps of 4 and 8 shuffle whole dwords, a lane that would take a zero
@@ -192,41 +181,45 @@ template <typename Pick>
     down = _mm_max_epu8(down, _mm_srli_si128(down, 2));
     down = _mm_max_epu8(down, _mm_shuffle_epi32(down, 0xF9));
     down = _mm_max_epu8(down, _mm_shuffle_epi32(down, 0xEE));
-    // 255 less the cost of reaching each position, 0 where it is not allowed.
-    const int below_top = (_mm_extract_epi16(up, 7) >> 8) - 1;
+    // 255 less the fewest moves to each position, the top's beside them.
+    const __m128i reached = _mm_max_epu8(_mm_add_epi8(up, load(rise_back)), _mm_add_epi8(down, load(fall_back)));
+    const int top_reached = std::max(255 - top, (_mm_extract_epi16(up, 7) >> 8) - 1);
+
+    // Less the cheapest before the step, which is worked out beside the scans
+    // rather than after them: the next column's step waits for this one. A
+    // position not allowed comes out at 255 less that, cut down to hand_unreachable.
+    const __m128i cheapest = least_lane(_mm_min_epu8(start, _mm_set1_epi8(static_cast<char>(top))));
+    const __m128i above_cheapest = _mm_xor_si128(cheapest, ones); // 255 less it
     const __m128i allowed_lanes =
         _mm_set_epi64x(static_cast<std::int64_t>(byte_masks[static_cast<std::uint8_t>(allowed >> 8)]),
                        static_cast<std::int64_t>(byte_masks[static_cast<std::uint8_t>(allowed)]));
-    const __m128i worth = _mm_and_si128(
-        allowed_lanes, _mm_max_epu8(_mm_add_epi8(up, load(rise_back)), _mm_add_epi8(down, load(fall_back))));
-    // The top position's, in lane 0 alone.
+    const __m128i unreachable = _mm_set1_epi8(static_cast<char>(hand_unreachable));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(costs.data()),
+                     _mm_min_epu8(_mm_sub_epi8(above_cheapest, _mm_and_si128(allowed_lanes, reached)), unreachable));
     // A mask rather than a branch: whether the top is allowed is as likely as not.
     const int top_allowed = -static_cast<int>((allowed >> 16) & 1U);
-    const __m128i top_worth = _mm_cvtsi32_si128(top_allowed & std::max(255 - top, below_top));
+    const int top_cost = (_mm_cvtsi128_si32(above_cheapest) & 0xFF) - (top_allowed & top_reached);
+    costs[16] = static_cast<std::uint8_t>(std::min(top_cost, int{hand_unreachable}));
 
-    // Less the cheapest; a position not allowed comes out at 255 less the
-    // cheapest, above any allowed one, and is cut down to hand_unreachable.
-    const __m128i most = most_lane(_mm_max_epu8(worth, top_worth));
-    const __m128i unreachable = _mm_set1_epi8(static_cast<char>(hand_unreachable));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(costs.data()), _mm_min_epu8(_mm_sub_epi8(most, worth), unreachable));
-    costs[16] =
-        static_cast<std::uint8_t>(_mm_cvtsi128_si32(_mm_min_epu8(_mm_sub_epi8(most, top_worth), unreachable)));
-}
-
-[[gnu::always_inline]] inline std::size_t hand_source(const HandCosts& before, std::size_t p)
-{
-    using namespace hand_moves_detail;
-    const __m128i from =
-        _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(before.data())), load(distances[p]));
-    const __m128i cheapest = least_lane(from);
-    if (before[16] + top_distances[p] <= (_mm_cvtsi128_si32(cheapest) & 0xFF)) return 16;
-    return nearest_of(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(from, cheapest))), p);
+    // Where no move is as cheap as any, and where the position below costs one less.
+    HandSources sources;
+    sources.stays =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(reached, _mm_xor_si128(start, ones)))) |
+        static_cast<std::uint32_t>(top_reached == 255 - top) << 16;
+    const __m128i one_more = _mm_cmpeq_epi8(_mm_slli_si128(reached, 1), _mm_sub_epi8(reached, ones));
+    sources.from_below = (static_cast<std::uint32_t>(_mm_movemask_epi8(one_more)) & ~1U) |
+                         static_cast<std::uint32_t>((_mm_extract_epi16(reached, 7) >> 8) == top_reached + 1) << 16;
+    return sources;
 }
 
 #else
 
-inline void move_hand(HandCosts& costs, std::uint32_t allowed) { move_hand_portable(costs, allowed); }
-inline std::size_t hand_source(const HandCosts& before, std::size_t p) { return hand_source_portable(before, p); }
+inline HandSources move_hand(HandCosts& costs, std::uint32_t allowed)
+{
+    const HandSources sources = hand_sources_portable(costs);
+    move_hand_portable(costs, allowed);
+    return sources;
+}
 
 #endif
 

@@ -208,7 +208,7 @@ std::size_t string_sounding(const ShownFingering& fingering, std::uint8_t pitch)
                                                  const PitchKey& key, std::uint32_t rank, std::uint8_t position)
 {
     if (const auto chord = small_chord(key); chord && shows_whole(*chord, rank >> rank_shift))
-        return shown_fingering(playable, whole_chord_fingering(*chord, playable, strings, position));
+        return whole_chord_fingering(*chord, playable, strings, position);
     make_tables(playable);
     const std::uint64_t hash = hash_of(key) + position * 0x9E3779B97F4A7C15ULL;
     // Two slots a key and position, as for the choices.
@@ -324,14 +324,15 @@ template <typename Visit>
         });
 }
 
-// Backward, a segment at a time from the last: works the costs before each of
-// the segment's columns out again from its checkpoint, then follows the hand
+// Backward, a segment at a time from the last: works the hand's steps over
+// the segment out again from its checkpoint, keeping where the hand came from
+// at each, then follows the hand
 // back from the position the segment after it started from, into the plan
 // beside each column's rank.
 [[gnu::noinline]] void plan_backward(PlayableState& playable, const HandCosts& final_costs)
 {
     const std::size_t columns = playable.plan.size();
-    playable.segment_costs.resize(segment_columns);
+    playable.segment_sources.resize(segment_columns);
     std::size_t position = static_cast<std::size_t>(std::min_element(final_costs.begin(), final_costs.end()) -
                                                     final_costs.begin()); // the lowest cheapest
     std::size_t next_position = position; // where the column after the one at hand has the hand
@@ -350,9 +351,8 @@ template <typename Visit>
             const std::uint8_t mark = hand_mark(choices, last_moved);
             planned = planned_column(choices >> rank_shift, mark);
             if (mark != position_pending) continue;
-            playable.segment_costs[i] = costs;
             last_moved = choices & position_bits;
-            move_hand(costs, last_moved);
+            playable.segment_sources[i] = move_hand(costs, last_moved);
         }
         for (std::size_t i = count; i-- > 0;) {
             std::uint16_t& planned = playable.plan[start + i];
@@ -363,7 +363,7 @@ template <typename Visit>
             const std::size_t shown_at = mark == position_follows ? next_position : position;
             planned = planned_column(planned >> planned_rank_shift, static_cast<std::uint32_t>(shown_at));
             next_position = shown_at;
-            if (mark == position_pending) position = hand_source(playable.segment_costs[i], position);
+            if (mark == position_pending) position = hand_source(playable.segment_sources[i], position);
         }
     }
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tablature/hand_moves.h"
+
 namespace fretscribe {
 
 // A column's distinct pitches that a string can play, one bit each, by their
@@ -53,7 +55,7 @@ struct KeptFingering {
 // how many columns before it had choices without a number, and the last
 // positions the hand moved for.
 struct PlanCheckpoint {
-    std::array<std::uint8_t, 17> costs{};
+    HandCosts costs{};
     std::size_t unnumbered = 0;
     std::uint32_t last_moved = 0; // the positions of the column the hand last moved for
 };
@@ -66,6 +68,17 @@ struct LonePitch {
     std::array<ShownFingering, 18> fingerings{};
     std::uint32_t fingered = 0; // bit p: fingerings[p] is worked out
 };
+
+// The string that takes each pitch of a chord one position shows whole (the
+// pitch's index, or 0xFF for none), kept by the strings each pitch can take
+// there: byte st, bit i set where string st can take pitch i (0 marks an
+// unused slot).
+struct KeptStrings {
+    std::uint64_t takers = 0;
+    std::array<std::uint8_t, 6> taken{};
+};
+inline constexpr int kept_strings_bits = 12;
+inline constexpr std::size_t kept_strings_slots = std::size_t{1} << kept_strings_bits;
 
 // Pitches a string can play, and notes that no string can show.
 inline constexpr std::size_t playable_pitches = 6 * 22;
@@ -89,6 +102,7 @@ struct PlayableState {
     std::size_t table_slots = 0;           // the size the tables below are made at
     std::vector<KeptChoices> choices;      // a table indexed by the key's hash
     std::vector<KeptFingering> fingerings; // likewise, by the key and position
+    std::vector<KeptStrings> kept_strings; // a table indexed by the hash of the strings a chord's pitches can take
     // Each set of choices the run met, by its number, and a table of the
     // number of each by its hash (an empty slot holds 0).
     std::vector<std::uint32_t> positions_by_id;
@@ -99,8 +113,8 @@ struct PlayableState {
     // For each column of the track, the number of the choices it allows,
     // then its rank and the plan's hand position.
     std::vector<std::uint16_t> plan;
-    std::vector<std::uint32_t> unnumbered;                   // in order, the choices given no number
-    std::vector<std::array<std::uint8_t, 17>> segment_costs; // the costs before each column of a segment
+    std::vector<std::uint32_t> unnumbered;    // in order, the choices given no number
+    std::vector<HandSources> segment_sources; // where the hand came from, for each column of a segment
 };
 
 } // namespace fretscribe
