@@ -635,13 +635,24 @@ TEST(HandMoves, FewestMovesToEachAllowedPositionAndWhereFrom)
         HandCosts one_at_a_time = before;
         move_hand_portable(one_at_a_time, allowed);
         EXPECT_EQ(one_at_a_time, expected);
-        HandCosts costs = before;
-        const HandSources sources = move_hand(costs, allowed);
-        EXPECT_EQ(costs, expected);
+        HandSteps steps(before);
+        const HandSources sources = steps.step(allowed);
+        EXPECT_EQ(steps.costs(), expected);
         const HandSources portable_sources = hand_sources_portable(before);
         for (std::size_t p = 0; p < hand_positions; ++p) {
             EXPECT_EQ(hand_source(portable_sources, p), source[p]) << "position index " << p;
             EXPECT_EQ(hand_source(sources, p), source[p]) << "position index " << p;
+        }
+
+        // The steps that follow start from what the last one kept.
+        for (int more = 0; more < 3; ++more) {
+            const auto next_allowed = static_cast<std::uint32_t>(random.between(1, (1 << 17) - 1));
+            const HandSources next_sources = hand_sources_portable(one_at_a_time);
+            move_hand_portable(one_at_a_time, next_allowed);
+            const HandSources stepped = steps.step(next_allowed);
+            EXPECT_EQ(steps.costs(), one_at_a_time);
+            EXPECT_EQ(stepped.stays, next_sources.stays);
+            EXPECT_EQ(stepped.from_below, next_sources.from_below);
         }
     }
 }

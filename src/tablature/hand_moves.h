@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -24,6 +25,17 @@ inline constexpr std::size_t hand_positions = 17;
 // cheapest before it, so they stay at 32 or below.
 using HandCosts = std::array<std::uint8_t, hand_positions>;
 inline constexpr std::uint8_t hand_unreachable = 64;
+
+// `when ? a : b` without a branch, for the plan's choices that a track's
+// columns take at random, where a branch costs more than working out both.
+// Spelled with masks: the compiler turns a plain choice into a branch.
+template <typename Unsigned>
+[[gnu::always_inline]] inline Unsigned pick_without_branch(bool when, Unsigned a, Unsigned b)
+{
+    static_assert(std::is_unsigned_v<Unsigned>);
+    const auto mask = static_cast<Unsigned>(Unsigned{0} - Unsigned{when});
+    return static_cast<Unsigned>((a & mask) | (b & ~mask));
+}
 
 // Where the hand came from to reach each position at the least cost, from
 // the costs before a step: bit p of `stays`, staying at p is among the
@@ -83,7 +95,7 @@ inline void move_hand_portable(HandCosts& costs, std::uint32_t allowed)
         costs[p] = (allowed >> p) & 1U ? static_cast<std::uint8_t>(reached[p] - cheapest) : hand_unreachable;
 }
 
-// The sources of a step from `before`, as move_hand gives them.
+// The sources of a step from `before`, as HandSteps::step gives them.
 inline HandSources hand_sources_portable(const HandCosts& before)
 {
     const HandCosts reached = hand_moves_detail::reach(before);
@@ -155,71 +167,103 @@ template <typename Pick>
 
 } // namespace hand_moves_detail
 
-// As move_hand_portable, sixteen positions at a time: the 17th, the top of
-// the neck, is worked out beside them. Returns the step's sources, as
-// hand_sources_portable gives them. The costs must be at most
-// hand_unreachable, as a step leaves them.
-[[gnu::always_inline]] inline HandSources move_hand(HandCosts& costs, std::uint32_t allowed)
-{
-    using namespace hand_moves_detail;
-    const __m128i start = _mm_loadu_si128(reinterpret_cast<const __m128i*>(costs.data()));
-    const int top = costs[16];
-    const __m128i ones = _mm_set1_epi8(-1);
+// The hand's costs as the plan takes them from column to column, kept in
+// registers between steps: a track's steps follow one another, and each
+// waits for the one before.
+class HandSteps {
+public:
+    explicit HandSteps(const HandCosts& costs)
+        : low_(_mm_loadu_si128(reinterpret_cast<const __m128i*>(costs.data()))),
+          top_(_mm_set1_epi8(static_cast<char>(costs[hand_positions - 1])))
+    {
+    }
 
-    // From below: each step lets the cheapest of 1, 2, 4, 8 lanes further down in.
-    // The steps of 4 and 8 shuffle whole dwords, a lane that would take a zero
-    // taking itself instead, which changes nothing and needs no copy.
-    __m128i up = _mm_sub_epi8(load(rise), start);
-    up = _mm_max_epu8(up, _mm_slli_si128(up, 1));
-    up = _mm_max_epu8(up, _mm_slli_si128(up, 2));
-    up = _mm_max_epu8(up, _mm_shuffle_epi32(up, 0x90));
-    up = _mm_max_epu8(up, _mm_shuffle_epi32(up, 0x44));
-    // And from above, the top position joining lane 15, which every lane sees.
-    __m128i down = _mm_sub_epi8(load(fall), start);
-    down = _mm_max_epu8(down, _mm_slli_si128(_mm_cvtsi32_si128(255 - 16 - top), 15));
-    down = _mm_max_epu8(down, _mm_srli_si128(down, 1));
-    down = _mm_max_epu8(down, _mm_srli_si128(down, 2));
-    down = _mm_max_epu8(down, _mm_shuffle_epi32(down, 0xF9));
-    down = _mm_max_epu8(down, _mm_shuffle_epi32(down, 0xEE));
-    // 255 less the fewest moves to each position, the top's beside them.
-    const __m128i reached = _mm_max_epu8(_mm_add_epi8(up, load(rise_back)), _mm_add_epi8(down, load(fall_back)));
-    const int top_reached = std::max(255 - top, (_mm_extract_epi16(up, 7) >> 8) - 1);
+    HandCosts costs() const
+    {
+        HandCosts costs;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(costs.data()), low_);
+        costs[hand_positions - 1] = static_cast<std::uint8_t>(_mm_cvtsi128_si32(top_));
+        return costs;
+    }
 
-    // Less the cheapest before the step, which is worked out beside the scans
-    // rather than after them: the next column's step waits for this one. A
-    // position not allowed comes out at 255 less that, cut down to hand_unreachable.
-    const __m128i cheapest = least_lane(_mm_min_epu8(start, _mm_set1_epi8(static_cast<char>(top))));
-    const __m128i above_cheapest = _mm_xor_si128(cheapest, ones); // 255 less it
-    const __m128i allowed_lanes =
-        _mm_set_epi64x(static_cast<std::int64_t>(byte_masks[static_cast<std::uint8_t>(allowed >> 8)]),
-                       static_cast<std::int64_t>(byte_masks[static_cast<std::uint8_t>(allowed)]));
-    const __m128i unreachable = _mm_set1_epi8(static_cast<char>(hand_unreachable));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(costs.data()),
-                     _mm_min_epu8(_mm_sub_epi8(above_cheapest, _mm_and_si128(allowed_lanes, reached)), unreachable));
-    // A mask rather than a branch: whether the top is allowed is as likely as not.
-    const int top_allowed = -static_cast<int>((allowed >> 16) & 1U);
-    const int top_cost = (_mm_cvtsi128_si32(above_cheapest) & 0xFF) - (top_allowed & top_reached);
-    costs[16] = static_cast<std::uint8_t>(std::min(top_cost, int{hand_unreachable}));
+    // As move_hand_portable, sixteen positions at a time, the 17th, the top
+    // of the neck, in every lane of a register beside them. Returns the
+    // step's sources, as hand_sources_portable gives them.
+    [[gnu::always_inline]] HandSources step(std::uint32_t allowed)
+    {
+        using namespace hand_moves_detail;
+        const __m128i start = low_;
+        const __m128i ones = _mm_set1_epi8(-1);
 
-    // Where no move is as cheap as any, and where the position below costs one less.
-    HandSources sources;
-    sources.stays =
-        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(reached, _mm_xor_si128(start, ones)))) |
-        static_cast<std::uint32_t>(top_reached == 255 - top) << 16;
-    const __m128i one_more = _mm_cmpeq_epi8(_mm_slli_si128(reached, 1), _mm_sub_epi8(reached, ones));
-    sources.from_below = (static_cast<std::uint32_t>(_mm_movemask_epi8(one_more)) & ~1U) |
-                         static_cast<std::uint32_t>((_mm_extract_epi16(reached, 7) >> 8) == top_reached + 1) << 16;
-    return sources;
-}
+        // From below: each step lets the cheapest of 1, 2, 4, 8 lanes further down in.
+        // The steps of 4 and 8 shuffle whole dwords, a lane that would take a zero
+        // taking itself instead, which changes nothing and needs no copy.
+        __m128i up = _mm_sub_epi8(load(rise), start);
+        up = _mm_max_epu8(up, _mm_slli_si128(up, 1));
+        up = _mm_max_epu8(up, _mm_slli_si128(up, 2));
+        up = _mm_max_epu8(up, _mm_shuffle_epi32(up, 0x90));
+        up = _mm_max_epu8(up, _mm_shuffle_epi32(up, 0x44));
+        // And from above, the top position joining lane 15, which every lane sees.
+        __m128i down = _mm_sub_epi8(load(fall), start);
+        down = _mm_max_epu8(down, _mm_slli_si128(_mm_sub_epi8(_mm_set1_epi8(static_cast<char>(255 - 16)), top_), 15));
+        down = _mm_max_epu8(down, _mm_srli_si128(down, 1));
+        down = _mm_max_epu8(down, _mm_srli_si128(down, 2));
+        down = _mm_max_epu8(down, _mm_shuffle_epi32(down, 0xF9));
+        down = _mm_max_epu8(down, _mm_shuffle_epi32(down, 0xEE));
+        // 255 less the fewest moves to each position; the top's, from lane 15
+        // one fret up or from where it is, in every lane.
+        const __m128i reached = _mm_max_epu8(_mm_add_epi8(up, load(rise_back)), _mm_add_epi8(down, load(fall_back)));
+        __m128i below_top = _mm_unpackhi_epi8(up, up);
+        below_top = _mm_shuffle_epi32(_mm_shufflehi_epi16(below_top, 0xFF), 0xFF);
+        const __m128i kept_top = _mm_xor_si128(top_, ones);
+        const __m128i top_reached = _mm_max_epu8(kept_top, _mm_subs_epu8(below_top, _mm_set1_epi8(1)));
+
+        // Less the cheapest before the step, which is worked out beside the
+        // scans rather than after them. A position not allowed comes out at
+        // 255 less that, cut down to hand_unreachable.
+        const __m128i above_cheapest = _mm_xor_si128(least_lane(_mm_min_epu8(start, top_)), ones); // 255 less it
+        const __m128i allowed_lanes =
+            _mm_set_epi64x(static_cast<std::int64_t>(byte_masks[static_cast<std::uint8_t>(allowed >> 8)]),
+                           static_cast<std::int64_t>(byte_masks[static_cast<std::uint8_t>(allowed)]));
+        // A mask rather than a branch: whether the top is allowed is as likely as not.
+        const __m128i top_allowed = _mm_set1_epi32(-static_cast<int>((allowed >> 16) & 1U));
+        const __m128i unreachable = _mm_set1_epi8(static_cast<char>(hand_unreachable));
+        low_ = _mm_min_epu8(_mm_sub_epi8(above_cheapest, _mm_and_si128(allowed_lanes, reached)), unreachable);
+        const __m128i old_top = top_;
+        top_ = _mm_min_epu8(_mm_sub_epi8(above_cheapest, _mm_and_si128(top_allowed, top_reached)), unreachable);
+
+        // Where no move is as cheap as any, and where the position below costs one less.
+        HandSources sources;
+        const auto lanes_where = [](__m128i equal) { return static_cast<std::uint32_t>(_mm_movemask_epi8(equal)); };
+        sources.stays = lanes_where(_mm_cmpeq_epi8(reached, _mm_xor_si128(start, ones))) |
+                        (lanes_where(_mm_cmpeq_epi8(top_reached, _mm_xor_si128(old_top, ones))) & 1U) << 16;
+        sources.from_below =
+            (lanes_where(_mm_cmpeq_epi8(_mm_slli_si128(reached, 1), _mm_sub_epi8(reached, ones))) & ~1U) |
+            (lanes_where(_mm_cmpeq_epi8(reached, _mm_sub_epi8(top_reached, ones))) >> 15 & 1U) << 16;
+        return sources;
+    }
+
+private:
+    __m128i low_; // positions 1 to 16
+    __m128i top_; // position 17, in every lane
+};
 
 #else
 
-inline HandSources move_hand(HandCosts& costs, std::uint32_t allowed)
-{
-    const HandSources sources = hand_sources_portable(costs);
-    move_hand_portable(costs, allowed);
-    return sources;
-}
+class HandSteps {
+public:
+    explicit HandSteps(const HandCosts& costs) : costs_(costs) {}
+    HandCosts costs() const { return costs_; }
+    HandSources step(std::uint32_t allowed)
+    {
+        const HandSources sources = hand_sources_portable(costs_);
+        move_hand_portable(costs_, allowed);
+        return sources;
+    }
+
+private:
+    HandCosts costs_;
+};
 
 #endif
 

@@ -240,10 +240,16 @@ bool needs_hand(std::uint32_t choices) { return (choices & open_bit) == 0; }
 // its step is left out, forward and back.
 std::uint8_t hand_mark(std::uint32_t choices, std::uint32_t last_moved)
 {
+    // Looked up rather than branched on: a track's columns fall into the
+    // kinds at random. Open strings first, then every position.
+    static constexpr std::array<std::uint8_t, 8> marks{position_pending, position_kept, position_follows,
+                                                       position_follows, open_position, open_position,
+                                                       open_position,    open_position};
     const std::uint32_t allowed = choices & position_bits;
-    if (!needs_hand(choices)) return open_position;
-    if (allowed == position_bits) return position_follows;
-    return allowed == last_moved ? position_kept : position_pending;
+    const unsigned kind = static_cast<unsigned>(!needs_hand(choices)) << 2 |
+                          static_cast<unsigned>(allowed == position_bits) << 1 |
+                          static_cast<unsigned>(allowed == last_moved);
+    return marks[kind];
 }
 
 // A column of one note.
@@ -293,6 +299,40 @@ template <typename Visit>
     }
 }
 
+// Takes the hand over the columns [start, start + count) of the plan: each
+// column's step is worked out first, then the steps not left out are made one
+// after another, so that the first loop does not branch on which columns
+// step, which is as random as the music. Going back, each column's plan entry
+// becomes its rank beside its hand mark, and each step's sources are kept;
+// returns the number of steps.
+template <bool going_back>
+[[gnu::always_inline]] inline std::size_t step_segment(PlayableState& playable, std::size_t start, std::size_t count,
+                                                       PlanCheckpoint& hand)
+{
+    std::uint32_t* const steps = playable.segment_steps.data();
+    std::size_t taken = 0;
+    for (std::size_t i = start; i < start + count; ++i) {
+        std::uint16_t& planned = playable.plan[i];
+        if (planned == no_fingering) continue;
+        const std::uint32_t choices = planned == unnumbered_positions ? playable.unnumbered[hand.unnumbered++]
+                                                                      : playable.positions_by_id[planned];
+        const std::uint8_t mark = hand_mark(choices, hand.last_moved);
+        if constexpr (going_back) planned = planned_column(choices >> rank_shift, mark);
+        const bool moves = mark == position_pending;
+        const std::uint32_t allowed = choices & position_bits;
+        steps[taken] = allowed;
+        taken += moves ? 1 : 0;
+        hand.last_moved = pick_without_branch(moves, allowed, hand.last_moved);
+    }
+    HandSteps hand_steps(hand.costs);
+    for (std::size_t step = 0; step < taken; ++step) {
+        const HandSources sources = hand_steps.step(steps[step]);
+        if constexpr (going_back) playable.segment_sources[step] = sources;
+    }
+    hand.costs = hand_steps.costs();
+    return taken;
+}
+
 // Forward over the track: the number of the choices each column allows
 // into the plan, and the hand's costs after the last column, with a
 // checkpoint every segment_columns columns.
@@ -300,35 +340,38 @@ template <typename Visit>
 [[gnu::noinline]] void plan_forward(PlayableState& playable, const StringVectors& strings, const NoteStore& notes,
                                     HandCosts& costs)
 {
-    costs.fill(0); // the hand starts wherever the first column wants it
+    PlanCheckpoint hand;
+    hand.costs.fill(0);              // the hand starts wherever the first column wants it
+    hand.last_moved = position_bits; // costs all alike: as after a column that allows every position
     playable.checkpoints.clear();
     playable.plan.clear();
     playable.plan.reserve(notes.size()); // a column has a note at least
     playable.unnumbered.clear();
-    std::uint32_t last_moved = position_bits; // costs all alike: as after a column that allows every position
+    playable.segment_steps.resize(segment_columns);
+    const auto step_last_segment = [&] {
+        const std::size_t start = playable.checkpoints.size() * segment_columns;
+        playable.checkpoints.push_back(hand);
+        step_segment<false>(playable, start, playable.plan.size() - start, hand);
+    };
     walk_columns(
         playable, notes, [&](const ColumnNotes& column) __attribute__((always_inline)) {
-            if (playable.plan.size() % segment_columns == 0)
-                playable.checkpoints.push_back({costs, playable.unnumbered.size(), last_moved});
             std::uint16_t id = no_fingering;
             if (shown(column)) {
                 const ColumnChoices choices = choices_of(playable, strings, column);
                 id = choices.positions_id;
                 if (id == unnumbered_positions) playable.unnumbered.push_back(choices.choices);
-                if (hand_mark(choices.choices, last_moved) == position_pending) {
-                    last_moved = choices.choices & position_bits;
-                    move_hand(costs, last_moved);
-                }
             }
             playable.plan.push_back(id);
+            if (playable.plan.size() % segment_columns == 0) step_last_segment();
         });
+    if (playable.plan.size() % segment_columns != 0) step_last_segment();
+    costs = hand.costs;
 }
 
 // Backward, a segment at a time from the last: works the hand's steps over
 // the segment out again from its checkpoint, keeping where the hand came from
-// at each, then follows the hand
-// back from the position the segment after it started from, into the plan
-// beside each column's rank.
+// at each, then follows the hand back from the position the segment after it
+// started from, into the plan beside each column's rank.
 [[gnu::noinline]] void plan_backward(PlayableState& playable, const HandCosts& final_costs)
 {
     const std::size_t columns = playable.plan.size();
@@ -337,25 +380,12 @@ template <typename Visit>
                                                     final_costs.begin()); // the lowest cheapest
     std::size_t next_position = position; // where the column after the one at hand has the hand
     for (std::size_t segment = playable.checkpoints.size(); segment-- > 0;) {
-        const PlanCheckpoint& checkpoint = playable.checkpoints[segment];
+        PlanCheckpoint hand = playable.checkpoints[segment];
         const std::size_t start = segment * segment_columns;
         const std::size_t count = std::min(segment_columns, columns - start);
-        HandCosts costs = checkpoint.costs;
-        std::size_t unnumbered = checkpoint.unnumbered;
-        std::uint32_t last_moved = checkpoint.last_moved;
-        for (std::size_t i = 0; i < count; ++i) {
-            std::uint16_t& planned = playable.plan[start + i];
-            if (planned == no_fingering) continue;
-            const std::uint32_t choices = planned == unnumbered_positions ? playable.unnumbered[unnumbered++]
-                                                                          : playable.positions_by_id[planned];
-            const std::uint8_t mark = hand_mark(choices, last_moved);
-            planned = planned_column(choices >> rank_shift, mark);
-            if (mark != position_pending) continue;
-            last_moved = choices & position_bits;
-            playable.segment_sources[i] = move_hand(costs, last_moved);
-        }
-        for (std::size_t i = count; i-- > 0;) {
-            std::uint16_t& planned = playable.plan[start + i];
+        std::size_t step = step_segment<true>(playable, start, count, hand);
+        for (std::size_t i = start + count; i-- > start;) {
+            std::uint16_t& planned = playable.plan[i];
             // A column open strings play, or none, leaves the hand where it is.
             if (planned == no_fingering) continue;
             const auto mark = static_cast<std::uint8_t>(planned & planned_position_bits);
@@ -363,7 +393,7 @@ template <typename Visit>
             const std::size_t shown_at = mark == position_follows ? next_position : position;
             planned = planned_column(planned >> planned_rank_shift, static_cast<std::uint32_t>(shown_at));
             next_position = shown_at;
-            if (mark == position_pending) position = hand_source(playable.segment_sources[i], position);
+            if (mark == position_pending) position = hand_source(playable.segment_sources[--step], position);
         }
     }
 }

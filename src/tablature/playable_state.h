@@ -113,8 +113,10 @@ struct PlayableState {
     // For each column of the track, the number of the choices it allows,
     // then its rank and the plan's hand position.
     std::vector<std::uint16_t> plan;
-    std::vector<std::uint32_t> unnumbered;    // in order, the choices given no number
-    std::vector<HandSources> segment_sources; // where the hand came from, for each column of a segment
+    std::vector<std::uint32_t> unnumbered; // in order, the choices given no number
+    // A segment's hand steps: the positions each allows, and where the hand came from.
+    std::vector<std::uint32_t> segment_steps;
+    std::vector<HandSources> segment_sources;
 };
 
 } // namespace fretscribe
