@@ -640,8 +640,8 @@ TEST(HandMoves, FewestMovesToEachAllowedPositionAndWhereFrom)
         EXPECT_EQ(steps.costs(), expected);
         const HandSources portable_sources = hand_sources_portable(before);
         for (std::size_t p = 0; p < hand_positions; ++p) {
-            EXPECT_EQ(hand_source(portable_sources, p), source[p]) << "position index " << p;
-            EXPECT_EQ(hand_source(sources, p), source[p]) << "position index " << p;
+            EXPECT_EQ(portable_sources[p], source[p]) << "position index " << p;
+            EXPECT_EQ(sources[p], source[p]) << "position index " << p;
         }
 
         // The steps that follow start from what the last one kept.
@@ -651,8 +651,7 @@ TEST(HandMoves, FewestMovesToEachAllowedPositionAndWhereFrom)
             move_hand_portable(one_at_a_time, next_allowed);
             const HandSources stepped = steps.step(next_allowed);
             EXPECT_EQ(steps.costs(), one_at_a_time);
-            EXPECT_EQ(stepped.stays, next_sources.stays);
-            EXPECT_EQ(stepped.from_below, next_sources.from_below);
+            EXPECT_EQ(stepped, next_sources);
         }
     }
 }

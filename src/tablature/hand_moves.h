@@ -37,30 +37,10 @@ template <typename Unsigned>
     return static_cast<Unsigned>((a & mask) | (b & ~mask));
 }
 
-// Where the hand came from to reach each position at the least cost, from
-// the costs before a step: bit p of `stays`, staying at p is among the
-// cheapest ways to p; bit p of `from_below`, a way from below is. Along the
-// cheapest way the cost falls by one a fret, so the hand came from p itself
-// where it stays, else from the nearest position below that stays where a
-// way from below is cheapest, else from the nearest above that stays: on
-// equal cost it keeps its place, else takes the nearest lower one.
-struct HandSources {
-    std::uint32_t stays = 0;
-    std::uint32_t from_below = 0;
-};
-
-inline std::size_t hand_source(const HandSources& sources, std::size_t p)
-{
-    // The highest staying position at or below p, which is p itself if it
-    // stays; else the lowest one above. Both worked out and one picked, which
-    // the compiler does without a branch: on a track's columns either way is
-    // as likely.
-    const std::uint32_t at_or_below = sources.stays & ((2U << p) - 1);
-    const auto highest_below = static_cast<std::size_t>(31 - std::countl_zero(at_or_below | 1U));
-    const auto lowest_above = static_cast<std::size_t>(std::countr_zero(sources.stays & ~((2U << p) - 1)));
-    const bool below = ((sources.stays | sources.from_below) >> p) & 1U;
-    return below ? highest_below : lowest_above;
-}
+// For each position, where the hand came from to reach it at the least cost,
+// given the costs before a step: on equal cost where it was, else the
+// nearest lower position, else the nearest higher one.
+using HandSources = std::array<std::uint8_t, hand_positions>;
 
 namespace hand_moves_detail {
 
@@ -98,11 +78,18 @@ inline void move_hand_portable(HandCosts& costs, std::uint32_t allowed)
 // The sources of a step from `before`, as HandSteps::step gives them.
 inline HandSources hand_sources_portable(const HandCosts& before)
 {
-    const HandCosts reached = hand_moves_detail::reach(before);
-    HandSources sources;
+    HandSources sources{};
     for (std::size_t p = 0; p < hand_positions; ++p) {
-        sources.stays |= static_cast<std::uint32_t>(reached[p] == before[p]) << p;
-        if (p > 0) sources.from_below |= static_cast<std::uint32_t>(reached[p - 1] + 1 == reached[p]) << p;
+        // The scan keeps the first it finds of equal cost, going down, then up.
+        std::size_t best = p;
+        const auto cost_from = [&](std::size_t q) { return before[q] + (q < p ? p - q : q - p); };
+        for (std::size_t q = p; q-- > 0;) {
+            if (cost_from(q) < cost_from(best)) best = q;
+        }
+        for (std::size_t q = p + 1; q < hand_positions; ++q) {
+            if (cost_from(q) < cost_from(best)) best = q;
+        }
+        sources[p] = static_cast<std::uint8_t>(best);
     }
     return sources;
 }
@@ -143,6 +130,11 @@ alignas(16) inline constexpr Lanes fall = make_lanes([](std::size_t q) { return 
 // What takes each scan's lane p back to 255 less the cost of reaching p.
 alignas(16) inline constexpr Lanes rise_back = make_lanes([](std::size_t p) { return 15 - p; });
 alignas(16) inline constexpr Lanes fall_back = make_lanes([](std::size_t p) { return p; });
+// Lane q: q + 1, for the highest of some lanes below; 255 - q, for the lowest above.
+alignas(16) inline constexpr Lanes after_lane = make_lanes([](std::size_t q) { return q + 1; });
+alignas(16) inline constexpr Lanes below_255 = make_lanes([](std::size_t q) { return 255 - q; });
+// Every lane but the first, which has none below it.
+alignas(16) inline constexpr Lanes above_first = make_lanes([](std::size_t q) { return q == 0 ? 0 : 255; });
 
 inline __m128i load(const Lanes& lanes) { return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes.data())); }
 
@@ -229,17 +221,39 @@ public:
         const __m128i top_allowed = _mm_set1_epi32(-static_cast<int>((allowed >> 16) & 1U));
         const __m128i unreachable = _mm_set1_epi8(static_cast<char>(hand_unreachable));
         low_ = _mm_min_epu8(_mm_sub_epi8(above_cheapest, _mm_and_si128(allowed_lanes, reached)), unreachable);
-        const __m128i old_top = top_;
         top_ = _mm_min_epu8(_mm_sub_epi8(above_cheapest, _mm_and_si128(top_allowed, top_reached)), unreachable);
 
-        // Where no move is as cheap as any, and where the position below costs one less.
+        // Where the hand came from. Along the cheapest way to p the cost
+        // falls by one a fret, so it came from p where staying is as cheap
+        // as any way, else from the nearest position below that can stay
+        // where the position below p costs one less, else from the nearest
+        // above that can stay.
+        const __m128i stays = _mm_cmpeq_epi8(reached, _mm_xor_si128(start, ones));
+        const __m128i top_stays = _mm_cmpeq_epi8(top_reached, kept_top);
+        const __m128i from_below =
+            _mm_and_si128(load(above_first), _mm_cmpeq_epi8(_mm_slli_si128(reached, 1), _mm_sub_epi8(reached, ones)));
+        // One more than the highest staying position at or below each lane (0: none).
+        __m128i below = _mm_and_si128(stays, load(after_lane));
+        below = _mm_max_epu8(below, _mm_slli_si128(below, 1));
+        below = _mm_max_epu8(below, _mm_slli_si128(below, 2));
+        below = _mm_max_epu8(below, _mm_slli_si128(below, 4));
+        below = _mm_max_epu8(below, _mm_slli_si128(below, 8));
+        // 255 less the lowest staying position at or above each lane, the top above them all.
+        __m128i above = _mm_max_epu8(_mm_and_si128(stays, load(below_255)),
+                                     _mm_and_si128(top_stays, _mm_set1_epi8(static_cast<char>(255 - 16))));
+        above = _mm_max_epu8(above, _mm_srli_si128(above, 1));
+        above = _mm_max_epu8(above, _mm_srli_si128(above, 2));
+        above = _mm_max_epu8(above, _mm_srli_si128(above, 4));
+        above = _mm_max_epu8(above, _mm_srli_si128(above, 8));
+        const __m128i take_below = _mm_or_si128(stays, from_below);
         HandSources sources;
-        const auto lanes_where = [](__m128i equal) { return static_cast<std::uint32_t>(_mm_movemask_epi8(equal)); };
-        sources.stays = lanes_where(_mm_cmpeq_epi8(reached, _mm_xor_si128(start, ones))) |
-                        (lanes_where(_mm_cmpeq_epi8(top_reached, _mm_xor_si128(old_top, ones))) & 1U) << 16;
-        sources.from_below =
-            (lanes_where(_mm_cmpeq_epi8(_mm_slli_si128(reached, 1), _mm_sub_epi8(reached, ones))) & ~1U) |
-            (lanes_where(_mm_cmpeq_epi8(reached, _mm_sub_epi8(top_reached, ones))) >> 15 & 1U) << 16;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sources.data()),
+                         _mm_or_si128(_mm_and_si128(take_below, _mm_sub_epi8(below, _mm_set1_epi8(1))),
+                                      _mm_andnot_si128(take_below, _mm_xor_si128(above, ones))));
+        // The top stays, or came from the highest position below it that can.
+        const int below_the_top = (_mm_extract_epi16(below, 7) >> 8) - 1;
+        sources[hand_positions - 1] =
+            static_cast<std::uint8_t>((_mm_cvtsi128_si32(top_stays) & 0xFF) != 0 ? 16 : below_the_top);
         return sources;
     }
 

@@ -316,13 +316,16 @@ template <bool going_back>
         if (planned == no_fingering) continue;
         const std::uint32_t choices = planned == unnumbered_positions ? playable.unnumbered[hand.unnumbered++]
                                                                       : playable.positions_by_id[planned];
-        const std::uint8_t mark = hand_mark(choices, hand.last_moved);
-        if constexpr (going_back) planned = planned_column(choices >> rank_shift, mark);
-        const bool moves = mark == position_pending;
+        if constexpr (going_back)
+            planned = planned_column(choices >> rank_shift, hand_mark(choices, hand.last_moved));
+        // A column that allows just the positions the hand last moved for
+        // leaves them the last, as a step for it would: so the next column
+        // need not wait for the comparison.
         const std::uint32_t allowed = choices & position_bits;
+        const bool needs_step = needs_hand(choices) & (allowed != position_bits);
         steps[taken] = allowed;
-        taken += moves ? 1 : 0;
-        hand.last_moved = pick_without_branch(moves, allowed, hand.last_moved);
+        taken += static_cast<std::size_t>(needs_step & (allowed != hand.last_moved));
+        hand.last_moved = pick_without_branch(needs_step, allowed, hand.last_moved);
     }
     HandSteps hand_steps(hand.costs);
     for (std::size_t step = 0; step < taken; ++step) {
@@ -393,7 +396,7 @@ template <bool going_back>
             const std::size_t shown_at = mark == position_follows ? next_position : position;
             planned = planned_column(planned >> planned_rank_shift, static_cast<std::uint32_t>(shown_at));
             next_position = shown_at;
-            if (mark == position_pending) position = hand_source(playable.segment_sources[--step], position);
+            if (mark == position_pending) position = playable.segment_sources[--step][position];
         }
     }
 }
