@@ -1,6 +1,6 @@
-// The short way for chords that one hand position shows whole must give the
-// general search's answers: the same best rank and positions, and the same
-// fingering from each position.
+// The short way for chords of up to six pitches must give the general
+// search's answers: the same best rank and positions, and the same fingering
+// from each position.
 
 #include <gtest/gtest.h>
 
@@ -34,19 +34,20 @@ bool agrees(const std::vector<std::uint8_t>& pitches, PlayableState& playable, c
         EXPECT_GT(pitches.size(), 6U);
         return false;
     }
-    const auto whole = whole_chord_choices(*chord, playable);
-    if (whole) {
-        EXPECT_EQ(*whole, searched);
+    const auto short_choices = small_chord_choices(*chord, playable);
+    if (short_choices) {
+        EXPECT_EQ(*short_choices, searched);
     } else {
-        // Left to the search: no position shows it whole, or open strings alone do.
-        EXPECT_TRUE(!shows_whole(*chord, rank) || (searched & open_bit) != 0) << std::hex << searched;
+        // Left to the search: open strings alone show a best set, or no
+        // position shows a chord of four to six whole.
+        EXPECT_TRUE((searched & open_bit) != 0 || (chord->count > 3 && rank != 4 * chord->count + 3))
+            << std::hex << searched;
     }
-    if (!shows_whole(*chord, rank)) return whole.has_value();
     for (std::uint8_t position = 0; position <= open_position; ++position) {
         const bool reached =
             position == open_position ? (searched & open_bit) != 0 : ((searched >> position) & 1U) != 0;
         if (!reached) continue;
-        const ShownFingering shown = whole_chord_fingering(*chord, playable, strings, position);
+        const ShownFingering shown = small_chord_fingering(*chord, rank, playable, strings, position);
         EXPECT_EQ(shown.frets, search_fingering(key, playable, strings, searched, position))
             << "position index " << int{position};
         // Each string's pitch beside its fret, 0xFF where none and past the strings.
@@ -57,7 +58,7 @@ bool agrees(const std::vector<std::uint8_t>& pitches, PlayableState& playable, c
         }
         EXPECT_EQ(shown.pitches, sounding | 0xFFFFULL << 48) << "position index " << int{position};
     }
-    return whole.has_value();
+    return short_choices.has_value();
 }
 
 std::size_t pitch_count(const PlayableState& playable)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <span>
 
 #include "tablature/printer_state.h"
 
@@ -186,25 +187,12 @@ std::uint64_t some_string(std::uint64_t masks) { return ((masks | lane_tops) - l
 std::uint64_t two_strings(std::uint64_t masks) { return some_string(drop_lowest_string(masks)); }
 std::uint64_t three_strings(std::uint64_t masks) { return two_strings(drop_lowest_string(masks)); }
 
-// The lanes of one word where distinct strings can take every pitch of the
-// chord: where every k of its pitches have k strings among them (Hall).
+// The lanes of one word where distinct strings can take every pitch of a
+// chord of four or more: where every k of its pitches have k strings among
+// them (Hall).
 std::uint64_t whole_lanes(const SmallChord& chord, const PlayableState& playable, std::size_t word)
 {
     const auto masks = [&](std::size_t i) { return playable.window_strings[chord.pitches[i]][word]; };
-    // Most chords are of two or three pitches: their subsets spelled out.
-    switch (chord.count) {
-    case 1: return some_string(masks(0));
-    case 2: {
-        const std::uint64_t a = masks(0), b = masks(1);
-        return some_string(a) & some_string(b) & two_strings(a | b);
-    }
-    case 3: {
-        const std::uint64_t a = masks(0), b = masks(1), c = masks(2);
-        return some_string(a) & some_string(b) & some_string(c) & two_strings(a | b) & two_strings(a | c) &
-               two_strings(b | c) & three_strings(a | b | c);
-    }
-    default: break;
-    }
     // By subset of the pitches: the strings they can take, and how many they
     // are. Only the subsets already met are read: left unfilled, as this
     // runs once a chord.
@@ -223,6 +211,32 @@ std::uint64_t whole_lanes(const SmallChord& chord, const PlayableState& playable
     }
     return whole;
 }
+
+// For each set of a chord of up to three pitches (bit i: pitch i, the
+// lowest first), the lanes of one word where distinct strings can take its
+// pitches: where every k of them have k strings among them (Hall).
+std::array<std::uint64_t, 8> set_lanes(const SmallChord& chord, const PlayableState& playable, std::size_t word)
+{
+    const auto masks = [&](std::size_t i) {
+        return i < chord.count ? playable.window_strings[chord.pitches[i]][word] : 0;
+    };
+    const std::uint64_t a = masks(0), b = masks(1), c = masks(2);
+    std::array<std::uint64_t, 8> lanes{};
+    lanes[0b001] = some_string(a);
+    lanes[0b010] = some_string(b);
+    lanes[0b100] = some_string(c);
+    lanes[0b011] = lanes[0b001] & lanes[0b010] & two_strings(a | b);
+    lanes[0b101] = lanes[0b001] & lanes[0b100] & two_strings(a | c);
+    lanes[0b110] = lanes[0b010] & lanes[0b100] & two_strings(b | c);
+    lanes[0b111] = lanes[0b011] & lanes[0b101] & lanes[0b110] & three_strings(a | b | c);
+    return lanes;
+}
+
+// The sets of a chord of up to three pitches, the best rank first: no two
+// have one rank.
+constexpr std::array<unsigned, 1> lone_sets{0b1};
+constexpr std::array<unsigned, 3> pair_sets{0b11, 0b10, 0b01};
+constexpr std::array<unsigned, 7> triad_sets{0b111, 0b101, 0b110, 0b011, 0b100, 0b001, 0b010};
 
 // Bit i for the top bit of each lane i. A product gathers the bits of five
 // lanes at a time: with nine, two lanes' products would meet.
@@ -246,22 +260,30 @@ std::uint8_t strings_in_window(const SmallChord& chord, const PlayableState& pla
     return static_cast<std::uint8_t>((lanes >> (window_lane_bits * (window % window_lanes))) & 0x3FU);
 }
 
-// The first fingering in search_fingering's order that puts the pitches not
-// yet placed on strings from `st` on; byte st of `takers` holds the pitch
-// indices string st can take.
-bool place(std::uint64_t takers, std::size_t count, std::size_t st, std::size_t placed, unsigned used,
+// The rank of a set of a chord's pitches, by their indices.
+int rank_of(unsigned used, std::size_t count)
+{
+    return 4 * std::popcount(used) + 2 * static_cast<int>((used >> (count - 1)) & 1U) + static_cast<int>(used & 1U);
+}
+
+// The first fingering of `rank` in search_fingering's order that puts more
+// of the chord's pitches, beside those in `used`, on strings from `st` on;
+// byte st of `takers` holds the pitch indices string st can take.
+bool place(std::uint64_t takers, std::size_t count, int rank, std::size_t st, unsigned used,
            std::array<std::uint8_t, string_count>& taken)
 {
-    if (placed == count) return true;
-    if (string_count - st < count - placed) return false;
+    const auto placed = static_cast<std::size_t>(std::popcount(used));
+    if (st == string_count || placed == count) return rank_of(used, count) == rank;
+    // As the search: no fingering from here reaches the rank.
+    if (static_cast<int>(placed + std::min(string_count - st, count - placed)) * 4 + 3 < rank) return false;
     // The lower pitch first: on one string, the lower fret.
     for (unsigned free = static_cast<unsigned>(takers >> (8 * st)) & 0xFFU & ~used; free != 0; free &= free - 1) {
         const unsigned pick = free & (0U - free);
         taken[st] = static_cast<std::uint8_t>(std::countr_zero(pick));
-        if (place(takers, count, st + 1, placed + 1, used | pick, taken)) return true;
+        if (place(takers, count, rank, st + 1, used | pick, taken)) return true;
     }
     taken[st] = no_taker;
-    return place(takers, count, st + 1, placed, used, taken);
+    return place(takers, count, rank, st + 1, used, taken);
 }
 
 // Byte st: bit st of a mask of strings.
@@ -351,31 +373,50 @@ std::optional<SmallChord> small_chord(const PitchKey& key)
     return chord;
 }
 
-std::optional<std::uint32_t> whole_chord_choices(const SmallChord& chord, const PlayableState& playable)
+std::optional<std::uint32_t> small_chord_choices(const SmallChord& chord, const PlayableState& playable)
 {
     std::uint32_t reach = 0;
-    for (std::size_t word = 0; word < window_words; ++word)
-        reach |= bits_of_lanes(whole_lanes(chord, playable, word)) << (word * window_lanes);
-    // Where open strings alone show it, the positions that do so with a
-    // fretted note are the search's to say.
+    int rank = 4 * static_cast<int>(chord.count) + 3;
+    const auto reach_of = [&](auto lanes_of) {
+        std::uint32_t windows = 0;
+        for (std::size_t word = 0; word < window_words; ++word)
+            windows |= bits_of_lanes(lanes_of(word)) << (word * window_lanes);
+        return windows;
+    };
+    if (chord.count <= 3) {
+        // The best set that some window shows.
+        const std::array<std::array<std::uint64_t, 8>, window_words> lanes{set_lanes(chord, playable, 0),
+                                                                           set_lanes(chord, playable, 1)};
+        const std::array<std::span<const unsigned>, 4> sets_by_count{{{}, lone_sets, pair_sets, triad_sets}};
+        const std::span<const unsigned> sets = sets_by_count[chord.count];
+        for (const unsigned set : sets) {
+            reach = reach_of([&](std::size_t word) { return lanes[word][set]; });
+            rank = rank_of(set, chord.count);
+            if (reach != 0) break;
+        }
+    } else {
+        reach = reach_of([&](std::size_t word) { return whole_lanes(chord, playable, word); });
+    }
+    // Where open strings alone show a best set, the positions that do so with
+    // a fretted note are the search's to say.
     if (reach == 0 || (reach & open_bit) != 0) return std::nullopt;
-    return reach | static_cast<std::uint32_t>(4 * chord.count + 3) << rank_shift;
+    return reach | static_cast<std::uint32_t>(rank) << rank_shift;
 }
 
-bool shows_whole(const SmallChord& chord, std::uint32_t rank) { return rank == 4 * chord.count + 3; }
-
-ShownFingering whole_chord_fingering(const SmallChord& chord, PlayableState& playable, const StringVectors& strings,
-                                     std::uint8_t position)
+ShownFingering small_chord_fingering(const SmallChord& chord, std::uint32_t rank, PlayableState& playable,
+                                     const StringVectors& strings, std::uint8_t position)
 {
     std::uint64_t takers = 0;
     for (std::size_t i = 0; i < chord.count; ++i)
         takers |= string_bytes[strings_in_window(chord, playable, i, position)] << i;
+    // Which string takes which pitch depends on these alone.
+    const std::uint64_t kept_as = takers | std::uint64_t{chord.count} << 48 | std::uint64_t{rank} << 56;
     if (playable.kept_strings.empty()) playable.kept_strings.resize(kept_strings_slots);
-    KeptStrings& kept = playable.kept_strings[(takers * 0x9E3779B97F4A7C15ULL) >> (64 - kept_strings_bits)];
-    if (kept.takers != takers) {
-        kept.takers = takers;
+    KeptStrings& kept = playable.kept_strings[(kept_as * 0x9E3779B97F4A7C15ULL) >> (64 - kept_strings_bits)];
+    if (kept.kept_as != kept_as) {
+        kept.kept_as = kept_as;
         kept.taken.fill(no_taker);
-        place(takers, chord.count, 0, 0, 0, kept.taken);
+        place(takers, chord.count, static_cast<int>(rank), 0, 0, kept.taken);
     }
     // The frets, and each string's pitch beside them: a string that takes no
     // pitch gets -1 and 0xFF, masked in rather than branched on (the compiler

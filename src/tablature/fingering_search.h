@@ -2,8 +2,8 @@
 // How one column's set of pitches can be fingered by one hand: the most of it
 // that distinct strings can show with the fretted notes within four frets,
 // the hand positions from which that can be played, and the fingering from
-// each. A general search serves every set; chords that some position shows
-// whole take a short way that gives the same answers.
+// each. A general search serves every set; most chords of up to six pitches
+// take a short way that gives the same answers.
 
 #include <array>
 #include <cstddef>
@@ -49,17 +49,17 @@ struct SmallChord {
 
 std::optional<SmallChord> small_chord(const PitchKey& key);
 
-// search_choices for a chord that some position shows whole and open strings
-// alone do not; nothing for any other.
-std::optional<std::uint32_t> whole_chord_choices(const SmallChord& chord, const PlayableState& playable);
+// search_choices for a chord of up to three pitches, or one of up to six
+// that some position shows whole, unless open strings alone show a best
+// set; nothing for any other.
+std::optional<std::uint32_t> small_chord_choices(const SmallChord& chord, const PlayableState& playable);
 
-bool shows_whole(const SmallChord& chord, std::uint32_t rank);
-
-// search_fingering for a chord whose rank is shows_whole's, from a position
-// that shows it whole, with the pitch each string sounds. Which string takes
-// which pitch is kept in `playable` by the strings each pitch can take there:
-// chords met from their positions come to few of those.
-ShownFingering whole_chord_fingering(const SmallChord& chord, PlayableState& playable, const StringVectors& strings,
-                                     std::uint8_t position);
+// search_fingering for a chord of at most six pitches, of the rank its
+// choices give, from a position they allow, with the pitch each string
+// sounds. Which string takes which pitch is kept in `playable` by the strings
+// each pitch can take there: chords met from their positions come to few of
+// those.
+ShownFingering small_chord_fingering(const SmallChord& chord, std::uint32_t rank, PlayableState& playable,
+                                     const StringVectors& strings, std::uint8_t position);
 
 } // namespace fretscribe

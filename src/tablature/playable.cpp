@@ -137,14 +137,14 @@ struct ColumnChoices {
     lone.positions_id = number_positions(playable, lone.choices);
 }
 
-// The choices of a chord's set of pitches: worked out at once when some
-// position shows it whole, else kept by its key.
+// The choices of a chord's set of pitches: worked out at once where the
+// short way serves, else kept by its key.
 [[gnu::noinline]] ColumnChoices chord_choices(PlayableState& playable, const StringVectors& strings,
                                               const PitchKey& key)
 {
     if (const auto chord = small_chord(key)) {
-        if (const auto whole = whole_chord_choices(*chord, playable))
-            return {*whole, number_positions(playable, *whole)};
+        if (const auto choices = small_chord_choices(*chord, playable))
+            return {*choices, number_positions(playable, *choices)};
     }
     make_tables(playable);
     // Two slots a key: the one met last first, so that two keys of one hash
@@ -202,13 +202,13 @@ std::size_t string_sounding(const ShownFingering& fingering, std::uint8_t pitch)
     lone.fingered |= 1U << position;
 }
 
-// A chord's fingering from `position`: worked out at once when it shows
-// the chord whole, else kept by its key and the position.
+// A chord's fingering from `position`: worked out at once for a chord of up
+// to six pitches, else kept by its key and the position.
 [[gnu::noinline]] ShownFingering chord_fingering(PlayableState& playable, const StringVectors& strings,
                                                  const PitchKey& key, std::uint32_t rank, std::uint8_t position)
 {
-    if (const auto chord = small_chord(key); chord && shows_whole(*chord, rank >> rank_shift))
-        return whole_chord_fingering(*chord, playable, strings, position);
+    if (const auto chord = small_chord(key))
+        return small_chord_fingering(*chord, rank >> rank_shift, playable, strings, position);
     make_tables(playable);
     const std::uint64_t hash = hash_of(key) + position * 0x9E3779B97F4A7C15ULL;
     // Two slots a key and position, as for the choices.

@@ -69,12 +69,13 @@ struct LonePitch {
     std::uint32_t fingered = 0; // bit p: fingerings[p] is worked out
 };
 
-// The string that takes each pitch of a chord one position shows whole (the
-// pitch's index, or 0xFF for none), kept by the strings each pitch can take
-// there: byte st, bit i set where string st can take pitch i (0 marks an
-// unused slot).
+// The string that takes each pitch of a chord's fingering from one position
+// (the pitch's index, or 0xFF for none), kept by the strings each pitch can
+// take there (byte st, bit i set where string st can take pitch i), the
+// number of pitches (bits 48 to 55) and the rank (bits 56 to 63); 0 marks
+// an unused slot.
 struct KeptStrings {
-    std::uint64_t takers = 0;
+    std::uint64_t kept_as = 0;
     std::array<std::uint8_t, 6> taken{};
 };
 inline constexpr int kept_strings_bits = 12;
