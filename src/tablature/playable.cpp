@@ -299,42 +299,45 @@ template <typename Visit>
     }
 }
 
-// Takes the hand over the columns [start, start + count) of the plan: each
-// column's step is worked out first, then the steps not left out are made one
-// after another, so that the first loop does not branch on which columns
-// step, which is as random as the music. Going back, each column's plan entry
-// becomes its rank beside its hand mark, and each step's sources are kept;
-// returns the number of steps.
-template <bool going_back>
-[[gnu::always_inline]] inline std::size_t step_segment(PlayableState& playable, std::size_t start, std::size_t count,
-                                                       PlanCheckpoint& hand)
-{
-    std::uint32_t* const steps = playable.segment_steps.data();
-    std::size_t taken = 0;
-    for (std::size_t i = start; i < start + count; ++i) {
-        std::uint16_t& planned = playable.plan[i];
-        if (planned == no_fingering) continue;
-        const std::uint32_t choices = planned == unnumbered_positions ? playable.unnumbered[hand.unnumbered++]
-                                                                      : playable.positions_by_id[planned];
-        if constexpr (going_back)
-            planned = planned_column(choices >> rank_shift, hand_mark(choices, hand.last_moved));
-        // A column that allows just the positions the hand last moved for
-        // leaves them the last, as a step for it would: so the next column
-        // need not wait for the comparison.
+// The steps the hand takes over a segment of columns: what each column
+// allows is noted first, then the steps not left out are made one after
+// another, so that noting them does not branch on which columns step, which
+// is as random as the music.
+class SegmentSteps {
+public:
+    explicit SegmentSteps(PlayableState& playable) : steps_(playable.segment_steps.data()) {}
+
+    // A column that allows just the positions the hand last moved for leaves
+    // them the last, as a step for it would: so the next column need not
+    // wait for the comparison.
+    [[gnu::always_inline]] void note(std::uint32_t choices, std::uint32_t& last_moved)
+    {
         const std::uint32_t allowed = choices & position_bits;
         const bool needs_step = needs_hand(choices) & (allowed != position_bits);
-        steps[taken] = allowed;
-        taken += static_cast<std::size_t>(needs_step & (allowed != hand.last_moved));
-        hand.last_moved = pick_without_branch(needs_step, allowed, hand.last_moved);
+        steps_[taken_] = allowed;
+        taken_ += static_cast<std::size_t>(needs_step & (allowed != last_moved));
+        last_moved = pick_without_branch(needs_step, allowed, last_moved);
     }
-    HandSteps hand_steps(hand.costs);
-    for (std::size_t step = 0; step < taken; ++step) {
-        const HandSources sources = hand_steps.step(steps[step]);
-        if constexpr (going_back) playable.segment_sources[step] = sources;
+
+    // Makes the steps noted from `costs`; going back, keeps each step's sources.
+    template <bool going_back>
+    [[gnu::always_inline]] std::size_t take(PlayableState& playable, HandCosts& costs)
+    {
+        HandSteps hand_steps(costs);
+        for (std::size_t step = 0; step < taken_; ++step) {
+            const HandSources sources = hand_steps.step(steps_[step]);
+            if constexpr (going_back) playable.segment_sources[step] = sources;
+        }
+        costs = hand_steps.costs();
+        const std::size_t taken = taken_;
+        taken_ = 0;
+        return taken;
     }
-    hand.costs = hand_steps.costs();
-    return taken;
-}
+
+private:
+    std::uint32_t* steps_;
+    std::size_t taken_ = 0;
+};
 
 // Forward over the track: the number of the choices each column allows
 // into the plan, and the hand's costs after the last column, with a
@@ -347,15 +350,12 @@ template <bool going_back>
     hand.costs.fill(0);              // the hand starts wherever the first column wants it
     hand.last_moved = position_bits; // costs all alike: as after a column that allows every position
     playable.checkpoints.clear();
+    playable.checkpoints.push_back(hand);
     playable.plan.clear();
     playable.plan.reserve(notes.size()); // a column has a note at least
     playable.unnumbered.clear();
     playable.segment_steps.resize(segment_columns);
-    const auto step_last_segment = [&] {
-        const std::size_t start = playable.checkpoints.size() * segment_columns;
-        playable.checkpoints.push_back(hand);
-        step_segment<false>(playable, start, playable.plan.size() - start, hand);
-    };
+    SegmentSteps steps(playable);
     walk_columns(
         playable, notes, [&](const ColumnNotes& column) __attribute__((always_inline)) {
             std::uint16_t id = no_fingering;
@@ -363,11 +363,16 @@ template <bool going_back>
                 const ColumnChoices choices = choices_of(playable, strings, column);
                 id = choices.positions_id;
                 if (id == unnumbered_positions) playable.unnumbered.push_back(choices.choices);
+                steps.note(choices.choices, hand.last_moved);
             }
             playable.plan.push_back(id);
-            if (playable.plan.size() % segment_columns == 0) step_last_segment();
+            if (playable.plan.size() % segment_columns == 0) {
+                steps.take<false>(playable, hand.costs);
+                hand.unnumbered = playable.unnumbered.size();
+                playable.checkpoints.push_back(hand);
+            }
         });
-    if (playable.plan.size() % segment_columns != 0) step_last_segment();
+    steps.take<false>(playable, hand.costs);
     costs = hand.costs;
 }
 
@@ -386,7 +391,16 @@ template <bool going_back>
         PlanCheckpoint hand = playable.checkpoints[segment];
         const std::size_t start = segment * segment_columns;
         const std::size_t count = std::min(segment_columns, columns - start);
-        std::size_t step = step_segment<true>(playable, start, count, hand);
+        SegmentSteps steps(playable);
+        for (std::size_t i = start; i < start + count; ++i) {
+            std::uint16_t& planned = playable.plan[i];
+            if (planned == no_fingering) continue;
+            const std::uint32_t choices = planned == unnumbered_positions ? playable.unnumbered[hand.unnumbered++]
+                                                                          : playable.positions_by_id[planned];
+            planned = planned_column(choices >> rank_shift, hand_mark(choices, hand.last_moved));
+            steps.note(choices, hand.last_moved);
+        }
+        std::size_t step = steps.take<true>(playable, hand.costs);
         for (std::size_t i = start + count; i-- > start;) {
             std::uint16_t& planned = playable.plan[i];
             // A column open strings play, or none, leaves the hand where it is.
