@@ -137,14 +137,31 @@ struct ColumnChoices {
     lone.positions_id = number_positions(playable, lone.choices);
 }
 
-// The choices of a chord's set of pitches: worked out at once where the
-// short way serves, else kept by its key.
+// A chord of up to six pitches in one word: its pitches, then their number.
+std::uint64_t packed_chord(const SmallChord& chord)
+{
+    std::uint64_t packed = 0;
+    for (std::size_t i = 0; i < chord.count; ++i) packed = packed << 8 | chord.pitches[i];
+    return packed << 8 | chord.count;
+}
+
+// The choices of a chord's set of pitches, kept by its pitches: for a chord
+// of up to six, by the short way where it serves, else by the search.
 [[gnu::noinline]] ColumnChoices chord_choices(PlayableState& playable, const StringVectors& strings,
                                               const PitchKey& key)
 {
     if (const auto chord = small_chord(key)) {
-        if (const auto choices = small_chord_choices(*chord, playable))
-            return {*choices, number_positions(playable, *choices)};
+        if (playable.small_chords.size() < playable.table_slots)
+            playable.small_chords.assign(playable.table_slots, KeptSmallChord{});
+        const std::uint64_t packed = packed_chord(*chord);
+        KeptSmallChord& kept =
+            playable.small_chords[((packed * 0x9E3779B97F4A7C15ULL) >> 40) & (playable.small_chords.size() - 1)];
+        if (kept.chord != packed) {
+            const auto short_way = small_chord_choices(*chord, playable);
+            const std::uint32_t choices = short_way ? *short_way : search_choices(key, playable, strings);
+            kept = {packed, choices, number_positions(playable, choices)};
+        }
+        return {kept.choices, kept.positions_id};
     }
     make_tables(playable);
     // Two slots a key: the one met last first, so that two keys of one hash

@@ -44,6 +44,15 @@ struct KeptChoices {
     std::uint16_t positions_id = 0;
 };
 
+// What a chord of up to six pitches allows, kept by its pitches and their
+// number packed in a word (0 marks an unused slot), and the number the run
+// gave those choices.
+struct KeptSmallChord {
+    std::uint64_t chord = 0;
+    std::uint32_t choices = 0;
+    std::uint16_t positions_id = 0;
+};
+
 // The fingering of a set of pitches from one hand position (open_strings: none).
 struct KeptFingering {
     PitchKey key;
@@ -99,11 +108,13 @@ struct PlayableState {
     // The strings that sound each pitch from each hand position, then from
     // open strings alone: a mask of six bits a window.
     std::array<std::array<std::uint64_t, window_words>, playable_pitches> window_strings{};
-    std::vector<LonePitch> lone;           // by pitch, for the columns of one distinct pitch
-    std::size_t table_slots = 0;           // the size the tables below are made at
-    std::vector<KeptChoices> choices;      // a table indexed by the key's hash
-    std::vector<KeptFingering> fingerings; // likewise, by the key and position
-    std::vector<KeptStrings> kept_strings; // a table indexed by the hash of the strings a chord's pitches can take
+    std::vector<LonePitch> lone; // by pitch, for the columns of one distinct pitch
+    // Fixed in size, indexed by the hash of what its entries are kept by.
+    std::vector<KeptStrings> kept_strings;
+    std::size_t table_slots = 0;              // the size the tables below are made at
+    std::vector<KeptChoices> choices;         // a table indexed by the key's hash
+    std::vector<KeptFingering> fingerings;    // likewise, by the key and position
+    std::vector<KeptSmallChord> small_chords; // a table indexed by the hash of the packed pitches
     // Each set of choices the run met, by its number, and a table of the
     // number of each by its hash (an empty slot holds 0).
     std::vector<std::uint32_t> positions_by_id;
