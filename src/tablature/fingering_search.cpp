@@ -431,8 +431,7 @@ ShownFingering small_chord_fingering(const SmallChord& chord, std::uint32_t rank
         shown.frets[st] = static_cast<std::int8_t>(fret | unplayed);
         shown.pitches = shown.pitches << 8 | ((pitch | static_cast<unsigned>(unplayed)) & 0xFFU);
     }
-    constexpr std::uint64_t past_the_strings = 0xFFFFULL << 48;
-    shown.pitches |= past_the_strings;
+    shown.pitches |= pitches_past_the_strings;
     return shown;
 }
 

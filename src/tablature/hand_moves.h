@@ -8,7 +8,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -25,17 +24,6 @@ inline constexpr std::size_t hand_positions = 17;
 // cheapest before it, so they stay at 32 or below.
 using HandCosts = std::array<std::uint8_t, hand_positions>;
 inline constexpr std::uint8_t hand_unreachable = 64;
-
-// `when ? a : b` without a branch, for the plan's choices that a track's
-// columns take at random, where a branch costs more than working out both.
-// Spelled with masks: the compiler turns a plain choice into a branch.
-template <typename Unsigned>
-[[gnu::always_inline]] inline Unsigned pick_without_branch(bool when, Unsigned a, Unsigned b)
-{
-    static_assert(std::is_unsigned_v<Unsigned>);
-    const auto mask = static_cast<Unsigned>(Unsigned{0} - Unsigned{when});
-    return static_cast<Unsigned>((a & mask) | (b & ~mask));
-}
 
 // For each position, where the hand came from to reach it at the least cost,
 // given the costs before a step: on equal cost where it was, else the

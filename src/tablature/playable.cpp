@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "tablature/column_layout.h"
@@ -194,8 +195,7 @@ ShownFingering shown_fingering(const PlayableState& playable, const StringFrets&
         const std::int8_t fret = frets[st];
         pitches = pitches << 8 | (fret < 0 ? no_pitch : playable.string_pitch[st][static_cast<std::size_t>(fret)]);
     }
-    constexpr std::uint64_t past_the_strings = 0xFFFFULL << 48;
-    return {frets, pitches | past_the_strings};
+    return {frets, pitches | pitches_past_the_strings};
 }
 
 // The first string that sounds `pitch` in `fingering`, or string_count.
@@ -314,6 +314,17 @@ template <typename Visit>
         else
             visit(chord_column(playable, first, it, end));
     }
+}
+
+// `when ? a : b` without a branch, for choices that a track's columns take
+// at random, where a branch costs more than working out both. Spelled with
+// masks: the compiler turns a plain choice into a branch.
+template <typename Unsigned>
+[[gnu::always_inline]] inline Unsigned pick_without_branch(bool when, Unsigned a, Unsigned b)
+{
+    static_assert(std::is_unsigned_v<Unsigned>);
+    const auto mask = static_cast<Unsigned>(Unsigned{0} - Unsigned{when});
+    return static_cast<Unsigned>((a & mask) | (b & ~mask));
 }
 
 // The steps the hand takes over a segment of columns: what each column

@@ -33,6 +33,9 @@ struct ShownFingering {
     StringFrets frets{};
     std::uint64_t pitches = ~std::uint64_t{0};
 };
+// The two bytes of ShownFingering::pitches past the six strings, which no
+// note's pitch matches.
+inline constexpr std::uint64_t pitches_past_the_strings = 0xFFFFULL << 48;
 
 // What a set of pitches allows, kept by its key (an empty key marks an unused
 // slot): bits 0 to 16, the hand positions 1 to 17 from which the best
