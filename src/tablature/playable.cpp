@@ -28,12 +28,6 @@ constexpr std::uint16_t unnumbered_positions = 0xFFFE;
 // position (or open_position), so that printing it needs no survey again.
 constexpr int planned_rank_shift = 5;
 constexpr std::uint16_t planned_position_bits = (1U << planned_rank_shift) - 1;
-constexpr std::uint8_t position_pending = open_position + 1; // the way back has yet to reach it
-// Columns whose hand step is left out: one that allows only the positions the
-// hand last moved for keeps the hand where the way back finds it; one that
-// allows every position has it where the column after it does.
-constexpr std::uint8_t position_kept = open_position + 2;
-constexpr std::uint8_t position_follows = open_position + 3;
 
 std::uint16_t planned_column(std::uint32_t rank, std::uint32_t position)
 {
@@ -43,6 +37,21 @@ std::uint16_t planned_column(std::uint32_t rank, std::uint32_t position)
 // The plan keeps the hand's costs every so many columns and works the rest
 // out again from there, instead of keeping where each column's hand came from.
 constexpr std::size_t segment_columns = 1024;
+
+// On the way back, a column's plan holds its rank and where its position is
+// to be looked up: the position after the segment's step of that number (0:
+// before the first), or one of the slots above those.
+constexpr int traced_rank_shift = 11;
+constexpr std::uint16_t traced_slot_bits = (1U << traced_rank_shift) - 1;
+constexpr std::uint16_t follows_slot = 2044; // the position of the column after it
+constexpr std::uint16_t unread_slot = 2045;  // written to, never read
+constexpr std::uint16_t open_slot = 2046;    // open_position
+constexpr std::size_t position_slots = std::size_t{traced_slot_bits} + 1;
+static_assert(segment_columns < follows_slot);
+static_assert(unread_slot == follows_slot + 1 && open_slot + 2 == position_slots);
+// A column no string plays keeps its slot bits set: read, it is taken for open strings.
+static_assert((no_fingering & traced_slot_bits) > open_slot);
+static_assert((4 * 6 + 3) << traced_rank_shift <= 0xFFFF); // the highest rank
 
 void add_pitch(PitchKey& key, std::uint8_t pitch) { key.bits[pitch >> 6] |= std::uint64_t{1} << (pitch & 63); }
 
@@ -252,21 +261,32 @@ std::size_t string_sounding(const ShownFingering& fingering, std::uint8_t pitch)
 
 bool needs_hand(std::uint32_t choices) { return (choices & open_bit) == 0; }
 
-// A column that allows every position, or just those of the column the hand
-// last moved for, changes none of the costs the column after it starts from:
-// its step is left out, forward and back.
-std::uint8_t hand_mark(std::uint32_t choices, std::uint32_t last_moved)
+// Where the way back finds a column's position, given the steps noted up to
+// it. A column that allows every position, or just those of the column the
+// hand last moved for, changes none of the costs the column after it starts
+// from: its step is left out, forward and back. The first has the hand where
+// the column after it does, the second where the last step left it.
+std::uint16_t position_slot(std::uint32_t choices, std::uint32_t last_moved, std::size_t steps)
 {
     // Looked up rather than branched on: a track's columns fall into the
     // kinds at random. Open strings first, then every position.
-    static constexpr std::array<std::uint8_t, 8> marks{position_pending, position_kept, position_follows,
-                                                       position_follows, open_position, open_position,
-                                                       open_position,    open_position};
+    struct Kind {
+        std::uint16_t steps_mask;
+        std::uint16_t slot;
+    };
+    static constexpr std::array<Kind, 8> kinds{{{0xFFFF, 0},
+                                                {0xFFFF, 0},
+                                                {0, follows_slot},
+                                                {0, follows_slot},
+                                                {0, open_slot},
+                                                {0, open_slot},
+                                                {0, open_slot},
+                                                {0, open_slot}}};
     const std::uint32_t allowed = choices & position_bits;
     const unsigned kind = static_cast<unsigned>(!needs_hand(choices)) << 2 |
                           static_cast<unsigned>(allowed == position_bits) << 1 |
                           static_cast<unsigned>(allowed == last_moved);
-    return marks[kind];
+    return static_cast<std::uint16_t>((steps & kinds[kind].steps_mask) | kinds[kind].slot);
 }
 
 // A column of one note.
@@ -347,6 +367,8 @@ public:
         last_moved = pick_without_branch(needs_step, allowed, last_moved);
     }
 
+    std::size_t noted() const { return taken_; }
+
     // Makes the steps noted from `costs`; going back, keeps each step's sources.
     template <bool going_back>
     [[gnu::always_inline]] std::size_t take(PlayableState& playable, HandCosts& costs)
@@ -406,15 +428,19 @@ private:
 
 // Backward, a segment at a time from the last: works the hand's steps over
 // the segment out again from its checkpoint, keeping where the hand came from
-// at each, then follows the hand back from the position the segment after it
-// started from, into the plan beside each column's rank.
+// at each, follows the hand back through them from the position the segment
+// after it started from, then puts each column's position into the plan
+// beside its rank.
 [[gnu::noinline]] void plan_backward(PlayableState& playable, const HandCosts& final_costs)
 {
     const std::size_t columns = playable.plan.size();
     playable.segment_sources.resize(segment_columns);
     std::size_t position = static_cast<std::size_t>(std::min_element(final_costs.begin(), final_costs.end()) -
                                                     final_costs.begin()); // the lowest cheapest
-    std::size_t next_position = position; // where the column after the one at hand has the hand
+    playable.position_slots.assign(position_slots, 0);
+    std::uint8_t* const position_at = playable.position_slots.data();
+    position_at[open_slot] = open_position;
+    position_at[follows_slot] = static_cast<std::uint8_t>(position);
     for (std::size_t segment = playable.checkpoints.size(); segment-- > 0;) {
         PlanCheckpoint hand = playable.checkpoints[segment];
         const std::size_t start = segment * segment_columns;
@@ -425,20 +451,28 @@ private:
             if (planned == no_fingering) continue;
             const std::uint32_t choices = planned == unnumbered_positions ? playable.unnumbered[hand.unnumbered++]
                                                                           : playable.positions_by_id[planned];
-            planned = planned_column(choices >> rank_shift, hand_mark(choices, hand.last_moved));
+            const std::uint32_t last_moved = hand.last_moved;
             steps.note(choices, hand.last_moved);
+            planned = static_cast<std::uint16_t>((choices >> rank_shift) << traced_rank_shift |
+                                                 position_slot(choices, last_moved, steps.noted()));
         }
-        std::size_t step = steps.take<true>(playable, hand.costs);
+        // One lookup a step, in a loop of its own: the columns' loop below
+        // then does not wait for it.
+        const HandSources* const sources = playable.segment_sources.data();
+        for (std::size_t step = steps.take<true>(playable, hand.costs); step > 0; --step) {
+            position_at[step] = static_cast<std::uint8_t>(position);
+            position = sources[step - 1][position];
+        }
+        position_at[0] = static_cast<std::uint8_t>(position);
+        std::uint16_t* const plan = playable.plan.data();
         for (std::size_t i = start + count; i-- > start;) {
-            std::uint16_t& planned = playable.plan[i];
-            // A column open strings play, or none, leaves the hand where it is.
-            if (planned == no_fingering) continue;
-            const auto mark = static_cast<std::uint8_t>(planned & planned_position_bits);
-            if (mark == open_position) continue;
-            const std::size_t shown_at = mark == position_follows ? next_position : position;
-            planned = planned_column(planned >> planned_rank_shift, static_cast<std::uint32_t>(shown_at));
-            next_position = shown_at;
-            if (mark == position_pending) position = playable.segment_sources[--step][position];
+            const std::uint16_t traced = plan[i];
+            const unsigned slot = traced & traced_slot_bits;
+            const std::uint8_t shown_at = position_at[slot];
+            // The column before has the hand here, unless open strings or none
+            // play this one: worked out, as the compiler branches on a compare.
+            position_at[follows_slot + ((slot + 2) >> traced_rank_shift)] = shown_at;
+            plan[i] = planned_column(traced >> traced_rank_shift, shown_at);
         }
     }
 }

@@ -132,6 +132,10 @@ struct PlayableState {
     // A segment's hand steps: the positions each allows, and where the hand came from.
     std::vector<std::uint32_t> segment_steps;
     std::vector<HandSources> segment_sources;
+    // Where the way back looks up a column's position: the hand's after each
+    // step of a segment, then that of the column after the one at hand, and
+    // open strings'.
+    std::vector<std::uint8_t> position_slots;
 };
 
 } // namespace fretscribe
