@@ -48,12 +48,14 @@ bool agrees(const std::vector<std::uint8_t>& pitches, PlayableState& playable, c
             position == open_position ? (searched & open_bit) != 0 : ((searched >> position) & 1U) != 0;
         if (!reached) continue;
         const ShownFingering shown = small_chord_fingering(*chord, rank, playable, strings, position);
-        EXPECT_EQ(shown.frets, search_fingering(key, playable, strings, searched, position))
+        StringFrets frets{};
+        for (std::size_t st = 0; st < 6; ++st) frets[st] = shown.fret(st);
+        EXPECT_EQ(frets, search_fingering(key, playable, strings, searched, position))
             << "position index " << int{position};
         // Each string's pitch beside its fret, 0xFF where none and past the strings.
         std::uint64_t sounding = ~std::uint64_t{0};
         for (std::size_t st = 6; st-- > 0;) {
-            const std::int8_t fret = shown.frets[st];
+            const std::int8_t fret = frets[st];
             sounding = sounding << 8 | (fret < 0 ? 0xFFU : playable.string_pitch[st][static_cast<std::size_t>(fret)]);
         }
         EXPECT_EQ(shown.pitches, sounding | 0xFFFFULL << 48) << "position index " << int{position};

@@ -421,17 +421,17 @@ ShownFingering small_chord_fingering(const SmallChord& chord, std::uint32_t rank
     // The frets, and each string's pitch beside them: a string that takes no
     // pitch gets -1 and 0xFF, masked in rather than branched on (the compiler
     // branches on a plain choice, and strings take pitches at random).
-    ShownFingering shown;
-    shown.pitches = 0;
+    ShownFingering shown{0, 0};
     for (std::size_t st = string_count; st-- > 0;) {
         const std::uint8_t index = kept.taken[st];
-        const int unplayed = -static_cast<int>(index == no_taker); // all ones for a string that takes none
-        const std::uint8_t pitch = chord.pitches[index % chord.pitches.size()];
-        const int fret = playable.pitch_note[pitch] - strings.note_vect[st];
-        shown.frets[st] = static_cast<std::int8_t>(fret | unplayed);
-        shown.pitches = shown.pitches << 8 | ((pitch | static_cast<unsigned>(unplayed)) & 0xFFU);
+        const unsigned unplayed = 0U - static_cast<unsigned>(index == no_taker); // all ones: no pitch
+        const std::uint8_t pitch = chord.pitches[std::min<std::size_t>(index, chord.pitches.size() - 1)];
+        const auto fret = static_cast<unsigned>(playable.pitch_note[pitch] - strings.note_vect[st]);
+        shown.frets = shown.frets << 8 | ((fret | unplayed) & 0xFFU);
+        shown.pitches = shown.pitches << 8 | ((pitch | unplayed) & 0xFFU);
     }
-    shown.pitches |= pitches_past_the_strings;
+    shown.frets |= bytes_past_the_strings;
+    shown.pitches |= bytes_past_the_strings;
     return shown;
 }
 

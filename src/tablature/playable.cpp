@@ -199,12 +199,16 @@ std::uint64_t packed_chord(const SmallChord& chord)
 // The frets as printing uses them, each string's pitch beside them.
 ShownFingering shown_fingering(const PlayableState& playable, const StringFrets& frets)
 {
-    std::uint64_t pitches = 0;
+    ShownFingering shown{0, 0};
     for (std::size_t st = string_count; st-- > 0;) {
         const std::int8_t fret = frets[st];
-        pitches = pitches << 8 | (fret < 0 ? no_pitch : playable.string_pitch[st][static_cast<std::size_t>(fret)]);
+        shown.frets = shown.frets << 8 | static_cast<std::uint8_t>(fret);
+        shown.pitches =
+            shown.pitches << 8 | (fret < 0 ? no_pitch : playable.string_pitch[st][static_cast<std::size_t>(fret)]);
     }
-    return {frets, pitches | pitches_past_the_strings};
+    shown.frets |= bytes_past_the_strings;
+    shown.pitches |= bytes_past_the_strings;
+    return shown;
 }
 
 // The first string that sounds `pitch` in `fingering`, or string_count.
@@ -495,7 +499,7 @@ std::uint64_t print_columns(PrinterState& printer, PlayableState& playable, cons
     NoteStore::const_iterator it = notes.begin(); // the next note to print
     walk_columns(
         playable, notes, [&](const ColumnNotes& column) __attribute__((always_inline)) {
-            ShownFingering fingering{{-1, -1, -1, -1, -1, -1}};
+            ShownFingering fingering; // no string played
             std::int16_t info = column.all_below ? column_label::below_lowest_string : column_label::out_of_reach;
             if (shown(column)) {
                 fingering = fingering_of(playable, strings, column, playable.plan[index]);
@@ -519,9 +523,9 @@ std::uint64_t print_columns(PrinterState& printer, PlayableState& playable, cons
                                             info == column_label::played ? NotShown::hand_full : failure_of(info));
                             return;
                         }
-                        tn.frets[st] = fingering.frets[st];
+                        tn.frets[st] = fingering.fret(st);
                         tn.channel = note.channel;
-                        recorder.placed(tn, static_cast<int>(st), fingering.frets[st], NotShown::shown);
+                        recorder.placed(tn, static_cast<int>(st), fingering.fret(st), NotShown::shown);
                     });
             }
         });

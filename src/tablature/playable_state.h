@@ -26,16 +26,21 @@ struct PitchKey {
 // The frets of the six strings (-1: not played).
 using StringFrets = std::array<std::int8_t, 6>;
 
-// A fingering as printing uses it: the frets, and the pitch each string
-// sounds packed a byte a string (0xFF: none), so that one compare finds the
-// string of a note.
+// A fingering as printing uses it: each string's fret and the pitch it
+// sounds, a byte a string from the lowest byte up (-1 and 0xFF: not played),
+// in a word each, so that one compare finds the string of a note and a
+// fingering passes in registers.
 struct ShownFingering {
-    StringFrets frets{};
+    std::uint64_t frets = ~std::uint64_t{0};
     std::uint64_t pitches = ~std::uint64_t{0};
+
+    std::int8_t fret(std::size_t string) const
+    {
+        return static_cast<std::int8_t>(static_cast<std::uint8_t>(frets >> (8 * string)));
+    }
 };
-// The two bytes of ShownFingering::pitches past the six strings, which no
-// note's pitch matches.
-inline constexpr std::uint64_t pitches_past_the_strings = 0xFFFFULL << 48;
+// The two bytes of both words past the six strings, which no note's pitch matches.
+inline constexpr std::uint64_t bytes_past_the_strings = 0xFFFFULL << 48;
 
 // What a set of pitches allows, kept by its key (an empty key marks an unused
 // slot): bits 0 to 16, the hand positions 1 to 17 from which the best
