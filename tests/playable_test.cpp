@@ -636,7 +636,8 @@ TEST(HandMoves, FewestMovesToEachAllowedPositionAndWhereFrom)
         move_hand_portable(one_at_a_time, allowed);
         EXPECT_EQ(one_at_a_time, expected);
         HandSteps steps(before);
-        const HandSources sources = steps.step(allowed);
+        HandSources sources{};
+        steps.step(allowed, sources);
         EXPECT_EQ(steps.costs(), expected);
         const HandSources portable_sources = hand_sources_portable(before);
         for (std::size_t p = 0; p < hand_positions; ++p) {
@@ -649,7 +650,8 @@ TEST(HandMoves, FewestMovesToEachAllowedPositionAndWhereFrom)
             const auto next_allowed = static_cast<std::uint32_t>(random.between(1, (1 << 17) - 1));
             const HandSources next_sources = hand_sources_portable(one_at_a_time);
             move_hand_portable(one_at_a_time, next_allowed);
-            const HandSources stepped = steps.step(next_allowed);
+            HandSources stepped{};
+            steps.step(next_allowed, stepped);
             EXPECT_EQ(steps.costs(), one_at_a_time);
             EXPECT_EQ(stepped, next_sources);
         }

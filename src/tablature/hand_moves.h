@@ -167,9 +167,9 @@ public:
     }
 
     // As move_hand_portable, sixteen positions at a time, the 17th, the top
-    // of the neck, in every lane of a register beside them. Returns the
-    // step's sources, as hand_sources_portable gives them.
-    [[gnu::always_inline]] HandSources step(std::uint32_t allowed)
+    // of the neck, in every lane of a register beside them. Puts the step's
+    // sources, as hand_sources_portable gives them, into `sources`.
+    [[gnu::always_inline]] void step(std::uint32_t allowed, HandSources& sources)
     {
         using namespace hand_moves_detail;
         const __m128i start = low_;
@@ -234,15 +234,15 @@ public:
         above = _mm_max_epu8(above, _mm_srli_si128(above, 4));
         above = _mm_max_epu8(above, _mm_srli_si128(above, 8));
         const __m128i take_below = _mm_or_si128(stays, from_below);
-        HandSources sources;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(sources.data()),
                          _mm_or_si128(_mm_and_si128(take_below, _mm_sub_epi8(below, _mm_set1_epi8(1))),
                                       _mm_andnot_si128(take_below, _mm_xor_si128(above, ones))));
-        // The top stays, or came from the highest position below it that can.
-        const int below_the_top = (_mm_extract_epi16(below, 7) >> 8) - 1;
+        // The top stays, or came from the highest position below it that
+        // can: masked in, as which is as likely as not.
+        const auto below_the_top = static_cast<unsigned>(_mm_extract_epi16(below, 7) >> 8) - 1U;
+        const unsigned top_stays_mask = 0U - (static_cast<unsigned>(_mm_cvtsi128_si32(top_stays)) & 1U);
         sources[hand_positions - 1] =
-            static_cast<std::uint8_t>((_mm_cvtsi128_si32(top_stays) & 0xFF) != 0 ? 16 : below_the_top);
-        return sources;
+            static_cast<std::uint8_t>((top_stays_mask & (hand_positions - 1)) | (~top_stays_mask & below_the_top));
     }
 
 private:
@@ -256,11 +256,10 @@ class HandSteps {
 public:
     explicit HandSteps(const HandCosts& costs) : costs_(costs) {}
     HandCosts costs() const { return costs_; }
-    HandSources step(std::uint32_t allowed)
+    void step(std::uint32_t allowed, HandSources& sources)
     {
-        const HandSources sources = hand_sources_portable(costs_);
+        sources = hand_sources_portable(costs_);
         move_hand_portable(costs_, allowed);
-        return sources;
     }
 
 private:

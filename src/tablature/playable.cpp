@@ -265,15 +265,23 @@ std::size_t string_sounding(const ShownFingering& fingering, std::uint8_t pitch)
 
 bool needs_hand(std::uint32_t choices) { return (choices & open_bit) == 0; }
 
-// Where the way back finds a column's position, given the steps noted up to
-// it. A column that allows every position, or just those of the column the
-// hand last moved for, changes none of the costs the column after it starts
-// from: its step is left out, forward and back. The first has the hand where
-// the column after it does, the second where the last step left it.
-std::uint16_t position_slot(std::uint32_t choices, std::uint32_t last_moved, std::size_t steps)
+// The kinds of hand step, as bits: open strings alone play the column, it
+// allows every position, it allows just those the hand last moved for. A
+// column that allows every position, or just those of the column the hand
+// last moved for, changes none of the costs the column after it starts
+// from: its step is left out, forward and back.
+constexpr unsigned open_strings_step = 4;
+constexpr unsigned every_position_step = 2;
+constexpr unsigned same_positions_step = 1;
+
+// Where the way back finds a column's position, given its kind of step and
+// the steps noted up to it. A column that allows every position has the hand
+// where the column after it does; one that allows the last positions, where
+// the last step left it.
+std::uint16_t position_slot(unsigned kind, std::size_t steps)
 {
     // Looked up rather than branched on: a track's columns fall into the
-    // kinds at random. Open strings first, then every position.
+    // kinds at random.
     struct Kind {
         std::uint16_t steps_mask;
         std::uint16_t slot;
@@ -286,10 +294,6 @@ std::uint16_t position_slot(std::uint32_t choices, std::uint32_t last_moved, std
                                                 {0, open_slot},
                                                 {0, open_slot},
                                                 {0, open_slot}}};
-    const std::uint32_t allowed = choices & position_bits;
-    const unsigned kind = static_cast<unsigned>(!needs_hand(choices)) << 2 |
-                          static_cast<unsigned>(allowed == position_bits) << 1 |
-                          static_cast<unsigned>(allowed == last_moved);
     return static_cast<std::uint16_t>((steps & kinds[kind].steps_mask) | kinds[kind].slot);
 }
 
@@ -359,16 +363,22 @@ class SegmentSteps {
 public:
     explicit SegmentSteps(PlayableState& playable) : steps_(playable.segment_steps.data()) {}
 
-    // A column that allows just the positions the hand last moved for leaves
-    // them the last, as a step for it would: so the next column need not
-    // wait for the comparison.
-    [[gnu::always_inline]] void note(std::uint32_t choices, std::uint32_t& last_moved)
+    // Returns the column's kind of step. A column that allows just the
+    // positions the hand last moved for leaves them the last, as a step for
+    // it would: so the next column need not wait for the comparison.
+    [[gnu::always_inline]] unsigned note(std::uint32_t choices, std::uint32_t& last_moved)
     {
         const std::uint32_t allowed = choices & position_bits;
-        const bool needs_step = needs_hand(choices) & (allowed != position_bits);
+        const bool open_strings = !needs_hand(choices);
+        const bool every_position = allowed == position_bits;
+        const bool same_positions = allowed == last_moved;
+        const bool needs_step = !open_strings & !every_position;
         steps_[taken_] = allowed;
-        taken_ += static_cast<std::size_t>(needs_step & (allowed != last_moved));
+        taken_ += static_cast<std::size_t>(needs_step & !same_positions);
         last_moved = pick_without_branch(needs_step, allowed, last_moved);
+        return static_cast<unsigned>(open_strings) * open_strings_step |
+               static_cast<unsigned>(every_position) * every_position_step |
+               static_cast<unsigned>(same_positions) * same_positions_step;
     }
 
     std::size_t noted() const { return taken_; }
@@ -378,10 +388,10 @@ public:
     [[gnu::always_inline]] std::size_t take(PlayableState& playable, HandCosts& costs)
     {
         HandSteps hand_steps(costs);
-        for (std::size_t step = 0; step < taken_; ++step) {
-            const HandSources sources = hand_steps.step(steps_[step]);
-            if constexpr (going_back) playable.segment_sources[step] = sources;
-        }
+        HandSources* const sources = playable.segment_sources.data();
+        HandSources unkept;
+        for (std::size_t step = 0; step < taken_; ++step)
+            hand_steps.step(steps_[step], going_back ? sources[step] : unkept);
         costs = hand_steps.costs();
         const std::size_t taken = taken_;
         taken_ = 0;
@@ -455,10 +465,9 @@ private:
             if (planned == no_fingering) continue;
             const std::uint32_t choices = planned == unnumbered_positions ? playable.unnumbered[hand.unnumbered++]
                                                                           : playable.positions_by_id[planned];
-            const std::uint32_t last_moved = hand.last_moved;
-            steps.note(choices, hand.last_moved);
+            const unsigned kind = steps.note(choices, hand.last_moved);
             planned = static_cast<std::uint16_t>((choices >> rank_shift) << traced_rank_shift |
-                                                 position_slot(choices, last_moved, steps.noted()));
+                                                 position_slot(kind, steps.noted()));
         }
         // One lookup a step, in a loop of its own: the columns' loop below
         // then does not wait for it.
