@@ -20,10 +20,21 @@ namespace {
 constexpr std::size_t string_count = 6;
 static_assert(fingering_positions == hand_positions);
 
+// A hand step's kind: the column needs one; it allows just the positions the
+// hand last moved for; it allows every position; open strings alone play it.
+// A column of the last three kinds changes none of the costs the column after
+// it starts from: its step is left out, forward and back.
+enum StepKind : unsigned { step_taken, same_positions, every_position, open_strings };
+
+// Going forward, a column's plan holds its kind of step and the number of
+// the choices it allows.
+constexpr int step_kind_shift = 14;
+constexpr std::uint16_t positions_id_bits = (1U << step_kind_shift) - 1;
 // What a column's plan holds when no string plays any of its notes.
 constexpr std::uint16_t no_fingering = 0xFFFF;
 // The number of a set of choices that got none: the run met too many.
-constexpr std::uint16_t unnumbered_positions = 0xFFFE;
+constexpr std::uint16_t unnumbered_positions = positions_id_bits - 1;
+static_assert((no_fingering & positions_id_bits) > unnumbered_positions);
 // Once planned, a column that strings play holds its rank and the hand's
 // position (or open_position), so that printing it needs no survey again.
 constexpr int planned_rank_shift = 5;
@@ -265,15 +276,6 @@ std::size_t string_sounding(const ShownFingering& fingering, std::uint8_t pitch)
 
 bool needs_hand(std::uint32_t choices) { return (choices & open_bit) == 0; }
 
-// The kinds of hand step, as bits: open strings alone play the column, it
-// allows every position, it allows just those the hand last moved for. A
-// column that allows every position, or just those of the column the hand
-// last moved for, changes none of the costs the column after it starts
-// from: its step is left out, forward and back.
-constexpr unsigned open_strings_step = 4;
-constexpr unsigned every_position_step = 2;
-constexpr unsigned same_positions_step = 1;
-
 // Where the way back finds a column's position, given its kind of step and
 // the steps noted up to it. A column that allows every position has the hand
 // where the column after it does; one that allows the last positions, where
@@ -282,19 +284,12 @@ std::uint16_t position_slot(unsigned kind, std::size_t steps)
 {
     // Looked up rather than branched on: a track's columns fall into the
     // kinds at random.
-    struct Kind {
+    struct Slot {
         std::uint16_t steps_mask;
         std::uint16_t slot;
     };
-    static constexpr std::array<Kind, 8> kinds{{{0xFFFF, 0},
-                                                {0xFFFF, 0},
-                                                {0, follows_slot},
-                                                {0, follows_slot},
-                                                {0, open_slot},
-                                                {0, open_slot},
-                                                {0, open_slot},
-                                                {0, open_slot}}};
-    return static_cast<std::uint16_t>((steps & kinds[kind].steps_mask) | kinds[kind].slot);
+    static constexpr std::array<Slot, 4> slots{{{0xFFFF, 0}, {0xFFFF, 0}, {0, follows_slot}, {0, open_slot}}};
+    return static_cast<std::uint16_t>((steps & slots[kind].steps_mask) | slots[kind].slot);
 }
 
 // A column of one note.
@@ -366,19 +361,28 @@ public:
     // Returns the column's kind of step. A column that allows just the
     // positions the hand last moved for leaves them the last, as a step for
     // it would: so the next column need not wait for the comparison.
-    [[gnu::always_inline]] unsigned note(std::uint32_t choices, std::uint32_t& last_moved)
+    [[gnu::always_inline]] StepKind note(std::uint32_t choices, std::uint32_t& last_moved)
     {
         const std::uint32_t allowed = choices & position_bits;
-        const bool open_strings = !needs_hand(choices);
-        const bool every_position = allowed == position_bits;
-        const bool same_positions = allowed == last_moved;
-        const bool needs_step = !open_strings & !every_position;
+        const bool open = !needs_hand(choices);
+        const bool every = allowed == position_bits;
+        const bool same = allowed == last_moved;
+        const bool needs_step = !open & !every;
         steps_[taken_] = allowed;
-        taken_ += static_cast<std::size_t>(needs_step & !same_positions);
+        taken_ += static_cast<std::size_t>(needs_step & !same);
         last_moved = pick_without_branch(needs_step, allowed, last_moved);
-        return static_cast<unsigned>(open_strings) * open_strings_step |
-               static_cast<unsigned>(every_position) * every_position_step |
-               static_cast<unsigned>(same_positions) * same_positions_step;
+        // The first that holds, open strings first, looked up from the three.
+        static constexpr std::array<StepKind, 8> kinds{step_taken,   same_positions, every_position, every_position,
+                                                       open_strings, open_strings,   open_strings,   open_strings};
+        return kinds[static_cast<unsigned>(open) << 2 | static_cast<unsigned>(every) << 1 |
+                     static_cast<unsigned>(same)];
+    }
+
+    // Notes a column's step again, its kind known.
+    [[gnu::always_inline]] void note(std::uint32_t choices, StepKind kind)
+    {
+        steps_[taken_] = choices & position_bits;
+        taken_ += static_cast<std::size_t>(kind == step_taken);
     }
 
     std::size_t noted() const { return taken_; }
@@ -403,16 +407,16 @@ private:
     std::size_t taken_ = 0;
 };
 
-// Forward over the track: the number of the choices each column allows
-// into the plan, and the hand's costs after the last column, with a
-// checkpoint every segment_columns columns.
+// Forward over the track: each column's kind of step and the number of the
+// choices it allows into the plan, and the hand's costs after the last
+// column, with a checkpoint every segment_columns columns.
 // Out of line, as plan_backward: run once a track, shared by printing and placing.
 [[gnu::noinline]] void plan_forward(PlayableState& playable, const StringVectors& strings, const NoteStore& notes,
                                     HandCosts& costs)
 {
     PlanCheckpoint hand;
-    hand.costs.fill(0);              // the hand starts wherever the first column wants it
-    hand.last_moved = position_bits; // costs all alike: as after a column that allows every position
+    hand.costs.fill(0);                       // the hand starts wherever the first column wants it
+    std::uint32_t last_moved = position_bits; // costs all alike: as after a column that allows every position
     playable.checkpoints.clear();
     playable.checkpoints.push_back(hand);
     playable.plan.clear();
@@ -425,9 +429,9 @@ private:
             std::uint16_t id = no_fingering;
             if (shown(column)) {
                 const ColumnChoices choices = choices_of(playable, strings, column);
-                id = choices.positions_id;
-                if (id == unnumbered_positions) playable.unnumbered.push_back(choices.choices);
-                steps.note(choices.choices, hand.last_moved);
+                if (choices.positions_id == unnumbered_positions) playable.unnumbered.push_back(choices.choices);
+                const StepKind kind = steps.note(choices.choices, last_moved);
+                id = static_cast<std::uint16_t>(kind << step_kind_shift | choices.positions_id);
             }
             playable.plan.push_back(id);
             if (playable.plan.size() % segment_columns == 0) {
@@ -462,10 +466,14 @@ private:
         SegmentSteps steps(playable);
         for (std::size_t i = start; i < start + count; ++i) {
             std::uint16_t& planned = playable.plan[i];
-            if (planned == no_fingering) continue;
-            const std::uint32_t choices = planned == unnumbered_positions ? playable.unnumbered[hand.unnumbered++]
-                                                                          : playable.positions_by_id[planned];
-            const unsigned kind = steps.note(choices, hand.last_moved);
+            const std::uint16_t id = planned & positions_id_bits;
+            if (id >= unnumbered_positions) [[unlikely]] {
+                if (planned == no_fingering) continue;
+            }
+            const std::uint32_t choices =
+                id == unnumbered_positions ? playable.unnumbered[hand.unnumbered++] : playable.positions_by_id[id];
+            const auto kind = static_cast<StepKind>(planned >> step_kind_shift);
+            steps.note(choices, kind);
             planned = static_cast<std::uint16_t>((choices >> rank_shift) << traced_rank_shift |
                                                  position_slot(kind, steps.noted()));
         }

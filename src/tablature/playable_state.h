@@ -69,12 +69,10 @@ struct KeptFingering {
 };
 
 // The hand's costs before a column, kept every so many columns of the track,
-// how many columns before it had choices without a number, and the last
-// positions the hand moved for.
+// and how many columns before it had choices without a number.
 struct PlanCheckpoint {
     HandCosts costs{};
     std::size_t unnumbered = 0;
-    std::uint32_t last_moved = 0; // the positions of the column the hand last moved for
 };
 
 // What a lone pitch allows, and its fingering from each position (18 of them:
