@@ -356,7 +356,7 @@ template <typename Unsigned>
 // is as random as the music.
 class SegmentSteps {
 public:
-    explicit SegmentSteps(PlayableState& playable) : steps_(playable.segment_steps.data()) {}
+    explicit SegmentSteps(std::uint32_t* steps) : steps_(steps) {}
 
     // Returns the column's kind of step. A column that allows just the
     // positions the hand last moved for leaves them the last, as a step for
@@ -387,61 +387,80 @@ public:
 
     std::size_t noted() const { return taken_; }
 
-    // Makes the steps noted from `costs`; going back, keeps each step's sources.
-    template <bool going_back>
-    [[gnu::always_inline]] std::size_t take(PlayableState& playable, HandCosts& costs)
+    // Makes the next step noted, if one is left, or all that are left, on `hand`.
+    [[gnu::always_inline]] void make_next(HandSteps& hand)
     {
-        HandSteps hand_steps(costs);
-        HandSources* const sources = playable.segment_sources.data();
         HandSources unkept;
-        for (std::size_t step = 0; step < taken_; ++step)
-            hand_steps.step(steps_[step], going_back ? sources[step] : unkept);
-        costs = hand_steps.costs();
-        const std::size_t taken = taken_;
-        taken_ = 0;
-        return taken;
+        if (made_ < taken_) hand.step(steps_[made_++], unkept);
+    }
+    void make_rest(HandSteps& hand)
+    {
+        HandSources unkept;
+        for (; made_ < taken_; ++made_) hand.step(steps_[made_], unkept);
+    }
+
+    void clear() { taken_ = made_ = 0; }
+
+    // Makes the steps noted from `costs`, keeping each step's sources;
+    // returns how many.
+    std::size_t make_keeping_sources(const HandCosts& costs, HandSources* sources) const
+    {
+        HandSteps hand(costs);
+        for (std::size_t step = 0; step < taken_; ++step) hand.step(steps_[step], sources[step]);
+        return taken_;
     }
 
 private:
     std::uint32_t* steps_;
     std::size_t taken_ = 0;
+    std::size_t made_ = 0;
 };
 
 // Forward over the track: each column's kind of step and the number of the
 // choices it allows into the plan, and the hand's costs after the last
-// column, with a checkpoint every segment_columns columns.
+// column, with a checkpoint every segment_columns columns. A segment's steps
+// are made while the walk notes the next one's, one a column: each step
+// waits for the one before, and the walk's own work fills the wait.
 // Out of line, as plan_backward: run once a track, shared by printing and placing.
 [[gnu::noinline]] void plan_forward(PlayableState& playable, const StringVectors& strings, const NoteStore& notes,
                                     HandCosts& costs)
 {
-    PlanCheckpoint hand;
-    hand.costs.fill(0);                       // the hand starts wherever the first column wants it
+    PlanCheckpoint first;
+    first.costs.fill(0);                      // the hand starts wherever the first column wants it
     std::uint32_t last_moved = position_bits; // costs all alike: as after a column that allows every position
     playable.checkpoints.clear();
-    playable.checkpoints.push_back(hand);
+    playable.checkpoints.push_back(first);
     playable.plan.clear();
     playable.plan.reserve(notes.size()); // a column has a note at least
     playable.unnumbered.clear();
-    playable.segment_steps.resize(segment_columns);
-    SegmentSteps steps(playable);
+    playable.segment_steps.resize(2 * segment_columns);
+    SegmentSteps noting(playable.segment_steps.data());
+    SegmentSteps making(playable.segment_steps.data() + segment_columns);
+    HandSteps hand(first.costs);
     walk_columns(
         playable, notes, [&](const ColumnNotes& column) __attribute__((always_inline)) {
             std::uint16_t id = no_fingering;
             if (shown(column)) {
                 const ColumnChoices choices = choices_of(playable, strings, column);
                 if (choices.positions_id == unnumbered_positions) playable.unnumbered.push_back(choices.choices);
-                const StepKind kind = steps.note(choices.choices, last_moved);
+                const StepKind kind = noting.note(choices.choices, last_moved);
                 id = static_cast<std::uint16_t>(kind << step_kind_shift | choices.positions_id);
             }
+            making.make_next(hand);
             playable.plan.push_back(id);
             if (playable.plan.size() % segment_columns == 0) {
-                steps.take<false>(playable, hand.costs);
-                hand.unnumbered = playable.unnumbered.size();
-                playable.checkpoints.push_back(hand);
+                // The segment before is made: the one that ends here starts from its costs.
+                making.make_rest(hand);
+                playable.checkpoints.back().costs = hand.costs();
+                std::swap(noting, making);
+                noting.clear();
+                playable.checkpoints.push_back({{}, playable.unnumbered.size()});
             }
         });
-    steps.take<false>(playable, hand.costs);
-    costs = hand.costs;
+    making.make_rest(hand);
+    playable.checkpoints.back().costs = hand.costs();
+    noting.make_rest(hand);
+    costs = hand.costs();
 }
 
 // Backward, a segment at a time from the last: works the hand's steps over
@@ -463,7 +482,7 @@ private:
         PlanCheckpoint hand = playable.checkpoints[segment];
         const std::size_t start = segment * segment_columns;
         const std::size_t count = std::min(segment_columns, columns - start);
-        SegmentSteps steps(playable);
+        SegmentSteps steps(playable.segment_steps.data());
         for (std::size_t i = start; i < start + count; ++i) {
             std::uint16_t& planned = playable.plan[i];
             const std::uint16_t id = planned & positions_id_bits;
@@ -480,7 +499,8 @@ private:
         // One lookup a step, in a loop of its own: the columns' loop below
         // then does not wait for it.
         const HandSources* const sources = playable.segment_sources.data();
-        for (std::size_t step = steps.take<true>(playable, hand.costs); step > 0; --step) {
+        for (std::size_t step = steps.make_keeping_sources(hand.costs, playable.segment_sources.data()); step > 0;
+             --step) {
             position_at[step] = static_cast<std::uint8_t>(position);
             position = sources[step - 1][position];
         }
