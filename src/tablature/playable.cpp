@@ -467,46 +467,64 @@ private:
 // the segment out again from its checkpoint, keeping where the hand came from
 // at each, follows the hand back through them from the position the segment
 // after it started from, then puts each column's position into the plan
-// beside its rank.
+// beside its rank. Following the hand back, one lookup a step that waits for
+// the one before, goes along with noting the steps of the segment before.
 [[gnu::noinline]] void plan_backward(PlayableState& playable, const HandCosts& final_costs)
 {
     const std::size_t columns = playable.plan.size();
+    const std::vector<PlanCheckpoint>& checkpoints = playable.checkpoints;
+    std::uint16_t* const plan = playable.plan.data();
     playable.segment_sources.resize(segment_columns);
+    HandSources* const sources = playable.segment_sources.data();
     std::size_t position = static_cast<std::size_t>(std::min_element(final_costs.begin(), final_costs.end()) -
                                                     final_costs.begin()); // the lowest cheapest
     playable.position_slots.assign(position_slots, 0);
     std::uint8_t* const position_at = playable.position_slots.data();
     position_at[open_slot] = open_position;
     position_at[follows_slot] = static_cast<std::uint8_t>(position);
-    for (std::size_t segment = playable.checkpoints.size(); segment-- > 0;) {
-        PlanCheckpoint hand = playable.checkpoints[segment];
+
+    SegmentSteps steps(playable.segment_steps.data());
+    std::size_t unnumbered = 0;
+    // Notes column i's step again, and puts its rank and the slot of its position into the plan.
+    const auto note_again = [&](std::size_t i) __attribute__((always_inline))
+    {
+        const std::uint16_t planned = plan[i];
+        const std::uint16_t id = planned & positions_id_bits;
+        if (id >= unnumbered_positions) [[unlikely]] {
+            if (planned == no_fingering) return;
+        }
+        const std::uint32_t choices =
+            id == unnumbered_positions ? playable.unnumbered[unnumbered++] : playable.positions_by_id[id];
+        const auto kind = static_cast<StepKind>(planned >> step_kind_shift);
+        steps.note(choices, kind);
+        plan[i] = static_cast<std::uint16_t>((choices >> rank_shift) << traced_rank_shift |
+                                             position_slot(kind, steps.noted()));
+    };
+    std::size_t step = 0; // the steps of the segment at hand not yet followed back
+    const auto follow_back = [&] {
+        position_at[step] = static_cast<std::uint8_t>(position);
+        position = sources[step - 1][position];
+        --step;
+    };
+
+    std::size_t segment = checkpoints.size() - 1;
+    unnumbered = checkpoints[segment].unnumbered;
+    for (std::size_t i = segment * segment_columns; i < columns; ++i) note_again(i);
+    step = steps.make_keeping_sources(checkpoints[segment].costs, sources);
+    for (;; --segment) {
         const std::size_t start = segment * segment_columns;
-        const std::size_t count = std::min(segment_columns, columns - start);
-        SegmentSteps steps(playable.segment_steps.data());
-        for (std::size_t i = start; i < start + count; ++i) {
-            std::uint16_t& planned = playable.plan[i];
-            const std::uint16_t id = planned & positions_id_bits;
-            if (id >= unnumbered_positions) [[unlikely]] {
-                if (planned == no_fingering) continue;
+        const std::size_t end = std::min(columns, start + segment_columns);
+        steps.clear();
+        if (segment > 0) {
+            unnumbered = checkpoints[segment - 1].unnumbered;
+            for (std::size_t i = start - segment_columns; i < start; ++i) {
+                if (step > 0) follow_back();
+                note_again(i);
             }
-            const std::uint32_t choices =
-                id == unnumbered_positions ? playable.unnumbered[hand.unnumbered++] : playable.positions_by_id[id];
-            const auto kind = static_cast<StepKind>(planned >> step_kind_shift);
-            steps.note(choices, kind);
-            planned = static_cast<std::uint16_t>((choices >> rank_shift) << traced_rank_shift |
-                                                 position_slot(kind, steps.noted()));
         }
-        // One lookup a step, in a loop of its own: the columns' loop below
-        // then does not wait for it.
-        const HandSources* const sources = playable.segment_sources.data();
-        for (std::size_t step = steps.make_keeping_sources(hand.costs, playable.segment_sources.data()); step > 0;
-             --step) {
-            position_at[step] = static_cast<std::uint8_t>(position);
-            position = sources[step - 1][position];
-        }
+        while (step > 0) follow_back();
         position_at[0] = static_cast<std::uint8_t>(position);
-        std::uint16_t* const plan = playable.plan.data();
-        for (std::size_t i = start + count; i-- > start;) {
+        for (std::size_t i = end; i-- > start;) {
             const std::uint16_t traced = plan[i];
             const unsigned slot = traced & traced_slot_bits;
             const std::uint8_t shown_at = position_at[slot];
@@ -515,6 +533,8 @@ private:
             position_at[follows_slot + ((slot + 2) >> traced_rank_shift)] = shown_at;
             plan[i] = planned_column(traced >> traced_rank_shift, shown_at);
         }
+        if (segment == 0) break;
+        step = steps.make_keeping_sources(checkpoints[segment - 1].costs, sources);
     }
 }
 
