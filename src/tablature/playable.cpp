@@ -166,11 +166,33 @@ std::uint64_t packed_chord(const SmallChord& chord)
     return packed << 8 | chord.count;
 }
 
-// The choices of a chord's set of pitches, kept by its pitches: for a chord
-// of up to six, by the short way where it serves, else by the search.
+// The choices of a chord's set of pitches: for a chord of up to six, by the
+// short way where it serves, else by the search.
+std::uint32_t chord_choices_of(const PlayableState& playable, const StringVectors& strings, const PitchKey& key,
+                               const std::optional<SmallChord>& chord)
+{
+    const auto short_way = chord ? small_chord_choices(*chord, playable) : std::nullopt;
+    return short_way ? *short_way : search_choices(key, playable, strings);
+}
+
+// The choices of a chord's set of pitches, kept by its pitches.
 [[gnu::noinline]] ColumnChoices chord_choices(PlayableState& playable, const StringVectors& strings,
                                               const PitchKey& key)
 {
+    // Most chords lie within the lowest 64 pitches: kept by that word itself,
+    // they are found without picking their pitches out.
+    if ((key.bits[1] | key.bits[2]) == 0) {
+        const std::uint64_t low = key.bits[0];
+        if (playable.low_chords.size() < playable.table_slots)
+            playable.low_chords.assign(playable.table_slots, KeptSmallChord{});
+        KeptSmallChord& kept =
+            playable.low_chords[((low * 0x9E3779B97F4A7C15ULL) >> 40) & (playable.low_chords.size() - 1)];
+        if (kept.chord != low) {
+            const std::uint32_t choices = chord_choices_of(playable, strings, key, small_chord(key));
+            kept = {low, choices, number_positions(playable, choices)};
+        }
+        return {kept.choices, kept.positions_id};
+    }
     if (const auto chord = small_chord(key)) {
         if (playable.small_chords.size() < playable.table_slots)
             playable.small_chords.assign(playable.table_slots, KeptSmallChord{});
@@ -178,8 +200,7 @@ std::uint64_t packed_chord(const SmallChord& chord)
         KeptSmallChord& kept =
             playable.small_chords[((packed * 0x9E3779B97F4A7C15ULL) >> 40) & (playable.small_chords.size() - 1)];
         if (kept.chord != packed) {
-            const auto short_way = small_chord_choices(*chord, playable);
-            const std::uint32_t choices = short_way ? *short_way : search_choices(key, playable, strings);
+            const std::uint32_t choices = chord_choices_of(playable, strings, key, chord);
             kept = {packed, choices, number_positions(playable, choices)};
         }
         return {kept.choices, kept.positions_id};

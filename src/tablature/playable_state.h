@@ -52,9 +52,10 @@ struct KeptChoices {
     std::uint16_t positions_id = 0;
 };
 
-// What a chord of up to six pitches allows, kept by its pitches and their
-// number packed in a word (0 marks an unused slot), and the number the run
-// gave those choices.
+// What a chord allows, kept by a word of its pitches (0 marks an unused
+// slot): all of them, for a chord within the lowest 64 pitches; else, for one
+// of up to six, their indices and number packed. And the number the run gave
+// those choices.
 struct KeptSmallChord {
     std::uint64_t chord = 0;
     std::uint32_t choices = 0;
@@ -120,6 +121,7 @@ struct PlayableState {
     std::size_t table_slots = 0;              // the size the tables below are made at
     std::vector<KeptChoices> choices;         // a table indexed by the key's hash
     std::vector<KeptFingering> fingerings;    // likewise, by the key and position
+    std::vector<KeptSmallChord> low_chords;   // a table indexed by the hash of the lowest 64 pitches
     std::vector<KeptSmallChord> small_chords; // a table indexed by the hash of the packed pitches
     // Each set of choices the run met, by its number, and a table of the
     // number of each by its hash (an empty slot holds 0).
