@@ -301,7 +301,7 @@ bool needs_hand(std::uint32_t choices) { return (choices & open_bit) == 0; }
 // the steps noted up to it. A column that allows every position has the hand
 // where the column after it does; one that allows the last positions, where
 // the last step left it.
-std::uint16_t position_slot(unsigned kind, std::size_t steps)
+std::uint16_t position_slot(StepKind kind, std::size_t steps)
 {
     // Looked up rather than branched on: a track's columns fall into the
     // kinds at random.
@@ -408,7 +408,8 @@ public:
 
     std::size_t noted() const { return taken_; }
 
-    // Makes the next step noted, if one is left, or all that are left, on `hand`.
+    // Makes the next step noted, if one is left, or all that are left, on
+    // `hand`. Going forward only the costs are wanted: the sources are dropped.
     [[gnu::always_inline]] void make_next(HandSteps& hand)
     {
         HandSources unkept;
