@@ -362,15 +362,21 @@ StringFrets search_fingering(const PitchKey& key, const PlayableState& playable,
 
 std::optional<SmallChord> small_chord(const PitchKey& key)
 {
-    SmallChord chord;
+    // Filled where it is returned: a copy would read back as a whole the
+    // bytes just written one by one, which waits for each of them.
+    std::optional<SmallChord> small(std::in_place);
+    SmallChord& chord = *small;
     for (std::size_t word = 0; word < key.bits.size(); ++word) {
         for (std::uint64_t bits = key.bits[word]; bits != 0; bits &= bits - 1) {
-            if (chord.count == chord.pitches.size()) return std::nullopt;
+            if (chord.count == chord.pitches.size()) {
+                small.reset();
+                return small;
+            }
             chord.pitches[chord.count++] =
                 static_cast<std::uint8_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
         }
     }
-    return chord;
+    return small;
 }
 
 std::optional<std::uint32_t> small_chord_choices(const SmallChord& chord, const PlayableState& playable)
