@@ -126,23 +126,17 @@ alignas(16) inline constexpr Lanes above_first = make_lanes([](std::size_t q) { 
 
 inline __m128i load(const Lanes& lanes) { return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes.data())); }
 
-// The lane `pick` (a byte max or min) prefers over all the others, in every lane's place.
-template <typename Pick>
-[[gnu::always_inline]] inline __m128i spread_lane(__m128i v, Pick pick)
+// The smallest lane, in every lane's place.
+[[gnu::always_inline]] inline __m128i least_lane(__m128i v)
 {
-    v = pick(v, _mm_shuffle_epi32(v, 0x4E));
-    v = pick(v, _mm_shuffle_epi32(v, 0xB1));
+    v = _mm_min_epu8(v, _mm_shuffle_epi32(v, 0x4E));
+    v = _mm_min_epu8(v, _mm_shuffle_epi32(v, 0xB1));
     // Each byte of the lowest dword doubled into a word, so that word
     // shuffles finish the job and the last leaves it in every lane.
     v = _mm_unpacklo_epi8(v, v);
-    v = pick(v, _mm_shufflelo_epi16(v, 0x4E));
-    v = pick(v, _mm_shufflelo_epi16(v, 0xB1));
+    v = _mm_min_epu8(v, _mm_shufflelo_epi16(v, 0x4E));
+    v = _mm_min_epu8(v, _mm_shufflelo_epi16(v, 0xB1));
     return _mm_shuffle_epi32(v, 0);
-}
-
-[[gnu::always_inline]] inline __m128i least_lane(__m128i v)
-{
-    return spread_lane(v, [](__m128i a, __m128i b) { return _mm_min_epu8(a, b); });
 }
 
 } // namespace hand_moves_detail

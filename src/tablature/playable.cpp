@@ -175,6 +175,21 @@ std::uint32_t chord_choices_of(const PlayableState& playable, const StringVector
     return short_way ? *short_way : search_choices(key, playable, strings);
 }
 
+// The choices kept in `table` by the word `chord`, worked out by
+// `work_out` the first time that word is met in its slot.
+template <typename WorkOut>
+[[gnu::always_inline]] inline ColumnChoices kept_by_word(PlayableState& playable, std::vector<KeptSmallChord>& table,
+                                                         std::uint64_t chord, WorkOut work_out)
+{
+    if (table.size() < playable.table_slots) table.assign(playable.table_slots, KeptSmallChord{});
+    KeptSmallChord& kept = table[((chord * 0x9E3779B97F4A7C15ULL) >> 40) & (table.size() - 1)];
+    if (kept.chord != chord) {
+        const std::uint32_t choices = work_out();
+        kept = {chord, choices, number_positions(playable, choices)};
+    }
+    return {kept.choices, kept.positions_id};
+}
+
 // The choices of a chord's set of pitches, kept by its pitches.
 [[gnu::noinline]] ColumnChoices chord_choices(PlayableState& playable, const StringVectors& strings,
                                               const PitchKey& key)
@@ -182,28 +197,12 @@ std::uint32_t chord_choices_of(const PlayableState& playable, const StringVector
     // Most chords lie within the lowest 64 pitches: kept by that word itself,
     // they are found without picking their pitches out.
     if ((key.bits[1] | key.bits[2]) == 0) {
-        const std::uint64_t low = key.bits[0];
-        if (playable.low_chords.size() < playable.table_slots)
-            playable.low_chords.assign(playable.table_slots, KeptSmallChord{});
-        KeptSmallChord& kept =
-            playable.low_chords[((low * 0x9E3779B97F4A7C15ULL) >> 40) & (playable.low_chords.size() - 1)];
-        if (kept.chord != low) {
-            const std::uint32_t choices = chord_choices_of(playable, strings, key, small_chord(key));
-            kept = {low, choices, number_positions(playable, choices)};
-        }
-        return {kept.choices, kept.positions_id};
+        return kept_by_word(playable, playable.low_chords, key.bits[0],
+                            [&] { return chord_choices_of(playable, strings, key, small_chord(key)); });
     }
     if (const auto chord = small_chord(key)) {
-        if (playable.small_chords.size() < playable.table_slots)
-            playable.small_chords.assign(playable.table_slots, KeptSmallChord{});
-        const std::uint64_t packed = packed_chord(*chord);
-        KeptSmallChord& kept =
-            playable.small_chords[((packed * 0x9E3779B97F4A7C15ULL) >> 40) & (playable.small_chords.size() - 1)];
-        if (kept.chord != packed) {
-            const std::uint32_t choices = chord_choices_of(playable, strings, key, chord);
-            kept = {packed, choices, number_positions(playable, choices)};
-        }
-        return {kept.choices, kept.positions_id};
+        return kept_by_word(playable, playable.small_chords, packed_chord(*chord),
+                            [&] { return chord_choices_of(playable, strings, key, chord); });
     }
     make_tables(playable);
     // Two slots a key: the one met last first, so that two keys of one hash

@@ -130,8 +130,9 @@ struct PlayableState {
     std::vector<std::uint16_t> numbered_ids;
 
     std::vector<PlanCheckpoint> checkpoints;
-    // For each column of the track, the number of the choices it allows,
-    // then its rank and the plan's hand position.
+    // For each column of the track: going forward, its kind of hand step and
+    // the number of the choices it allows; going back, its rank and where its
+    // position is looked up; then its rank and the plan's hand position.
     std::vector<std::uint16_t> plan;
     std::vector<std::uint32_t> unnumbered; // in order, the choices given no number
     // A segment's hand steps: the positions each allows, and where the hand came from.
