@@ -15,7 +15,7 @@
 #include "support/expected.h"
 #include "tablature/chord.h"
 #include "tablature/fretboard.h"
-#include "tablature/tunings.h"
+#include "fingering/tunings.h"
 
 namespace fretscribe {
 namespace {

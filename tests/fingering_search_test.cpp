@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "tablature/fingering_search.h"
-#include "tablature/tunings.h"
+#include "fingering/fingering_search.h"
+#include "fingering/tunings.h"
 
 namespace fretscribe {
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "driver/output.h"
+#include "base/output.h"
 
 namespace fretscribe {
 namespace {

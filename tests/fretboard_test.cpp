@@ -13,7 +13,7 @@
 #include "support/captured_run.h"
 #include "support/expected.h"
 #include "tablature/fretboard.h"
-#include "tablature/tunings.h"
+#include "fingering/tunings.h"
 
 namespace fretscribe {
 namespace {

@@ -1,8 +1,7 @@
-// The layering of the source tree, read from its #include lines: the driver
-// may use every subsystem, the reader and the printer may use the music
-// store, and the subsystems use of the driver only its leaf headers (the
-// ones that reach no subsystem header, so never the run record). No file
-// reaches itself through its includes.
+// The layering of the source tree, read from its #include lines: every
+// include points down, from the driver at the top through the printer and
+// the documents, the fingering, the reader and the music store to the
+// ground floor every folder uses. No file reaches itself through its includes.
 
 #include <gtest/gtest.h>
 
@@ -17,16 +16,17 @@ namespace {
 
 using Graph = std::map<std::string, std::set<std::string>>; // file -> the project files it includes
 
-const std::set<std::string> subsystems{"midi", "music", "tablature"};
-
-// Which folders each folder may include from, besides itself and the driver's leaf headers.
+// Which folders each folder may include from, besides itself.
 const std::map<std::string, std::set<std::string>> allowed{
-    {"driver", {"midi", "music", "tablature"}},
-    {"midi", {"music"}},
-    {"music", {}},
-    {"tablature", {"music"}},
+    {"driver", {"export", "tablature", "fingering", "midi", "music", "base"}},
+    {"export", {"fingering", "music", "base"}},
+    {"tablature", {"fingering", "music", "base"}},
+    {"fingering", {"music", "base"}},
+    {"midi", {"music", "base"}},
+    {"music", {"base"}},
+    {"base", {}},
     // The web module's entry, a shell like main: the run's function alone.
-    {"web", {}},
+    {"web", {"driver"}},
 };
 
 std::string folder_of(const std::string& file) { return file.substr(0, file.find('/')); }
@@ -77,14 +77,6 @@ std::set<std::string> reached_from(const Graph& graph, const std::string& from)
     return reached;
 }
 
-bool is_leaf(const Graph& graph, const std::string& header)
-{
-    for (const std::string& file : reached_from(graph, header)) {
-        if (subsystems.count(folder_of(file)) != 0) return false;
-    }
-    return true;
-}
-
 // One line per fault: an include the layering forbids, or a cycle.
 std::vector<std::string> layering_faults(const Graph& graph)
 {
@@ -95,7 +87,6 @@ std::vector<std::string> layering_faults(const Graph& graph)
             if (graph.count(included) == 0) continue; // a system or outside header
             const std::string to = folder_of(included);
             if (to == from || allowed.at(from).count(to) != 0) continue;
-            if (to == "driver" && is_leaf(graph, included)) continue;
             faults.push_back(file + " includes " + included);
         }
         if (reached_from(graph, file).count(file) != 0) faults.push_back(file + " reaches itself");
@@ -113,18 +104,21 @@ TEST(IncludeGraph, SourceTreeIsLayered)
 TEST(IncludeGraph, FaultsAreFound)
 {
     const Graph graph{
-        {"driver/console.h", {}},
-        {"driver/globals.h", {"driver/console.h", "midi/reader.h"}},
-        {"midi/reader.h", {"driver/console.h", "music/store.h"}},
+        {"base/console.h", {}},
+        {"driver/globals.h", {"base/console.h", "midi/reader.h"}},
+        {"midi/reader.h", {"base/console.h", "music/store.h"}},
         {"midi/events.h", {"driver/globals.h", "tablature/line.h"}},
-        {"music/store.h", {"music/cycle.h"}},
+        {"music/store.h", {"music/cycle.h", "fingering/hand.h"}},
         {"music/cycle.h", {"music/store.h"}},
+        {"fingering/hand.h", {"tablature/line.h"}},
         {"tablature/line.h", {}},
     };
     EXPECT_EQ(layering_faults(graph), (std::vector<std::string>{
+                                          "fingering/hand.h includes tablature/line.h",
                                           "midi/events.h includes driver/globals.h",
                                           "midi/events.h includes tablature/line.h",
                                           "music/cycle.h reaches itself",
+                                          "music/store.h includes fingering/hand.h",
                                           "music/store.h reaches itself",
                                       }));
 }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/error.h"
+#include "base/error.h"
 #include "driver/globals.h"
-#include "driver/output.h"
+#include "base/output.h"
 #include "driver/pheader.h"
 #include "driver/tab.h"
 #include "midiwriter/midi_writer.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/error.h"
+#include "base/error.h"
 #include "midi/nsystem.h"
 #include "midi/strings.h"
 #include "music/nadd.h"

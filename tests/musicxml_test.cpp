@@ -19,10 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "driver/output.h"
+#include "base/output.h"
 #include "support/run_cli.h"
-#include "tablature/musicxml.h"
-#include "tablature/score.h"
+#include "export/musicxml.h"
+#include "export/score.h"
 
 namespace fretscribe {
 namespace {

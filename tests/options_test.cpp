@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/error.h"
+#include "base/error.h"
 #include "driver/globals.h"
 #include "driver/goptions.h"
 #include "midiwriter/midi_writer.h"

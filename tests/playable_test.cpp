@@ -23,7 +23,7 @@
 #include "support/expected.h"
 #include "support/run_cli.h"
 #include "support/trace.h"
-#include "tablature/hand_moves.h"
+#include "fingering/hand_moves.h"
 
 namespace fretscribe {
 namespace {

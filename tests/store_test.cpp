@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/error.h"
+#include "base/error.h"
 #include "driver/tab.h"
 #include "music/nadd.h"
 #include "support/captured_run.h"

@@ -13,7 +13,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "driver/error.h"
+#include "base/error.h"
 #include "driver/globals.h"
 #include "midiwriter/midi_writer.h"
 #include "support/captured_run.h"

@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/error.h"
+#include "base/error.h"
 #include "driver/loptions.h"
-#include "tablature/json_document.h"
-#include "tablature/musicxml.h"
-#include "tablature/playable.h"
-#include "tablature/track_printer.h"
+#include "export/json_document.h"
+#include "export/musicxml.h"
+#include "fingering/nearest.h"
+#include "fingering/playable.h"
 
 namespace fretscribe {
 
@@ -31,24 +31,15 @@ std::vector<std::uint32_t> printed_tracks(const Settings& settings, const MusicD
     return tracks;
 }
 
-// Where each note of the track went, its lines going nowhere.
-void place_notes(Program& g, std::uint32_t track, std::vector<NotePlacement>& placements)
+// Where the run's fingering puts each note of the track.
+void place_notes(Program& g, std::uint32_t track, TrackPlacement& placement)
 {
-    Output nowhere(nullptr, nullptr);
-    Output* const output = g.console.output_file;
-    g.console.output_file = &nowhere;
-    try {
-        if (g.settings.fingering == Fingering::playable) {
-            place_track_playable(g.printer, g.playable, g.db, g.settings, g.strings, g.console, g.reader.division,
-                                 track, placements);
-        } else {
-            place_track(g.printer, g.db, g.settings, g.strings, g.console, g.reader.division, track, placements);
-        }
-    } catch (...) {
-        g.console.output_file = output;
-        throw;
+    const NoteStore& notes = g.db.music_db[track].atoms;
+    if (g.settings.fingering == Fingering::playable) {
+        place_track_playable(g.playable, g.settings, g.strings, notes, placement);
+    } else {
+        place_track_nearest(g.printer.placements, g.printer.last_fret, g.settings, g.strings, notes, placement);
     }
-    g.console.output_file = output;
 }
 
 std::array<std::int16_t, 6> lowest_first(const StringVectors& strings)
@@ -90,9 +81,9 @@ void write_json(Program& g, const std::vector<std::uint32_t>& tracks)
     file.fingering = g.settings.fingering == Fingering::playable ? "playable" : "nearest";
     file.tuning = lowest_first(g.strings);
     json.begin(file);
-    std::vector<NotePlacement> placements;
+    TrackPlacement placement;
     for (const std::uint32_t index : tracks) {
-        place_notes(g, index, placements);
+        place_notes(g, index, placement);
         const track_node& track = g.db.music_db[index];
         json.begin_track(index + 1, track, track.program, track.end);
         JsonNote note;
@@ -103,7 +94,7 @@ void write_json(Program& g, const std::vector<std::uint32_t>& tracks)
             note.note = stored.note;
             note.channel = stored.channel;
             note.mark = stored.special;
-            note.placement = placements[i];
+            note.placement = placement.notes[i];
             if (note.placement.why_not == NotShown::shown) note.pitch = sounding_pitch(g.strings, note.placement);
             json.add_note(note);
         });
@@ -188,9 +179,9 @@ void write_musicxml(Program& g, const std::vector<std::uint32_t>& tracks)
     std::vector<ScorePart> parts;
     for (const std::uint32_t index : tracks) parts.push_back(part_of(g.db.music_db[index], index, g.strings));
     score.begin(parts);
-    std::vector<NotePlacement> placements;
+    TrackPlacement placement;
     for (std::size_t p = 0; p < tracks.size(); ++p) {
-        place_notes(g, tracks[p], placements);
+        place_notes(g, tracks[p], placement);
         const track_node& track = g.db.music_db[tracks[p]];
         score.begin_part(parts[p]);
         ScoreColumn column;
@@ -201,7 +192,7 @@ void write_musicxml(Program& g, const std::vector<std::uint32_t>& tracks)
                 column.onset = column.end = onset;
             }
             column.end = std::max(column.end, onset + track.durations[i]);
-            const NotePlacement& placed = placements[i];
+            const NotePlacement& placed = placement.notes[i];
             if (placed.why_not == NotShown::shown) {
                 column.notes.push_back(
                     {sounding_pitch(g.strings, placed), static_cast<std::int8_t>(placed.string + 1), placed.fret});

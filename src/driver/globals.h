@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/console.h"
+#include "base/settings.h"
 #include "midi/reader_state.h"
 #include "music/music_db.h"
-#include "tablature/playable_state.h"
+#include "fingering/playable_state.h"
 #include "tablature/printer_state.h"
-#include "tablature/tunings.h"
+#include "fingering/tunings.h"
 
 namespace fretscribe {
 

@@ -6,11 +6,11 @@
 #include <optional>
 #include <system_error>
 
-#include "driver/error.h"
+#include "base/error.h"
 #include "driver/loptions.h"
 #include "driver/pusage.h"
 #include "tablature/printer_state.h"
-#include "tablature/tunings.h"
+#include "fingering/tunings.h"
 
 namespace fretscribe {
 

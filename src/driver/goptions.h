@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/settings.h"
-#include "tablature/tunings.h"
+#include "base/console.h"
+#include "base/settings.h"
+#include "fingering/tunings.h"
 
 namespace fretscribe {
 

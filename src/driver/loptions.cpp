@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/error.h"
+#include "base/error.h"
 #include "driver/goptions.h"
 #include "driver/pusage.h"
 #include "driver/reports.h"

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/console.h"
-#include "driver/output.h"
-#include "driver/settings.h"
-#include "tablature/tunings.h"
+#include "base/console.h"
+#include "base/output.h"
+#include "base/settings.h"
+#include "fingering/tunings.h"
 
 namespace fretscribe {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "driver/output.h"
+#include "base/output.h"
 
 namespace fretscribe {
 

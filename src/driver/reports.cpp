@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "driver/error.h"
+#include "base/error.h"
 #include "driver/goptions.h"
 #include "music/nadd.h"
 

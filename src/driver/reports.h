@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/console.h"
+#include "base/settings.h"
 #include "midi/reader_state.h"
 #include "music/music_db.h"
-#include "tablature/tunings.h"
+#include "fingering/tunings.h"
 
 namespace fretscribe {
 

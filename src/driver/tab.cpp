@@ -5,7 +5,7 @@
 #include <new>
 
 #include "driver/document.h"
-#include "driver/error.h"
+#include "base/error.h"
 #include "driver/globals.h"
 #include "driver/goptions.h"
 #include "driver/loptions.h"
@@ -16,7 +16,6 @@
 #include "midi/note_times.h"
 #include "midi/rnote.h"
 #include "music/nadd.h"
-#include "tablature/playable.h"
 #include "tablature/track_printer.h"
 
 namespace fretscribe {

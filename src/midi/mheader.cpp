@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/error.h"
+#include "base/error.h"
 
 namespace fretscribe {
 

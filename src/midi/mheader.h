@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/console.h"
+#include "base/settings.h"
 #include "midi/reader_state.h"
 
 namespace fretscribe {

@@ -2,8 +2,8 @@
 #include <array>
 #include <cstdint>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/console.h"
+#include "base/settings.h"
 #include "midi/reader_state.h"
 
 namespace fretscribe {

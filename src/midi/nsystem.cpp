@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/error.h"
+#include "base/error.h"
 #include "midi/event_codes.h"
 #include "midi/rbyte.h"
 #include "midi/rvar.h"

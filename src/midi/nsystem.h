@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/console.h"
+#include "base/settings.h"
 #include "midi/reader_state.h"
 #include "music/music_db.h"
 

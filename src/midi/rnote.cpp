@@ -1,6 +1,6 @@
 #include "midi/rnote.h"
 
-#include "driver/error.h"
+#include "base/error.h"
 #include "midi/event_codes.h"
 #include "midi/note_times.h"
 #include "midi/nsystem.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/console.h"
+#include "base/settings.h"
 #include "midi/reader_state.h"
 #include "music/music_db.h"
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "driver/error.h"
+#include "base/error.h"
 
 namespace fretscribe {
 

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <new>
 
-#include "driver/console.h"
-#include "driver/error.h"
-#include "driver/settings.h"
+#include "base/console.h"
+#include "base/error.h"
+#include "base/settings.h"
 #include "music/music_db.h"
 
 namespace fretscribe {

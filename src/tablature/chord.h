@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "tablature/printer_state.h"
-#include "tablature/tunings.h"
+#include "fingering/tunings.h"
 
 namespace fretscribe {
 

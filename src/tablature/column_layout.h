@@ -5,13 +5,13 @@
 
 #include <cstdint>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/console.h"
+#include "base/settings.h"
 #include "music/music_db.h"
 #include "tablature/fretboard.h"
 #include "tablature/printer_state.h"
 #include "tablature/tabline.h"
-#include "tablature/tunings.h"
+#include "fingering/tunings.h"
 
 namespace fretscribe::layout {
 

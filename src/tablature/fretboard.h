@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/settings.h"
+#include "base/settings.h"
 #include "tablature/printer_state.h"
-#include "tablature/tunings.h"
+#include "fingering/tunings.h"
 
 namespace fretscribe {
 
@@ -13,9 +13,5 @@ namespace fretscribe {
 // for every call on one printer: the placements it works out are kept.
 std::int16_t insert_note(PrinterState& printer, const Settings& settings, const StringVectors& strings, TAB_NODE& tn,
                          std::int16_t note, char special, std::int16_t channel);
-
-// Where a note number is played with the hand at hand_fret.
-Placement choose_placement(std::int32_t note, std::int32_t hand_fret, const Settings& settings,
-                           const StringVectors& strings);
 
 } // namespace fretscribe

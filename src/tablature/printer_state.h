@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fingering/nearest.h"
+
 namespace fretscribe {
 
 // A column's info label: what the column holds.
@@ -18,6 +20,8 @@ inline constexpr std::int16_t bar_line = -4;
 inline constexpr std::int16_t track_start = -5; // the opening margin
 inline constexpr std::int16_t track_end = -6;   // the closing margin
 } // namespace column_label
+static_assert(column_label::below_lowest_string == Placement::below_lowest_string &&
+              column_label::out_of_reach == Placement::out_of_reach);
 
 // One column of tablature: the fret of each string (-1 not played), its
 // label, the channel of its last note (-1 none) and its mark.
@@ -30,26 +34,6 @@ struct TAB_NODE {
 
 inline constexpr std::size_t tab_capacity = 50;
 
-// Frets 0 (the open string) to 21 can be played.
-inline constexpr std::int16_t highest_fret = 21;
-
-// Where one note is played: a string (0 to 5) and a fret, or no string at all,
-// with the column label that says why (below_lowest_string or out_of_reach).
-struct Placement {
-    // Marks a table entry not worked out yet.
-    static constexpr std::int8_t not_planned = -128;
-
-    std::int8_t string = not_planned;
-    std::int8_t fret = 0;
-};
-
-// The placement of every note number from every hand fret, each worked out
-// the first time it is needed: the tuning and the settings are fixed before
-// printing starts, so placing a note is then a lookup.
-struct PlacementTable {
-    std::array<std::array<Placement, highest_fret + 1>, 256> by_note{};
-};
-
 struct PrinterState {
     std::array<TAB_NODE, tab_capacity> tab{};
     std::int16_t tab_pos = 0;
@@ -57,6 +41,7 @@ struct PrinterState {
     std::int16_t last_string = 0;
     std::uint32_t current_ticks = 0;
     PlacementTable placements;
+    TrackPlacement track_placement; // the track printed last from a whole-track fingering
 };
 
 } // namespace fretscribe

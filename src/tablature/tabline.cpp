@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "driver/error.h"
+#include "base/error.h"
 #include "tablature/chord.h"
 #include "tablature/fretboard.h"
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/console.h"
+#include "base/settings.h"
 #include "tablature/printer_state.h"
-#include "tablature/tunings.h"
+#include "fingering/tunings.h"
 
 namespace fretscribe {
 

@@ -1,8 +1,13 @@
 #include "tablature/track_printer.h"
 
-#include "driver/error.h"
+#include <array>
+#include <charconv>
+#include <string_view>
+
+#include "base/error.h"
 #include "tablature/column_layout.h"
 #include "tablature/fretboard.h"
+#include "fingering/playable.h"
 
 namespace fretscribe {
 
@@ -37,28 +42,65 @@ const track_node& stored_track(const MusicDb& db, Console& console, std::int64_t
     });
 }
 
-void place_track(PrinterState& printer, const MusicDb& db, const Settings& settings, const StringVectors& strings,
-                 Console& console, std::uint32_t division, std::int64_t ptrack,
-                 std::vector<NotePlacement>& placements)
+namespace {
+
+std::string_view decimal(std::array<char, 24>& text, std::uint64_t value)
 {
-    PlacementRecorder recorder(placements);
-    const track_node& track = layout::stored_track(db, console, ptrack);
-    if (track.atoms.empty()) return;
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    return {text.data(), static_cast<std::size_t>(end - text.data())};
+}
+
+// What a column shows once `why_not`, its latest note's, is in, given what
+// it showed before: a whole-track fingering either plays a column or shows
+// none of it, with the mark of a note below the strings only while all lie there.
+std::int16_t column_label_after(std::int16_t before, bool first, NotShown why_not)
+{
+    const std::int16_t failed = why_not == NotShown::below_lowest_string ? column_label::below_lowest_string
+                                : why_not == NotShown::out_of_reach      ? column_label::out_of_reach
+                                                                         : column_label::played;
+    if (failed == column_label::played || (!first && before == column_label::played)) return column_label::played;
+    return first || before == failed ? failed : column_label::out_of_reach;
+}
+
+} // namespace
+
+void print_placed_track(PrinterState& printer, const track_node& track, const TrackPlacement& placement,
+                        const Settings& settings, const StringVectors& strings, Console& console,
+                        std::uint32_t division, std::int64_t ptrack)
+{
     layout::lay_out_track(printer, track, settings, strings, console, ptrack, [&] {
+        const NotePlacement* placed = placement.notes.data();
+        std::int16_t label = column_label::empty;
+        bool first = true;
         for (const stored_note note : track.atoms) {
-            recorder.next_note(note.dt);
-            layout::lay_out_note(
-                printer, settings, strings, console, division, note.note, note.channel, note.special, note.dt,
-                [&](TAB_NODE& column) {
-                    if (insert_note(printer, settings, strings, column, note.note, note.special, note.channel) != 0) {
-                        recorder.placed(column, printer.last_string, printer.last_fret, NotShown::shown);
-                    } else {
-                        recorder.placed(column, -1, -1, failure_of(column.info));
-                    }
-                });
+            const NotePlacement where = *placed++;
+            label = column_label_after(label, first || note.dt != 0, where.why_not);
+            first = false;
+            layout::lay_out_note(printer, settings, strings, console, division, note.note, note.channel,
+                                 note.special, note.dt, [&](TAB_NODE& tn) {
+                                     tn.special = static_cast<std::int16_t>(static_cast<signed char>(note.special));
+                                     tn.info = label;
+                                     if (where.string < 0) return;
+                                     tn.frets[static_cast<std::size_t>(where.string)] = where.fret;
+                                     tn.channel = note.channel;
+                                 });
         }
     });
-    recorder.finish();
+    if (placement.not_shown > 0) {
+        std::array<char, 24> left_out{};
+        std::array<char, 24> all{};
+        console.output_file->format<"Notes not shown: %s of %s.\n">(decimal(left_out, placement.not_shown),
+                                                                    decimal(all, track.atoms.size()));
+    }
+}
+
+void print_track_playable(PrinterState& printer, PlayableState& playable, const MusicDb& db, const Settings& settings, const StringVectors& strings,
+                          Console& console, std::uint32_t division, std::int64_t ptrack)
+{
+    const track_node& track = layout::stored_track(db, console, ptrack);
+    if (track.atoms.empty()) return;
+    place_track_playable(playable, settings, strings, track.atoms, printer.track_placement);
+    print_placed_track(printer, track, printer.track_placement, settings, strings, console, division, ptrack);
 }
 
 std::int16_t add_line(PrinterState& printer, const Settings& settings, const StringVectors& strings, Console& console,

@@ -2,12 +2,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/console.h"
+#include "base/settings.h"
 #include "music/music_db.h"
-#include "tablature/note_placement.h"
+#include "fingering/placement.h"
+#include "fingering/playable_state.h"
 #include "tablature/printer_state.h"
-#include "tablature/tunings.h"
+#include "fingering/tunings.h"
 
 namespace fretscribe {
 
@@ -16,11 +17,16 @@ namespace fretscribe {
 // without notes prints nothing.
 void print_track(PrinterState& printer, const MusicDb& db, const Settings& settings, const StringVectors& strings,
                  Console& console, std::uint32_t division, std::int64_t ptrack);
-// Lays the track out as print_track does, its lines going to the console,
-// and keeps where each note went.
-void place_track(PrinterState& printer, const MusicDb& db, const Settings& settings, const StringVectors& strings,
-                 Console& console, std::uint32_t division, std::int64_t ptrack,
-                 std::vector<NotePlacement>& placements);
+// Prints a track's heading and tablature as print_track does, in the same
+// columns, bars and lines, with the strings and frets a fingering chose;
+// a track that leaves notes out says how many after its last block.
+void print_placed_track(PrinterState& printer, const track_node& track, const TrackPlacement& placement,
+                        const Settings& settings, const StringVectors& strings, Console& console,
+                        std::uint32_t division, std::int64_t ptrack);
+// Prints the track of db at index ptrack with the strings and frets of the
+// whole track chosen at once (place_track_playable).
+void print_track_playable(PrinterState& printer, PlayableState& playable, const MusicDb& db, const Settings& settings, const StringVectors& strings,
+                          Console& console, std::uint32_t division, std::int64_t ptrack);
 // Puts one note into the line, after a bar column when a bar has passed. Returns 1.
 std::int16_t add_line(PrinterState& printer, const Settings& settings, const StringVectors& strings, Console& console,
                       std::uint32_t division, std::int16_t note, std::int16_t channel, char special,

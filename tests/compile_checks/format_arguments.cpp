@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "driver/output.h"
+#include "base/output.h"
 
 int main()
 {

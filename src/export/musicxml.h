@@ -34,8 +34,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/output.h"
-#include "tablature/score.h"
+#include "base/output.h"
+#include "export/score.h"
 
 namespace fretscribe {
 

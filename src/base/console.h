@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/output.h"
+#include "base/output.h"
 
 namespace fretscribe {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "tablature/playable_state.h"
-#include "tablature/tunings.h"
+#include "fingering/playable_state.h"
+#include "fingering/tunings.h"
 
 namespace fretscribe {
 

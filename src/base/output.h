@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/format_string.h"
+#include "base/format_string.h"
 
 namespace fretscribe {
 

@@ -1,4 +1,4 @@
-#include "tablature/musicxml.h"
+#include "export/musicxml.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "tablature/document_text.h"
+#include "export/document_text.h"
 
 namespace fretscribe {
 namespace {

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/output.h"
+#include "base/output.h"
 #include "music/music_db.h"
-#include "tablature/note_placement.h"
+#include "fingering/placement.h"
 
 namespace fretscribe {
 

@@ -1,4 +1,4 @@
-#include "driver/error.h"
+#include "base/error.h"
 
 namespace fretscribe {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tablature/hand_moves.h"
+#include "fingering/hand_moves.h"
 
 namespace fretscribe {
 

@@ -1,4 +1,4 @@
-#include "tablature/document_text.h"
+#include "export/document_text.h"
 
 namespace fretscribe {
 

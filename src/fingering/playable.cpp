@@ -1,17 +1,14 @@
-#include "tablature/playable.h"
+#include "fingering/playable.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cstdint>
-#include <string_view>
 #include <type_traits>
 #include <utility>
 
-#include "tablature/column_layout.h"
-#include "tablature/fingering_search.h"
-#include "tablature/hand_moves.h"
+#include "fingering/fingering_search.h"
+#include "fingering/hand_moves.h"
 
 namespace fretscribe {
 
@@ -559,105 +556,56 @@ private:
     }
 }
 
-// Printing alone keeps no placements.
-struct NoRecorder {
-    void next_note(std::uint32_t) {}
-    void placed(const TAB_NODE&, int, int, NotShown) {}
-};
-
-// Prints the columns as the plan fingers them, telling `recorder` where each
-// note went; returns the notes not shown.
-template <typename Recorder>
-std::uint64_t print_columns(PrinterState& printer, PlayableState& playable, const NoteStore& notes,
-                            const Settings& settings, const StringVectors& strings, Console& console,
-                            std::uint32_t division, Recorder& recorder)
+// Where the plan put each note of a column, one note a step from `it`, and
+// how many it could not show.
+[[gnu::always_inline]] inline void place_column(PlayableState& playable, const StringVectors& strings,
+                                                const ColumnNotes& column, std::uint16_t planned,
+                                                NoteStore::const_iterator& it, NotePlacement*& placed,
+                                                std::uint64_t& not_shown)
 {
-    std::uint64_t missing = 0;
-    std::size_t index = 0;
-    NoteStore::const_iterator it = notes.begin(); // the next note to print
-    walk_columns(
-        playable, notes, [&](const ColumnNotes& column) __attribute__((always_inline)) {
-            ShownFingering fingering; // no string played
-            std::int16_t info = column.all_below ? column_label::below_lowest_string : column_label::out_of_reach;
-            if (shown(column)) {
-                fingering = fingering_of(playable, strings, column, playable.plan[index]);
-                info = column_label::played;
-            }
-            ++index;
-            for (std::size_t n = 0; n < column.notes; ++n, ++it) {
-                const stored_note note = *it;
-                recorder.next_note(note.dt);
-                layout::lay_out_note(
-                    printer, settings, strings, console, division, note.note, note.channel, note.special, note.dt,
-                    [&](TAB_NODE& tn) {
-                        tn.special = static_cast<std::int16_t>(static_cast<signed char>(note.special));
-                        tn.info = info;
-                        const std::uint8_t pitch = playable.note_pitch[note.note];
-                        const std::size_t st =
-                            pitch < pitch_below_strings ? string_sounding(fingering, pitch) : string_count;
-                        if (st == string_count) {
-                            ++missing;
-                            recorder.placed(tn, -1, -1,
-                                            info == column_label::played ? NotShown::hand_full : failure_of(info));
-                            return;
-                        }
-                        tn.frets[st] = fingering.fret(st);
-                        tn.channel = note.channel;
-                        recorder.placed(tn, static_cast<int>(st), fingering.fret(st), NotShown::shown);
-                    });
-            }
-        });
-    return missing;
-}
-
-std::string_view decimal(std::array<char, 24>& text, std::uint64_t value)
-{
-    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
-    return {text.data(), static_cast<std::size_t>(end - text.data())};
-}
-
-template <typename Recorder>
-void lay_out_playable(PrinterState& printer, PlayableState& playable, const MusicDb& db, const Settings& settings,
-                      const StringVectors& strings, Console& console, std::uint32_t division, std::int64_t ptrack,
-                      Recorder& recorder)
-{
-    const track_node& track = layout::stored_track(db, console, ptrack);
-    if (track.atoms.empty()) return;
-    if (!playable.prepared) prepare_pitches(playable, settings.fit_fret != 0, strings);
-    size_tables(playable, track.atoms.size());
-
-    HandCosts costs{};
-    plan_forward(playable, strings, track.atoms, costs);
-    plan_backward(playable, costs);
-
-    std::uint64_t missing = 0;
-    layout::lay_out_track(printer, track, settings, strings, console, ptrack, [&] {
-        missing = print_columns(printer, playable, track.atoms, settings, strings, console, division, recorder);
-    });
-    if (missing > 0) {
-        std::array<char, 24> left_out{};
-        std::array<char, 24> all{};
-        console.output_file->format<"Notes not shown: %s of %s.\n">(decimal(left_out, missing),
-                                                                    decimal(all, track.atoms.size()));
+    ShownFingering fingering; // no string played
+    NotShown failed = column.all_below ? NotShown::below_lowest_string : NotShown::out_of_reach;
+    if (shown(column)) {
+        fingering = fingering_of(playable, strings, column, planned);
+        failed = NotShown::hand_full;
+    }
+    unsigned sounding = 0; // the strings an earlier note of the column sounds
+    for (std::size_t n = 0; n < column.notes; ++n, ++it, ++placed) {
+        const std::uint8_t pitch = playable.note_pitch[(*it).note];
+        const std::size_t st = pitch < pitch_below_strings ? string_sounding(fingering, pitch) : string_count;
+        if (st == string_count) {
+            ++not_shown;
+            *placed = {-1, -1, failed};
+            continue;
+        }
+        const bool unison = ((sounding >> st) & 1U) != 0;
+        sounding |= 1U << st;
+        *placed = {static_cast<std::int8_t>(st), fingering.fret(st), unison ? NotShown::unison : NotShown::shown};
     }
 }
 
 } // namespace
 
-void print_track_playable(PrinterState& printer, PlayableState& playable, const MusicDb& db, const Settings& settings,
-                          const StringVectors& strings, Console& console, std::uint32_t division, std::int64_t ptrack)
+void place_track_playable(PlayableState& playable, const Settings& settings, const StringVectors& strings,
+                          const NoteStore& notes, TrackPlacement& placement)
 {
-    NoRecorder none;
-    lay_out_playable(printer, playable, db, settings, strings, console, division, ptrack, none);
-}
+    placement.not_shown = 0;
+    placement.notes.resize(notes.size());
+    if (notes.empty()) return;
+    if (!playable.prepared) prepare_pitches(playable, settings.fit_fret != 0, strings);
+    size_tables(playable, notes.size());
 
-void place_track_playable(PrinterState& printer, PlayableState& playable, const MusicDb& db, const Settings& settings,
-                          const StringVectors& strings, Console& console, std::uint32_t division, std::int64_t ptrack,
-                          std::vector<NotePlacement>& placements)
-{
-    PlacementRecorder recorder(placements);
-    lay_out_playable(printer, playable, db, settings, strings, console, division, ptrack, recorder);
-    recorder.finish();
+    HandCosts costs{};
+    plan_forward(playable, strings, notes, costs);
+    plan_backward(playable, costs);
+
+    std::size_t column = 0;
+    NoteStore::const_iterator it = notes.begin();
+    NotePlacement* placed = placement.notes.data();
+    walk_columns(
+        playable, notes, [&](const ColumnNotes& notes_of_column) __attribute__((always_inline)) {
+            place_column(playable, strings, notes_of_column, playable.plan[column++], it, placed, placement.not_shown);
+        });
 }
 
 } // namespace fretscribe

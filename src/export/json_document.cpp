@@ -1,11 +1,11 @@
-#include "tablature/json_document.h"
+#include "export/json_document.h"
 
 #include <array>
 #include <charconv>
 #include <cstring>
 #include <utility>
 
-#include "tablature/document_text.h"
+#include "export/document_text.h"
 
 namespace fretscribe {
 
@@ -18,6 +18,7 @@ std::string_view reason_of(NotShown why_not)
     case NotShown::column_marked: return "column marked";
     case NotShown::string_taken: return "string taken";
     case NotShown::hand_full: return "hand full";
+    case NotShown::unison: return "unison";
     }
     return "";
 }

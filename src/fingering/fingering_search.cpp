@@ -1,10 +1,10 @@
-#include "tablature/fingering_search.h"
+#include "fingering/fingering_search.h"
 
 #include <algorithm>
 #include <bit>
 #include <span>
 
-#include "tablature/printer_state.h"
+#include "fingering/placement.h"
 
 namespace fretscribe {
 
@@ -337,8 +337,7 @@ void prepare_pitches(PlayableState& playable, bool fold, const StringVectors& st
         std::int32_t pitch = note;
         std::uint8_t& entry = playable.note_pitch[static_cast<std::size_t>(note)];
         if (fold) {
-            while (pitch < open[5]) pitch += 12;
-            while (pitch > open[0] + 15) pitch -= 12;
+            pitch = folded_pitch(pitch, strings);
         } else if (pitch < open[5]) {
             entry = pitch_below_strings;
             continue;

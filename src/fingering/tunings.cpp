@@ -1,4 +1,4 @@
-#include "tablature/tunings.h"
+#include "fingering/tunings.h"
 
 #include <initializer_list>
 

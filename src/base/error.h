@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "driver/console.h"
+#include "base/console.h"
 
 namespace fretscribe {
 

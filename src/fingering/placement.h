@@ -1,0 +1,82 @@
+#pragma once
+// What a fingering gives back: where one note is played, and where every
+// note of a track went, or why it shows at no string. The text printer and
+// the documents both take a track's placement as this value.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "fingering/tunings.h"
+
+namespace fretscribe {
+
+// Frets 0 (the open string) to 21 can be played.
+inline constexpr std::int16_t highest_fret = 21;
+
+// Where one note is played: a string (0 to 5) and a fret, or no string at
+// all, with a negative code that says why (the column labels of the tab use
+// the same numbers).
+struct Placement {
+    static constexpr std::int8_t below_lowest_string = -2; // the note lies below the lowest string
+    static constexpr std::int8_t out_of_reach = -3;        // no string reaches it
+    // Marks a table entry not worked out yet.
+    static constexpr std::int8_t not_planned = -128;
+
+    std::int8_t string = not_planned;
+    std::int8_t fret = 0;
+};
+
+// With -f, a note is folded by octaves into the range from the open lowest
+// string to 15 frets above the open highest one. Wide arithmetic, so that
+// folding ends whatever the strings were tuned to.
+inline std::int32_t folded_pitch(std::int32_t pitch, const StringVectors& strings)
+{
+    const auto& open = strings.note_vect;
+    while (pitch < open[5]) pitch += 12;
+    while (pitch > open[0] + 15) pitch -= 12;
+    return pitch;
+}
+
+enum class NotShown : std::uint8_t {
+    shown,
+    below_lowest_string, // the note lies below the lowest string (not folded)
+    out_of_reach,        // no string reaches it
+    column_marked,       // it was placed, but its column shows the failure mark of another note
+    string_taken,        // a later note of its column took its string
+    hand_full,           // the whole-track fingering had no string for it within the hand
+    unison,              // an earlier note of its column sounds the same string and fret
+};
+
+// Kept for every note of a track, so small. A unison keeps the string and
+// fret it shares; every other note not shown has neither (-1).
+struct NotePlacement {
+    std::int8_t string = -1; // 0 is the highest string
+    std::int8_t fret = -1;
+    NotShown why_not = NotShown::shown;
+};
+
+// A track's placement: a note begins a column where the time before it is
+// not 0 (and the first note), as the printers lay columns out.
+struct TrackPlacement {
+    std::vector<NotePlacement> notes; // in the track's order
+    std::uint64_t not_shown = 0;      // notes a fingering could not show, unisons apart
+};
+
+// Marks the unisons among one column's notes, [first, notes.end()), once
+// its last note is in and the others settled: a note shown on a string that
+// an earlier shown note of the column sounds (at the same fret, as a string
+// shows one fret a column) repeats it.
+inline void mark_unisons(std::vector<NotePlacement>& notes, std::size_t first)
+{
+    std::array<bool, 6> sounding{};
+    for (std::size_t i = first; i < notes.size(); ++i) {
+        NotePlacement& note = notes[i];
+        if (note.why_not != NotShown::shown) continue;
+        bool& taken = sounding[static_cast<std::size_t>(note.string)];
+        if (taken) note.why_not = NotShown::unison;
+        taken = true;
+    }
+}
+
+} // namespace fretscribe
