@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "driver/globals.h"
+#include "fingering/tunings.h"
 #include "support/captured_run.h"
 #include "support/expected.h"
 #include "tablature/fretboard.h"
-#include "fingering/tunings.h"
 
 namespace fretscribe {
 namespace {

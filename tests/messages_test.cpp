@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/error.h"
-#include "driver/globals.h"
 #include "base/output.h"
+#include "driver/globals.h"
 #include "driver/pheader.h"
 #include "driver/tab.h"
 #include "midiwriter/midi_writer.h"

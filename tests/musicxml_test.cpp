@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "base/output.h"
-#include "support/run_cli.h"
 #include "export/musicxml.h"
 #include "export/score.h"
+#include "support/run_cli.h"
 
 namespace fretscribe {
 namespace {

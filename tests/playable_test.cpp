@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "fingering/hand_moves.h"
 #include "midiwriter/midi_writer.h"
 #include "midiwriter/synthetic.h"
 #include "support/expected.h"
 #include "support/run_cli.h"
 #include "support/trace.h"
-#include "fingering/hand_moves.h"
 
 namespace fretscribe {
 namespace {

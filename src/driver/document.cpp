@@ -9,8 +9,8 @@
 #include "driver/loptions.h"
 #include "export/json_document.h"
 #include "export/musicxml.h"
-#include "fingering/nearest.h"
 #include "fingering/playable.h"
+#include "tablature/track_printer.h"
 
 namespace fretscribe {
 
@@ -38,7 +38,7 @@ void place_notes(Program& g, std::uint32_t track, TrackPlacement& placement)
     if (g.settings.fingering == Fingering::playable) {
         place_track_playable(g.playable, g.settings, g.strings, notes, placement);
     } else {
-        place_track_nearest(g.printer.placements, g.printer.last_fret, g.settings, g.strings, notes, placement);
+        place_track(g.printer, g.settings, g.strings, g.reader.division, notes, placement);
     }
 }
 

@@ -9,11 +9,11 @@
 
 #include "base/console.h"
 #include "base/settings.h"
+#include "fingering/playable_state.h"
+#include "fingering/tunings.h"
 #include "midi/reader_state.h"
 #include "music/music_db.h"
-#include "fingering/playable_state.h"
 #include "tablature/printer_state.h"
-#include "fingering/tunings.h"
 
 namespace fretscribe {
 

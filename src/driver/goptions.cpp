@@ -9,8 +9,8 @@
 #include "base/error.h"
 #include "driver/loptions.h"
 #include "driver/pusage.h"
-#include "tablature/printer_state.h"
 #include "fingering/tunings.h"
+#include "tablature/printer_state.h"
 
 namespace fretscribe {
 

@@ -6,9 +6,9 @@
 
 #include "base/console.h"
 #include "base/settings.h"
+#include "fingering/tunings.h"
 #include "midi/reader_state.h"
 #include "music/music_db.h"
-#include "fingering/tunings.h"
 
 namespace fretscribe {
 

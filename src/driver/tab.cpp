@@ -4,8 +4,8 @@
 #include <memory>
 #include <new>
 
-#include "driver/document.h"
 #include "base/error.h"
+#include "driver/document.h"
 #include "driver/globals.h"
 #include "driver/goptions.h"
 #include "driver/loptions.h"

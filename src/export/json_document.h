@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "base/output.h"
-#include "music/music_db.h"
 #include "fingering/placement.h"
+#include "music/music_db.h"
 
 namespace fretscribe {
 

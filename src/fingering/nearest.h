@@ -9,7 +9,6 @@
 #include "base/settings.h"
 #include "fingering/placement.h"
 #include "fingering/tunings.h"
-#include "music/note_store.h"
 
 namespace fretscribe {
 
@@ -38,12 +37,5 @@ inline Placement planned_placement(PlacementTable& table, std::int16_t note, std
         entry = choose_placement(note, hand_fret, settings, strings);
     return entry;
 }
-
-// Places a track's notes as the text printer's insert_note does, the hand
-// starting at hand_fret and left where the last note put it: a later note
-// of a column takes the string of an earlier one, and a note that fails
-// marks its column failed until an open string plays in it.
-void place_track_nearest(PlacementTable& table, std::int16_t& hand_fret, const Settings& settings,
-                         const StringVectors& strings, const NoteStore& notes, TrackPlacement& placement);
 
 } // namespace fretscribe

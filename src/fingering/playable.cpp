@@ -604,7 +604,8 @@ void place_track_playable(PlayableState& playable, const Settings& settings, con
     NotePlacement* placed = placement.notes.data();
     walk_columns(
         playable, notes, [&](const ColumnNotes& notes_of_column) __attribute__((always_inline)) {
-            place_column(playable, strings, notes_of_column, playable.plan[column++], it, placed, placement.not_shown);
+            place_column(playable, strings, notes_of_column, playable.plan[column++], it, placed,
+                         placement.not_shown);
         });
 }
 

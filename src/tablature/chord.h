@@ -1,8 +1,8 @@
 #pragma once
 #include <string_view>
 
-#include "tablature/printer_state.h"
 #include "fingering/tunings.h"
+#include "tablature/printer_state.h"
 
 namespace fretscribe {
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "base/settings.h"
-#include "tablature/printer_state.h"
 #include "fingering/tunings.h"
+#include "tablature/printer_state.h"
 
 namespace fretscribe {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include "base/console.h"
 #include "base/settings.h"
-#include "tablature/printer_state.h"
 #include "fingering/tunings.h"
+#include "tablature/printer_state.h"
 
 namespace fretscribe {
 

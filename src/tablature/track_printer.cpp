@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "fingering/playable.h"
 #include "tablature/column_layout.h"
 #include "tablature/fretboard.h"
-#include "fingering/playable.h"
 
 namespace fretscribe {
 
@@ -44,6 +44,49 @@ const track_node& stored_track(const MusicDb& db, Console& console, std::int64_t
 
 namespace {
 
+// Told each note's placement as insert_note makes it, with its column as the
+// note left it; a column's notes are settled once the next column starts,
+// when what the column shows is final.
+class ColumnSettler {
+public:
+    explicit ColumnSettler(std::vector<NotePlacement>& notes) : notes_(notes) {}
+
+    void placed(const TAB_NODE& column, std::int16_t string, std::int16_t fret)
+    {
+        notes_.push_back({static_cast<std::int8_t>(string), static_cast<std::int8_t>(fret), NotShown::shown});
+        last_ = column;
+    }
+
+    void failed(const TAB_NODE& column)
+    {
+        const NotShown why =
+            column.info == column_label::below_lowest_string ? NotShown::below_lowest_string : NotShown::out_of_reach;
+        notes_.push_back({-1, -1, why});
+        last_ = column;
+    }
+
+    void settle()
+    {
+        for (std::size_t i = column_start_; i < notes_.size(); ++i) {
+            NotePlacement& placed = notes_[i];
+            if (placed.why_not != NotShown::shown) continue;
+            if (last_.info != column_label::played) {
+                placed.why_not = NotShown::column_marked;
+            } else if (last_.frets[static_cast<std::size_t>(placed.string)] != placed.fret) {
+                placed.why_not = NotShown::string_taken;
+            }
+            if (placed.why_not != NotShown::shown) placed.string = placed.fret = -1;
+        }
+        mark_unisons(notes_, column_start_);
+        column_start_ = notes_.size();
+    }
+
+private:
+    std::vector<NotePlacement>& notes_;
+    std::size_t column_start_ = 0;
+    TAB_NODE last_;
+};
+
 std::string_view decimal(std::array<char, 24>& text, std::uint64_t value)
 {
     const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
@@ -76,8 +119,8 @@ void print_placed_track(PrinterState& printer, const track_node& track, const Tr
             const NotePlacement where = *placed++;
             label = column_label_after(label, first || note.dt != 0, where.why_not);
             first = false;
-            layout::lay_out_note(printer, settings, strings, console, division, note.note, note.channel,
-                                 note.special, note.dt, [&](TAB_NODE& tn) {
+            layout::lay_out_note(printer, settings, strings, layout::PrintedLines{strings, console}, division,
+                                 note.note, note.channel, note.special, note.dt, [&](TAB_NODE& tn) {
                                      tn.special = static_cast<std::int16_t>(static_cast<signed char>(note.special));
                                      tn.info = label;
                                      if (where.string < 0) return;
@@ -94,8 +137,8 @@ void print_placed_track(PrinterState& printer, const track_node& track, const Tr
     }
 }
 
-void print_track_playable(PrinterState& printer, PlayableState& playable, const MusicDb& db, const Settings& settings, const StringVectors& strings,
-                          Console& console, std::uint32_t division, std::int64_t ptrack)
+void print_track_playable(PrinterState& printer, PlayableState& playable, const MusicDb& db, const Settings& settings,
+                          const StringVectors& strings, Console& console, std::uint32_t division, std::int64_t ptrack)
 {
     const track_node& track = layout::stored_track(db, console, ptrack);
     if (track.atoms.empty()) return;
@@ -107,9 +150,35 @@ std::int16_t add_line(PrinterState& printer, const Settings& settings, const Str
                       std::uint32_t division, std::int16_t note, std::int16_t channel, char special, std::uint32_t dt)
 {
     layout::lay_out_note(
-        printer, settings, strings, console, division, note, channel, special, dt,
+        printer, settings, strings, layout::PrintedLines{strings, console}, division, note, channel, special, dt,
         [&](TAB_NODE& column) { insert_note(printer, settings, strings, column, note, special, channel); });
     return 1;
+}
+
+void place_track(PrinterState& printer, const Settings& settings, const StringVectors& strings,
+                 std::uint32_t division, const NoteStore& notes, TrackPlacement& placement)
+{
+    placement.notes.clear();
+    placement.not_shown = 0;
+    if (notes.empty()) return;
+    ColumnSettler settler(placement.notes);
+    layout::lay_out_columns(printer, settings, strings, layout::UnprintedLines{}, [&] {
+        for (const stored_note note : notes) {
+            if (note.dt != 0) settler.settle();
+            layout::lay_out_note(
+                printer, settings, strings, layout::UnprintedLines{}, division, note.note, note.channel, note.special,
+                note.dt, [&](TAB_NODE& column) {
+                    if (insert_note(printer, settings, strings, column, note.note, note.special, note.channel) != 0) {
+                        settler.placed(column, printer.last_string, printer.last_fret);
+                    } else {
+                        settler.failed(column);
+                    }
+                });
+        }
+    });
+    settler.settle();
+    for (const NotePlacement& placed : placement.notes)
+        placement.not_shown += placed.why_not != NotShown::shown && placed.why_not != NotShown::unison;
 }
 
 } // namespace fretscribe

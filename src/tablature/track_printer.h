@@ -4,11 +4,11 @@
 
 #include "base/console.h"
 #include "base/settings.h"
-#include "music/music_db.h"
 #include "fingering/placement.h"
 #include "fingering/playable_state.h"
-#include "tablature/printer_state.h"
 #include "fingering/tunings.h"
+#include "music/music_db.h"
+#include "tablature/printer_state.h"
 
 namespace fretscribe {
 
@@ -25,8 +25,13 @@ void print_placed_track(PrinterState& printer, const track_node& track, const Tr
                         std::uint32_t division, std::int64_t ptrack);
 // Prints the track of db at index ptrack with the strings and frets of the
 // whole track chosen at once (place_track_playable).
-void print_track_playable(PrinterState& printer, PlayableState& playable, const MusicDb& db, const Settings& settings, const StringVectors& strings,
-                          Console& console, std::uint32_t division, std::int64_t ptrack);
+void print_track_playable(PrinterState& printer, PlayableState& playable, const MusicDb& db, const Settings& settings,
+                          const StringVectors& strings, Console& console, std::uint32_t division,
+                          std::int64_t ptrack);
+// Where print_track puts each note of a track, laid out as it lays the track
+// out (the hand starts each line afresh), without printing anything.
+void place_track(PrinterState& printer, const Settings& settings, const StringVectors& strings,
+                 std::uint32_t division, const NoteStore& notes, TrackPlacement& placement);
 // Puts one note into the line, after a bar column when a bar has passed. Returns 1.
 std::int16_t add_line(PrinterState& printer, const Settings& settings, const StringVectors& strings, Console& console,
                       std::uint32_t division, std::int16_t note, std::int16_t channel, char special,
