@@ -21,7 +21,6 @@
 
 #include "base/output.h"
 #include "export/musicxml.h"
-#include "export/score.h"
 #include "support/run_cli.h"
 
 namespace fretscribe {
@@ -349,15 +348,22 @@ private:
 constexpr std::uint64_t q = 96; // ticks a quarter note
 const std::array<std::int16_t, 6> standard{40, 45, 50, 55, 59, 64};
 
-ShownNote on(int string, int fret)
+// A note a column shows: its sounding pitch, string 1 (the highest) to 6 and fret.
+struct Shown {
+    std::int16_t pitch = 0;
+    std::int8_t string = 1;
+    std::int8_t fret = 0;
+};
+
+Shown on(int string, int fret)
 {
     return {static_cast<std::int16_t>(standard[static_cast<std::size_t>(6 - string)] + fret),
             static_cast<std::int8_t>(string), static_cast<std::int8_t>(fret)};
 }
 
-ScorePart guitar(std::uint64_t end, std::string name = "Guitar")
+DocumentPart guitar(std::uint64_t end, std::string name = "Guitar")
 {
-    ScorePart part;
+    DocumentPart part;
     part.name = std::move(name);
     part.program = 25;
     part.tuning = standard;
@@ -365,22 +371,47 @@ ScorePart guitar(std::uint64_t end, std::string name = "Guitar")
     return part;
 }
 
-struct Track {
-    ScorePart part;
-    std::vector<ScoreColumn> columns;
+// A column of the tab: when it starts, when its longest note ends, and what
+// it shows (nothing: a rest for its time).
+struct Column {
+    std::uint64_t onset = 0;
+    std::uint64_t end = 0;
+    std::vector<Shown> notes;
 };
+
+struct Track {
+    DocumentPart part;
+    std::vector<Column> columns;
+};
+
+// A column's notes as the writer takes them; one that shows nothing has a note not shown.
+void add_column(MusicXmlWriter& writer, const Column& column, std::uint32_t number)
+{
+    DocumentNote note;
+    note.onset = column.onset;
+    note.duration = column.end - column.onset;
+    note.column = number;
+    note.placement.why_not = NotShown::out_of_reach;
+    if (column.notes.empty()) writer.add_note(note);
+    for (const Shown& shown : column.notes) {
+        note.pitch = shown.pitch;
+        note.placement = {static_cast<std::int8_t>(shown.string - 1), shown.fret, NotShown::shown};
+        writer.add_note(note);
+    }
+}
 
 std::string write(const Timeline& timeline, const Grid& grid, const std::vector<Track>& tracks)
 {
     std::string text;
     Output out(nullptr, &text);
     MusicXmlWriter writer(out, timeline, grid);
-    std::vector<ScorePart> parts;
+    std::vector<DocumentPart> parts;
     for (const Track& track : tracks) parts.push_back(track.part);
-    writer.begin(parts);
+    writer.begin(DocumentFile{}, parts);
     for (const Track& track : tracks) {
         writer.begin_part(track.part);
-        for (const ScoreColumn& column : track.columns) writer.add_column(column);
+        std::uint32_t number = 0;
+        for (const Column& column : track.columns) add_column(writer, column, ++number);
         writer.end_part();
     }
     writer.end();

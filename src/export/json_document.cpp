@@ -63,9 +63,8 @@ void JsonWriter::put_key(std::string_view key, std::string_view text)
     put_string(text);
 }
 
-void JsonWriter::begin(const JsonFile& file)
+void JsonWriter::begin(const DocumentFile& file, const std::vector<DocumentPart>&)
 {
-    tuning_ = file.tuning;
     out_.put("{\n\"format\": \"fretscribe-tab\",\n\"version\": ");
     put_number(json_version);
     out_.put(",\n\"file\": {");
@@ -81,13 +80,13 @@ void JsonWriter::begin(const JsonFile& file)
     out_.put(",\n\"tracks\": [");
 }
 
-void JsonWriter::begin_track(std::int64_t number, const TrackTexts& texts, std::int16_t program, std::uint64_t end)
+void JsonWriter::begin_part(const DocumentPart& part)
 {
     out_.put(first_track_ ? "\n" : ",\n");
     first_track_ = false;
     first_note_ = true;
     out_.put("{\"number\": ");
-    put_number(number);
+    put_number(part.number);
     out_.put(",\n\"texts\": {");
     static constexpr std::array<std::pair<std::string_view, std::string TrackTexts::*>, 7> text_keys{{
         {"name", &TrackTexts::track_name},
@@ -100,21 +99,21 @@ void JsonWriter::begin_track(std::int64_t number, const TrackTexts& texts, std::
     }};
     for (std::size_t i = 0; i < text_keys.size(); ++i) {
         if (i > 0) out_.put(", ");
-        put_key(text_keys[i].first, texts.*text_keys[i].second);
+        put_key(text_keys[i].first, part.texts->*text_keys[i].second);
     }
     out_.put("},\n\"tuning\": [");
-    for (std::size_t i = 0; i < tuning_.size(); ++i) {
+    for (std::size_t i = 0; i < part.tuning.size(); ++i) {
         if (i > 0) out_.put(", ");
-        put_number(tuning_[i]);
+        put_number(part.tuning[i]);
     }
     out_.put("],\n\"program\": ");
-    if (program < 0) {
+    if (part.program < 0) {
         out_.put("null");
     } else {
-        put_number(program);
+        put_number(part.program);
     }
     out_.put(",\n\"end\": ");
-    put_number(static_cast<std::int64_t>(end));
+    put_number(static_cast<std::int64_t>(part.end));
     out_.put(",\n\"notes\": [");
 }
 
@@ -145,7 +144,7 @@ constexpr std::size_t longest_note_line = 400;
 
 } // namespace
 
-void JsonWriter::add_note(const JsonNote& note)
+void JsonWriter::add_note(const DocumentNote& note)
 {
     char* const room = out_.extend(longest_note_line);
     NoteLine line(room);
@@ -178,7 +177,7 @@ void JsonWriter::add_note(const JsonNote& note)
     out_.give_back(longest_note_line - line.length());
 }
 
-void JsonWriter::end_track() { out_.put(first_note_ ? "]}" : "\n]}"); }
+void JsonWriter::end_part() { out_.put(first_note_ ? "]}" : "\n]}"); }
 
 void JsonWriter::end() { out_.put(first_track_ ? "]\n}\n" : "\n]\n}\n"); }
 

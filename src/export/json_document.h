@@ -9,42 +9,23 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "base/output.h"
+#include "export/document_model.h"
 #include "fingering/placement.h"
-#include "music/music_db.h"
 
 namespace fretscribe {
 
 inline constexpr int json_version = 1;
 
-struct JsonFile {
-    std::string_view name;
-    std::uint32_t type = 0;
-    std::uint32_t division = 0;
-    std::uint32_t tracks = 0;
-    std::string_view fingering;
-    std::array<std::int16_t, 6> tuning{}; // open strings, lowest first
-};
-
-struct JsonNote {
-    std::uint64_t onset = 0;
-    std::uint64_t duration = 0;
-    std::int16_t note = 0; // as the file holds it
-    std::int16_t channel = 1;
-    char mark = ' ';
-    std::uint32_t column = 0;
-    NotePlacement placement;
-    std::int16_t pitch = 0; // as shown: the open string and the fret
-};
-
 class JsonWriter {
 public:
     explicit JsonWriter(Output& out) : out_(out) {}
-    void begin(const JsonFile& file);
-    void begin_track(std::int64_t number, const TrackTexts& texts, std::int16_t program, std::uint64_t end);
-    void add_note(const JsonNote& note);
-    void end_track();
+    void begin(const DocumentFile& file, const std::vector<DocumentPart>& parts);
+    void begin_part(const DocumentPart& part);
+    void add_note(const DocumentNote& note);
+    void end_part();
     void end();
 
 private:
@@ -53,7 +34,6 @@ private:
     void put_key(std::string_view key, std::string_view text);
 
     Output& out_;
-    std::array<std::int16_t, 6> tuning_{};
     bool first_track_ = true;
     bool first_note_ = true;
 };

@@ -425,7 +425,7 @@ std::uint64_t MusicXmlWriter::nearest_position(std::uint64_t tick) const
     return tick / division_ * quarter_ + (2 * into + division_) / (2 * std::uint64_t{division_});
 }
 
-void MusicXmlWriter::begin(const std::vector<ScorePart>& parts)
+void MusicXmlWriter::begin(const DocumentFile&, const std::vector<DocumentPart>& parts)
 {
     out_.put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
              "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 4.0 Partwise//EN\" "
@@ -435,7 +435,7 @@ void MusicXmlWriter::begin(const std::vector<ScorePart>& parts)
              "    </encoding>\n  </identification>\n"
              "  <part-list>\n");
     std::uint64_t id = 0;
-    for (const ScorePart& part : parts) {
+    for (const DocumentPart& part : parts) {
         ++id;
         score_end_ = std::max(score_end_, nearest_grid_point(part.end));
         out_.put("    <score-part id=\"P");
@@ -464,7 +464,7 @@ void MusicXmlWriter::begin(const std::vector<ScorePart>& parts)
     out_.put("  </part-list>\n");
 }
 
-void MusicXmlWriter::begin_part(const ScorePart& part)
+void MusicXmlWriter::begin_part(const DocumentPart& part)
 {
     ++part_index_;
     tuning_ = part.tuning;
@@ -478,23 +478,40 @@ void MusicXmlWriter::begin_part(const ScorePart& part)
     cursor_ = 0;
     have_column_ = false;
     have_onset_ = false;
+    gathered_ = 0;
+    gathered_notes_.clear();
     out_.put("  <part id=\"P");
     put_number(static_cast<std::uint64_t>(part_index_));
     out_.put("\">\n");
     open_measure(false);
 }
 
-void MusicXmlWriter::add_column(const ScoreColumn& column)
+void MusicXmlWriter::add_note(const DocumentNote& note)
 {
-    std::uint64_t onset = nearest_grid_point(column.onset);
+    if (note.column != gathered_) {
+        if (gathered_ != 0) add_column();
+        gathered_ = note.column;
+        gathered_onset_ = gathered_end_ = note.onset;
+        gathered_notes_.clear();
+    }
+    gathered_end_ = std::max(gathered_end_, note.onset + note.duration);
+    if (note.placement.why_not == NotShown::shown)
+        gathered_notes_.push_back(
+            {note.pitch, static_cast<std::int8_t>(note.placement.string + 1), note.placement.fret});
+}
+
+// The column gathered, now that the next one starts or the part ends.
+void MusicXmlWriter::add_column()
+{
+    std::uint64_t onset = nearest_grid_point(gathered_onset_);
     if (have_onset_ && onset <= last_onset_) onset = next_grid_point(last_onset_);
     if (have_column_) write_column(onset);
     have_column_ = true;
     have_onset_ = true;
     last_onset_ = onset;
     column_onset_ = onset;
-    column_end_ = nearest_grid_point(column.end);
-    column_notes_.assign(column.notes.begin(), column.notes.end());
+    column_end_ = nearest_grid_point(gathered_end_);
+    column_notes_.swap(gathered_notes_);
 }
 
 // The column held back, now that the next onset (or `limit`) is known: the
@@ -509,6 +526,7 @@ void MusicXmlWriter::write_column(std::uint64_t limit)
 
 void MusicXmlWriter::end_part()
 {
+    if (gathered_ != 0) add_column();
     if (have_column_) write_column(never);
     have_column_ = false;
     // One rest to the end, which is the end of its measure; a part has at

@@ -35,9 +35,16 @@
 #include <vector>
 
 #include "base/output.h"
-#include "export/score.h"
+#include "export/document_model.h"
+#include "music/timeline.h"
 
 namespace fretscribe {
+
+// The grid onsets and durations are rounded to: each value divides a quarter
+// note into that many equal steps (4: sixteenths; 3: eighth-note triplets).
+struct Grid {
+    std::vector<int> divisions{4, 3};
+};
 
 class MusicXmlWriter {
 public:
@@ -45,9 +52,10 @@ public:
     // grid is empty, holds a value below 1 or is finer than a 1024th note.
     MusicXmlWriter(Output& out, const Timeline& timeline, const Grid& grid);
 
-    void begin(const std::vector<ScorePart>& parts); // the same parts, in the order begin_part() takes them
-    void begin_part(const ScorePart& part);
-    void add_column(const ScoreColumn& column); // in onset order
+    void begin(const DocumentFile& file,
+               const std::vector<DocumentPart>& parts); // the parts in the order begin_part() takes them
+    void begin_part(const DocumentPart& part);
+    void add_note(const DocumentNote& note); // in the track's order
     void end_part();
     void end();
 
@@ -55,6 +63,14 @@ public:
     std::uint64_t divisions() const { return quarter_; }
 
 private:
+    // A note as the tab shows it: its sounding MIDI note number, and string
+    // 1 (the highest) to 6 with its fret.
+    struct ShownNote {
+        std::int16_t pitch = 0;
+        std::int8_t string = 1;
+        std::int8_t fret = 0;
+    };
+
     // One value a single note can show: a type, dots and a tuplet ratio.
     struct NoteValue {
         std::uint64_t length = 0; // in divisions
@@ -92,6 +108,7 @@ private:
     void lay_out_keys(const Timeline& timeline);
     std::uint64_t bar_at_or_after(std::uint64_t position) const;
 
+    void add_column();
     void write_column(std::uint64_t limit);
     void fill(std::uint64_t to, const std::vector<ShownNote>* notes);
     void open_measure(bool meter_changed);
@@ -133,6 +150,11 @@ private:
     std::uint64_t last_onset_ = 0;
     std::uint64_t column_onset_ = 0, column_end_ = 0; // the column held back, rounded
     std::vector<ShownNote> column_notes_;
+    // The column add_note() gathers: its number, its onset and the latest
+    // end of its notes, in ticks, and the notes it shows in the track's order.
+    std::uint32_t gathered_ = 0;
+    std::uint64_t gathered_onset_ = 0, gathered_end_ = 0;
+    std::vector<ShownNote> gathered_notes_;
 };
 
 // The General MIDI name of program 0 to 127.

@@ -1,0 +1,55 @@
+#pragma once
+// The run's document: its parts and notes worked out from the stored tracks
+// and the fingering's placements, written by either writer.
+
+#include <cstdint>
+#include <vector>
+
+#include "base/console.h"
+#include "export/document_model.h"
+#include "fingering/placement.h"
+#include "fingering/tunings.h"
+#include "music/music_db.h"
+#include "music/timeline.h"
+
+namespace fretscribe {
+
+// The part a stored track (index from 0) makes.
+DocumentPart part_of(const track_node& track, std::uint32_t index, const StringVectors& strings);
+
+// The part a score without a printed track holds, so that it is one that
+// readers open: rests, one measure long.
+DocumentPart empty_part(const StringVectors& strings);
+
+// Meters, keys and tempos from every track, in order of time.
+Timeline timeline_of(const MusicDb& db, std::uint32_t division);
+
+// Ends the run with an error when the tracks' score would need measures out
+// of all proportion to their notes: a score holds every measure up to its
+// end, empty ones too.
+void refuse_empty_expanse(const MusicDb& db, const Timeline& timeline, const std::vector<std::uint32_t>& tracks,
+                          Console& console);
+
+// Gives `writer` each note of the track as the document holds it.
+template <typename Writer>
+void add_notes(Writer& writer, const track_node& track, const TrackPlacement& placement, const StringVectors& strings)
+{
+    DocumentNote note;
+    std::size_t index = 0;
+    for (const stored_note stored : track.atoms) {
+        note.onset += stored.dt;
+        if (stored.dt != 0 || index == 0) ++note.column;
+        note.duration = track.durations[index];
+        note.note = stored.note;
+        note.channel = stored.channel;
+        note.mark = stored.special;
+        note.placement = placement.notes[index];
+        if (note.placement.why_not == NotShown::shown)
+            note.pitch = static_cast<std::int16_t>(
+                strings.note_vect[static_cast<std::size_t>(note.placement.string)] + note.placement.fret);
+        writer.add_note(note);
+        ++index;
+    }
+}
+
+} // namespace fretscribe

@@ -1,0 +1,47 @@
+#pragma once
+// What both documents are written from: the file, each printed track as a
+// part, and each of its notes with its time and where the fingering put it.
+// The driver hands them over a part at a time; each writer takes them alike
+// (begin, then per part begin_part, add_note for every note, end_part, then end).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fingering/placement.h"
+#include "music/music_db.h"
+
+namespace fretscribe {
+
+struct DocumentFile {
+    std::string_view name;
+    std::uint32_t type = 0;
+    std::uint32_t division = 0;
+    std::uint32_t tracks = 0;
+    std::string_view fingering;
+};
+
+struct DocumentPart {
+    int number = 1;                       // as "Track N:" numbers it
+    std::string name;                     // the track's name text, or "Track N"
+    const TrackTexts* texts = nullptr;    // all its texts
+    int program = -1;                     // its first program change (0 to 127), or -1
+    int channel = 1;                      // its first note's MIDI channel, 1 to 16
+    std::array<std::int16_t, 6> tuning{}; // open strings, lowest first, as MIDI note numbers
+    std::uint64_t end = 0;                // the track's end
+};
+
+// A note of a part, in the track's order; a new column number starts a column.
+struct DocumentNote {
+    std::uint64_t onset = 0;    // in ticks from the track's start
+    std::uint64_t duration = 0; // to its note-off, or the track's end
+    std::int16_t note = 0;      // as the file holds it
+    std::int16_t channel = 1;
+    char mark = ' ';
+    std::uint32_t column = 0; // from 1
+    NotePlacement placement;
+    std::int16_t pitch = 0; // when shown: the open string and the fret (after folding)
+};
+
+} // namespace fretscribe
