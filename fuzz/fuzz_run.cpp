@@ -2,7 +2,9 @@
 // the rest is the MIDI file, read from memory as it would be from a file.
 // A run that prints with the playable fingering is then read back: no column
 // may show a pitch that the file does not put there. A JSON document must
-// parse and a MusicXML one be well-formed, whatever the file's texts hold.
+// parse and a MusicXML one be well-formed, whatever the file's texts hold,
+// with a part at least and every measure full; either stays within the size
+// bound of the file's notes, measures and tempo marks.
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "driver/tab.h"
 #include "fuzz_options.h"
 #include "tabcheck/json_value.h"
+#include "tabcheck/score_check.h"
 #include "tabcheck/tab_columns.h"
 #include "tabcheck/xml_check.h"
 
@@ -49,12 +52,24 @@ void check_shown_pitches(const std::vector<std::string>& args, std::span<const s
     }
 }
 
-DocumentFormat document_format(const std::vector<std::string>& args)
+struct RunOptions {
+    DocumentFormat format = DocumentFormat::text;
+    std::uint64_t notes = 0; // the file's notes, as the run reads them
+};
+
+RunOptions run_options(const std::vector<std::string>& args, std::span<const std::uint8_t> midi)
 {
     std::string ignored;
     Program options(nullptr, &ignored, nullptr, "");
     get_options(options.settings, options.strings, options.console, args);
-    return options.settings.format;
+    RunOptions run{options.settings.format, 0};
+    if (run.format == DocumentFormat::text) return run;
+    tabcheck::Strings strings{};
+    std::copy(options.strings.note_vect.begin(), options.strings.note_vect.end(), strings.begin());
+    for (const auto& [track, columns] : tabcheck::note_columns(midi, options.settings, strings)) {
+        for (const tabcheck::NoteColumn& column : columns) run.notes += column.pitches.size();
+    }
+    return run;
 }
 
 } // namespace
@@ -67,14 +82,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string output;
     if (run_fretscribe(args, Terminal{nullptr, &output, nullptr, fuzzing::pause_input, midi}) != 0) return 0;
     check_shown_pitches(args, midi, output);
-    const DocumentFormat format = document_format(args);
-    if (format == DocumentFormat::json) {
+    const RunOptions run = run_options(args, midi);
+    tabcheck::ScoreCounts counts;
+    if (run.format == DocumentFormat::json) {
         try {
             tabcheck::parse_json(output);
         } catch (const tabcheck::JsonError&) {
             std::abort();
         }
     }
-    if (format == DocumentFormat::musicxml && !tabcheck::xml_fault(output).empty()) std::abort();
+    if (run.format == DocumentFormat::musicxml) {
+        if (!tabcheck::xml_fault(output).empty() || !tabcheck::score_fault(output).empty()) std::abort();
+        counts = tabcheck::count_score(output);
+    }
+    if (run.format != DocumentFormat::text &&
+        output.size() > tabcheck::document_size_bound(midi.size(), run.notes, counts))
+        std::abort();
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "support/run_cli.h"
 #include "support/trace.h"
 #include "tabcheck/json_value.h"
+#include "tabcheck/score_check.h"
 #include "tabcheck/tab_columns.h"
 #include "tabcheck/xml_check.h"
 
@@ -252,6 +253,108 @@ TEST(JsonDocument, AFileThatFailsWritesNoDocument)
         const CliResult lacking = run(cut, {format});
         EXPECT_EQ(lacking.status, 255);
         EXPECT_EQ(lacking.out, "ERROR: Invalid track.\n");
+    }
+}
+
+// A file with no note to score, or none chosen, still gives a score that
+// readers open: one part of rests.
+TEST(MusicXmlDocument, AScoreWithoutATrackHasOnePartOfRests)
+{
+    const Bytes no_notes = testing::single(Track().end_of_track(0)).bytes();
+    const Bytes one_note = testing::single(Track().note_on(0, 1, 60).end_of_track(96)).bytes();
+    for (const auto& [midi, options] : std::vector<std::pair<Bytes, std::vector<std::string>>>{
+             {no_notes, {}}, {one_note, {"--tracks=9"}}, {one_note, {"--tracks=2-3", "--fingering=playable"}}}) {
+        std::vector<std::string> args = options;
+        args.push_back("--format=musicxml");
+        const CliResult result = run(midi, args);
+        ASSERT_EQ(result.status, 0);
+        EXPECT_EQ(tabcheck::xml_fault(result.out), "");
+        EXPECT_EQ(tabcheck::score_fault(result.out), "");
+        EXPECT_EQ(tabcheck::count_score(result.out).parts, 1U);
+        EXPECT_NE(result.out.find("<part-name>No notes</part-name>"), std::string::npos);
+        EXPECT_EQ(result.out.find("<pitch>"), std::string::npos);
+        args.back() = "--format=json";
+        EXPECT_TRUE(tabcheck::parse_json(run(midi, args).out)["tracks"].array().empty());
+    }
+}
+
+// The checker the tests and the fuzzer hold scores to must find what breaks one.
+TEST(MusicXmlDocument, TheScoreCheckerFindsMeasuresThatDoNotAddUp)
+{
+    const std::string head = "<score-partwise><part-list/><part id=\"P1\"><measure number=\"1\"><attributes>"
+                             "<divisions>2</divisions><time><beats>3</beats><beat-type>8</beat-type></time>"
+                             "</attributes>";
+    const std::string three_eighths = "<note><rest/><duration>3</duration></note>";
+    EXPECT_EQ(tabcheck::score_fault(head + three_eighths + "</measure></part></score-partwise>"), "");
+    EXPECT_EQ(tabcheck::score_fault(head + three_eighths + "<note><chord/><duration>3</duration></note>" +
+                                    "</measure></part></score-partwise>"),
+              "");
+    EXPECT_NE(tabcheck::score_fault(head + "<note><duration>2</duration></note></measure></part></score-partwise>"),
+              "");
+    EXPECT_NE(tabcheck::score_fault("<score-partwise><part-list/></score-partwise>"), "");
+}
+
+// A string sounds once a column: a pitch played again in its column is
+// written once in the score, and the JSON document says which repeats it.
+TEST(Documents, AUnisonSoundsOnce)
+{
+    const Bytes midi = testing::single(Track().chord(0, 1, {64, 67, 64}).note_on(0, 2, 64).end_of_track(96)).bytes();
+    for (const char* fingering : {"--fingering=nearest", "--fingering=playable"}) {
+        SCOPED_TRACE(fingering);
+        const CliResult score = run(midi, {fingering, "--format=musicxml"});
+        ASSERT_EQ(score.status, 0);
+        EXPECT_EQ(tabcheck::score_fault(score.out), "");
+        std::size_t pitches = 0;
+        for (std::size_t at = score.out.find("<pitch>"); at != std::string::npos;
+             at = score.out.find("<pitch>", at + 1))
+            ++pitches;
+        EXPECT_EQ(pitches, 2U);
+
+        const JsonValue json = document(midi, {fingering});
+        const JsonArray& notes = json["tracks"].array()[0]["notes"].array();
+        ASSERT_EQ(notes.size(), 4U);
+        EXPECT_EQ(integer(notes[0]["sounding"]), 64);
+        EXPECT_EQ(integer(notes[1]["sounding"]), 67);
+        for (const std::size_t repeat : {2U, 3U}) {
+            EXPECT_TRUE(notes[repeat]["string"].is_null());
+            EXPECT_EQ(notes[repeat]["reason"].text(), "unison");
+        }
+    }
+}
+
+// A document grows with the file's notes, measures and tempo marks, never
+// with their product: a long note of many repeats, a wide chord tied
+// through long measures, many tempo marks, many short chords.
+TEST(Documents, SizeStaysWithinItsLinearBound)
+{
+    Track unisons;
+    for (int i = 0; i < 200; ++i) unisons.note_on(0, 1, 64);
+    unisons.note_off(1500000, 1, 64).end_of_track(0);
+    Track long_measures;
+    long_measures.time_signature(0, 255, 6, 24, 8).chord(0, 1, {52, 57, 62, 67, 71, 76}).note_off(800000, 1, 52);
+    long_measures.end_of_track(0);
+    Track tempos;
+    tempos.note_on(0, 1, 60);
+    for (std::uint32_t i = 0; i < 5000; ++i) tempos.tempo(7, 400000 + i);
+    tempos.end_of_track(0);
+    Track chords;
+    for (int i = 0; i < 2000; ++i) chords.chord(static_cast<std::uint32_t>(i % 13), 1, {52, 57, 62, 67, 71, 76});
+    chords.end_of_track(96);
+    const std::vector<std::pair<Bytes, std::uint64_t>> files{{testing::single(unisons).bytes(), 201},
+                                                             {testing::single(long_measures).bytes(), 7},
+                                                             {testing::single(tempos).bytes(), 1},
+                                                             {testing::single(chords).bytes(), 12000}};
+    for (const auto& [midi, notes] : files) {
+        SCOPED_TRACE(notes);
+        for (const char* fingering : {"--fingering=nearest", "--fingering=playable"}) {
+            const CliResult score = run(midi, {fingering, "--format=musicxml"});
+            ASSERT_EQ(score.status, 0) << score.out.substr(0, 200);
+            EXPECT_EQ(tabcheck::score_fault(score.out), "");
+            const tabcheck::ScoreCounts counts = tabcheck::count_score(score.out);
+            EXPECT_LE(score.out.size(), tabcheck::document_size_bound(midi.size(), notes, counts));
+            const CliResult json = run(midi, {fingering, "--format=json"});
+            EXPECT_LE(json.out.size(), tabcheck::document_size_bound(midi.size(), notes, {}));
+        }
     }
 }
 

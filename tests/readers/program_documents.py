@@ -30,6 +30,10 @@ CASES = [
     ('documents/band.desc', ['-f', '--no-drums']),
     ('documents/band.desc', ['-f', '--fingering=playable', '--tracks=2,4', '-g', '1']),
     ('random-chords.mid', ['-f', '--fingering=playable']),
+    ('documents/no-notes.desc', []),
+    ('examples/example.mid', ['--tracks=9']),
+    ('documents/unisons.desc', []),
+    ('documents/unisons.desc', ['--fingering=playable']),
 ]
 
 

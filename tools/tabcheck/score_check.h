@@ -1,0 +1,35 @@
+#pragma once
+// What can be checked of a MusicXML score the program wrote without a full
+// reader, so that the fuzz target and the tests hold every score to it: it
+// has a part, and each measure's notes and rests fill its time signature
+// exactly. And the bound on a document's size the manual page states.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tabcheck {
+
+struct ScoreCounts {
+    std::uint64_t parts = 0;
+    std::uint64_t measures = 0; // over all parts
+    std::uint64_t tempos = 0;   // tempo marks written
+};
+
+// Empty when the score has a part and every measure is full, else the first
+// fault found. The score must be well-formed (xml_fault) and in the
+// program's own layout: one voice, <divisions> and <time> in attributes.
+std::string score_fault(std::string_view score);
+
+ScoreCounts count_score(std::string_view score);
+
+// The largest document a file of `file_bytes` bytes with `notes` notes may
+// make, given the measures and tempo marks its score holds: 4 KB, 16 bytes
+// a byte of the file (its texts, escaped), 16 KB a note, a measure and a
+// tempo mark (a six-string chord tied across a long measure).
+constexpr std::uint64_t document_size_bound(std::uint64_t file_bytes, std::uint64_t notes, const ScoreCounts& score)
+{
+    return 4096 + 16 * file_bytes + 16384 * (notes + score.measures + score.tempos);
+}
+
+} // namespace tabcheck
