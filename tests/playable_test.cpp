@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "fingering/hand_moves.h"
 #include "midiwriter/midi_writer.h"
 #include "midiwriter/synthetic.h"
 #include "support/expected.h"
 #include "support/run_cli.h"
 #include "support/trace.h"
-#include "fingering/hand_moves.h"
 
 namespace fretscribe {
 namespace {
@@ -31,6 +31,7 @@ namespace {
 using midiwriter::Bytes;
 using midiwriter::File;
 using midiwriter::Track;
+using testing::block;
 using testing::CliResult;
 
 CliResult run_playable(const Bytes& midi, std::vector<std::string> options = {})
@@ -376,15 +377,6 @@ TEST(PlayableFingering, TracesEachNoteAsTheNearestFretDoes)
     EXPECT_EQ(playable.status, 0);
     EXPECT_GT(traces_and_blocks(nearest.out).size(), 180U);
     EXPECT_EQ(traces_and_blocks(playable.out), traces_and_blocks(nearest.out));
-}
-
-// A block from its lines, written with a dot for every space.
-std::string block(std::initializer_list<std::string> lines)
-{
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    std::replace(text.begin(), text.end(), '.', ' ');
-    return text + "\n";
 }
 
 std::string tab_of(const std::string& out)
