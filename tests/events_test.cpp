@@ -17,6 +17,7 @@ using midiwriter::Bytes;
 using midiwriter::File;
 using midiwriter::from_hex;
 using midiwriter::Track;
+using testing::CutShort;
 using testing::full_trace;
 using testing::Lines;
 using testing::run_debug;
@@ -208,11 +209,7 @@ TEST(ChannelEvents, DataBytesMissingAtTheEndOfTheTrack)
 {
     // The track's byte count ends inside the event: the missing bytes read as
     // -1 and the event is completed with them. The next track is read as usual.
-    struct Case {
-        const char* body;
-        Lines lines;
-    };
-    const Case cases[] = {
+    const CutShort cases[] = {
         {"00 80 3C", {"MIDI: NOTE Off: chan 1: 60,-1."}},
         {"00 90 3C", {"MIDI: NOTE On: chan 1: n=60,v=-1,dt=0."}},
         {"00 90", {"MIDI: NOTE On: chan 1: n=-1,v=-1,dt=0."}},
@@ -224,15 +221,7 @@ TEST(ChannelEvents, DataBytesMissingAtTheEndOfTheTrack)
         {"00 E0", {"MIDI: Pitch wheel: 1,-129."}},
         {"00 F0 03 43", {"SYSTEM EXCULSIVE: Len = 3.", "SYSTEM EXCULSIVE: ended with ffff!"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.body);
-        File file;
-        file.tracks.push_back(Track().raw(from_hex(c.body)));
-        file.tracks.push_back(Track().note_on(0, 2, 64).end_of_track());
-        EXPECT_EQ(run_debug(file).out,
-                  full_trace(file, {{c.lines, 0},
-                                    {{"MIDI: NOTE On: chan 2: n=64,v=64,dt=0.", "CH = 2.", "Track end 0x2f."}, 0}}));
-    }
+    testing::expect_cut_short_tracks(cases);
 }
 
 TEST(ChannelEvents, TrackEndingWhereAStatusByteWouldStand)

@@ -15,6 +15,7 @@
 #include "support/captured_run.h"
 #include "support/expected.h"
 #include "support/run_cli.h"
+#include "support/songs.h"
 
 namespace fretscribe {
 namespace {
@@ -23,6 +24,7 @@ using midiwriter::Bytes;
 using midiwriter::File;
 using midiwriter::Track;
 using testing::CliResult;
+using testing::one_note_song;
 using testing::run_in_process;
 using testing::run_on_bytes;
 
@@ -43,13 +45,6 @@ const std::string long_options =
 std::string bad(const std::string& option, const std::string& value, const std::string& why)
 {
     return "ERROR: Bad value '" + value + "' for --" + option + ": " + why + ".\n";
-}
-
-Bytes one_note_song()
-{
-    File file;
-    file.tracks.push_back(Track().note_on(0, 1, 60).note_off(96, 1, 60).end_of_track());
-    return file.bytes();
 }
 
 struct RunCase {

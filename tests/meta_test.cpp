@@ -22,6 +22,7 @@ using midiwriter::Bytes;
 using midiwriter::File;
 using midiwriter::from_hex;
 using midiwriter::Track;
+using testing::CutShort;
 using testing::full_trace;
 using testing::joined;
 using testing::Lines;
@@ -301,11 +302,7 @@ TEST(MetaEvents, BytesMissingAtTheEndOfTheTrack)
     // The track's byte count ends inside the event: each missing byte reads
     // as -1, a length cut short ends with it (adding 0x7F), and the next track
     // is read as usual.
-    struct Case {
-        const char* body;
-        Lines lines;
-    };
-    const Case cases[] = {
+    const CutShort cases[] = {
         {"00 FF 00 02", {"Sequence len = 2.", "MIDI: Sequence number '-257'."}},
         {"00 FF 00 02 05", {"Sequence len = 2.", "MIDI: Sequence number '1279'."}},
         {"00 FF 59 02", {"LEN=2: SF=ffff,MI=ffff."}},
@@ -317,15 +314,7 @@ TEST(MetaEvents, BytesMissingAtTheEndOfTheTrack)
         // No data byte is read for the end of the track, so the count is used up.
         {"00 FF 2F", {"Track end 0x2f."}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.body);
-        File file;
-        file.tracks.push_back(Track().raw(from_hex(c.body)));
-        file.tracks.push_back(Track().note_on(0, 2, 64).end_of_track());
-        EXPECT_EQ(run_debug(file).out,
-                  full_trace(file, {{c.lines, 0},
-                                    {{"MIDI: NOTE On: chan 2: n=64,v=64,dt=0.", "CH = 2.", "Track end 0x2f."}, 0}}));
-    }
+    testing::expect_cut_short_tracks(cases);
 }
 
 TEST(MetaEvents, EndOfTrackReadsNoDataWhateverItsLength)

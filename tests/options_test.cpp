@@ -18,6 +18,7 @@
 #include "support/captured_run.h"
 #include "support/expected.h"
 #include "support/run_cli.h"
+#include "support/songs.h"
 
 namespace fretscribe {
 namespace {
@@ -26,9 +27,11 @@ namespace fs = std::filesystem;
 using midiwriter::Bytes;
 using midiwriter::File;
 using midiwriter::Track;
+using testing::one_note_song;
 using testing::read_file;
 using testing::run_cli;
 using testing::TempDir;
+using testing::trackless;
 
 const std::string usage = "Usage:\n"
                           "fretscribe -p -a -d -f -o -s -l -h -n <file> -c <#> -t <#> -g <#> <MIDI file>\n"
@@ -71,21 +74,6 @@ const std::string too_few = error("Mininum TAB/line count must be >= 10.");
 const std::string too_many = error("Maximum TAB/line count must be <= 50.");
 const std::string bad_transpose = error("Transpose value must be between -40 and 40.");
 std::string unknown_tuning(const std::string& n) { return error("Unknown tuning '" + n + "'."); }
-
-Bytes one_note_song()
-{
-    File file;
-    file.tracks.push_back(Track().note_on(0, 1, 60).note_off(96, 1, 60).end_of_track());
-    return file.bytes();
-}
-
-Bytes trackless(std::uint16_t format, std::uint16_t division)
-{
-    File file;
-    file.format = format;
-    file.division = division;
-    return file.bytes();
-}
 
 // Keeps the working directory inside a test's own directory while it lives,
 // so that relative names such as "-d" or "./song.mid" land there.
@@ -295,8 +283,8 @@ TEST(CommandLine, EdgeCases)
 {
     const std::vector<std::pair<std::string, Bytes>> fixtures = {
         {"song.mid", one_note_song()},
-        {"quiet.mid", trackless(1, 96)},
-        {"other.mid", trackless(0, 480)},
+        {"quiet.mid", trackless(1, 96).bytes()},
+        {"other.mid", trackless(0, 480).bytes()},
     };
     for (const CliCase& c : cli_cases()) {
         SCOPED_TRACE(c.what);

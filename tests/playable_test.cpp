@@ -24,6 +24,7 @@
 #include "support/expected.h"
 #include "support/run_cli.h"
 #include "support/trace.h"
+#include "tabcheck/tab_columns.h"
 
 namespace fretscribe {
 namespace {
@@ -31,6 +32,7 @@ namespace {
 using midiwriter::Bytes;
 using midiwriter::File;
 using midiwriter::Track;
+using testing::block;
 using testing::CliResult;
 
 CliResult run_playable(const Bytes& midi, std::vector<std::string> options = {})
@@ -55,66 +57,6 @@ std::vector<std::string> lines_of(const std::string& text)
 }
 
 bool is_tab_line(const std::string& line) { return !line.empty() && (line[0] == '|' || line[0] == '-'); }
-
-// One column as the tab shows it: a margin, a bar, or the cell of each string
-// (a fret, -1 for none, marked for the failure mark).
-struct ShownColumn {
-    enum Kind { start, end, bar, notes } kind = notes;
-    std::array<int, 6> frets{-1, -1, -1, -1, -1, -1};
-    static constexpr int marked = -2;
-};
-
-struct ShownTrack {
-    std::vector<ShownColumn> columns; // every column, margins and bars too
-    std::string missing;              // the "Notes not shown" line, or ""
-};
-
-int fret_of(const std::string& cell)
-{
-    if (cell == "---") return -1;
-    if (cell == "-?-") return ShownColumn::marked;
-    return std::stoi(cell.substr(1, cell[2] == '-' ? 1 : 2));
-}
-
-// Every track of a run's output, read back from its blocks.
-std::vector<ShownTrack> read_tab(const std::string& out)
-{
-    std::vector<ShownTrack> tracks;
-    const std::vector<std::string> lines = lines_of(out);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        if (line.rfind("Track ", 0) == 0) tracks.emplace_back();
-        if (line.rfind("Notes not shown: ", 0) == 0) tracks.back().missing = line;
-        if (!is_tab_line(line) || i + 5 >= lines.size()) continue;
-        // Six string lines; the lines under them are not read.
-        for (std::size_t c = 0; c + 3 <= line.size(); c += 3) {
-            ShownColumn column;
-            const std::string top = line.substr(c, 3);
-            const std::string second = lines[i + 1].substr(c, 3);
-            if (top[0] == '|' && top != "| |") {
-                column.kind = ShownColumn::start;
-            } else if (second == "-V|") {
-                column.kind = ShownColumn::end;
-            } else if (top == "| |" || top == "--|") {
-                column.kind = ShownColumn::bar;
-            } else {
-                for (std::size_t st = 0; st < 6; ++st) column.frets[st] = fret_of(lines[i + st].substr(c, 3));
-            }
-            tracks.back().columns.push_back(column);
-        }
-        i += 5;
-    }
-    return tracks;
-}
-
-std::vector<ShownColumn> note_columns(const ShownTrack& track)
-{
-    std::vector<ShownColumn> columns;
-    for (const ShownColumn& column : track.columns) {
-        if (column.kind == ShownColumn::notes) columns.push_back(column);
-    }
-    return columns;
-}
 
 // The open strings as a run with these settings sees them, and its folding.
 struct Strings {
@@ -239,9 +181,10 @@ TEST(PlayableFingering, ShowsOnlyHeldPitchesAsManyAsFitAndCountsTheRest)
             const RandomTrack made = random_track(seed, 160);
             const CliResult result = run_playable(testing::single(made.track).bytes(), c.options);
             ASSERT_EQ(result.status, 0);
-            const std::vector<ShownTrack> tracks = read_tab(result.out);
+            const tabcheck::ShownTab tracks = tabcheck::read_tab(result.out);
             ASSERT_EQ(tracks.size(), 1U);
-            const std::vector<ShownColumn> shown = note_columns(tracks[0]);
+            const tabcheck::ShownTrack& track = tracks.begin()->second;
+            const std::vector<tabcheck::Frets>& shown = track.columns;
             ASSERT_EQ(shown.size(), made.columns.size());
 
             std::size_t missing = 0;
@@ -260,7 +203,7 @@ TEST(PlayableFingering, ShowsOnlyHeldPitchesAsManyAsFitAndCountsTheRest)
                 int low = 99;
                 int high = -1;
                 for (std::size_t st = 0; st < 6; ++st) {
-                    const int fret = shown[i].frets[st];
+                    const int fret = shown[i][st];
                     if (fret < 0) continue;
                     const int pitch = c.strings.open[st] + fret;
                     EXPECT_EQ(held.count(pitch), 1U) << "string " << st << " fret " << fret;
@@ -282,7 +225,7 @@ TEST(PlayableFingering, ShowsOnlyHeldPitchesAsManyAsFitAndCountsTheRest)
                 }
                 if (held.empty()) {
                     // Nothing shown: the failure mark, on the low string when every note lay below it.
-                    EXPECT_EQ(shown[i].frets[all_below ? 5 : 0], ShownColumn::marked);
+                    EXPECT_EQ(shown[i][all_below ? 5 : 0], tabcheck::failure_mark);
                 }
                 for (const int note : made.columns[i]) {
                     const int pitch = c.strings.pitch(note);
@@ -293,7 +236,7 @@ TEST(PlayableFingering, ShowsOnlyHeldPitchesAsManyAsFitAndCountsTheRest)
             const std::string expected =
                 missing == 0 ? ""
                              : "Notes not shown: " + std::to_string(missing) + " of " + std::to_string(notes) + ".";
-            EXPECT_EQ(tracks[0].missing, expected);
+            EXPECT_EQ(track.not_shown, expected);
         }
     }
 }
@@ -376,15 +319,6 @@ TEST(PlayableFingering, TracesEachNoteAsTheNearestFretDoes)
     EXPECT_EQ(playable.status, 0);
     EXPECT_GT(traces_and_blocks(nearest.out).size(), 180U);
     EXPECT_EQ(traces_and_blocks(playable.out), traces_and_blocks(nearest.out));
-}
-
-// A block from its lines, written with a dot for every space.
-std::string block(std::initializer_list<std::string> lines)
-{
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    std::replace(text.begin(), text.end(), '.', ' ');
-    return text + "\n";
 }
 
 std::string tab_of(const std::string& out)
@@ -578,15 +512,16 @@ TEST(PlayableFingering, AgreesWithAPlayerOnRecordedExcerpts)
         const std::string midi = testing::read_file((folder / (std::string(excerpt.name) + ".plus12.mid")).string());
         const CliResult result = run_playable(Bytes(midi.begin(), midi.end()));
         ASSERT_EQ(result.status, 0);
-        const std::vector<ShownTrack> tracks = read_tab(result.out);
+        const tabcheck::ShownTab tracks = tabcheck::read_tab(result.out);
         ASSERT_EQ(tracks.size(), 1U);
-        EXPECT_EQ(tracks[0].missing, "");
-        const std::vector<ShownColumn> shown = note_columns(tracks[0]);
+        const tabcheck::ShownTrack& track = tracks.begin()->second;
+        EXPECT_EQ(track.not_shown, "");
+        const std::vector<tabcheck::Frets>& shown = track.columns;
         ASSERT_EQ(shown.size(), onsets.size());
         std::size_t agreed = 0;
         for (std::size_t i = 0; i < shown.size(); ++i) {
             for (const auto& [string, fret] : onsets[i].second) {
-                if (shown[i].frets[static_cast<std::size_t>(string)] == fret) ++agreed;
+                if (shown[i][static_cast<std::size_t>(string)] == fret) ++agreed;
             }
         }
         EXPECT_GE(agreed * 100, notes * static_cast<std::size_t>(excerpt.least_percent))

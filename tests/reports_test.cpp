@@ -12,6 +12,7 @@
 #include "midiwriter/midi_writer.h"
 #include "support/expected.h"
 #include "support/run_cli.h"
+#include "support/songs.h"
 
 namespace fretscribe {
 namespace {
@@ -20,6 +21,7 @@ using midiwriter::File;
 using midiwriter::Track;
 using testing::run_cli;
 using testing::TempDir;
+using testing::trackless;
 
 const std::string banner = testing::banner();
 
@@ -29,13 +31,6 @@ std::string counts(int tracks, int empty)
 }
 
 const std::string simultaneous = "Type:         Multiple Simultaneous Tracks\n";
-
-File trackless(std::uint16_t format)
-{
-    File file;
-    file.format = format;
-    return file;
-}
 
 TEST(FileSummary, TypeLineByFormat)
 {

@@ -41,6 +41,40 @@ TEST(TabColumns, MarginsAndBarsAreNotColumns)
               (std::vector<Frets>{{0, 1, 0, 2, 3, -1}, {-1, -1, -1, -1, -1, -1}, {12, -1, -1, -1, -1, -1}}));
 }
 
+TEST(TabColumns, ReadTabKeepsFailureMarksAndEachTracksNotesNotShown)
+{
+    // A heading with no block under it, a track with a failure mark and its
+    // count of notes not shown, and a track with neither.
+    const std::string text = "Track 1:\n\nTrack 2:\n"
+                             "|---?--3---|\n"
+                             "|V--------V|\n"
+                             "|E--------E|\n"
+                             "|L--------L|\n"
+                             "|M--------M|\n"
+                             "|------0---|\n"
+                             "\nNotes not shown: 1 of 3.\n\nTrack 3:\n"
+                             "|---5---|\n"
+                             "|V-----V|\n"
+                             "|E-----E|\n"
+                             "|L-----L|\n"
+                             "|M-----M|\n"
+                             "|-------|\n";
+    const tabcheck::ShownTab tab = tabcheck::read_tab(text);
+    ASSERT_EQ(tab.size(), 3U);
+    EXPECT_TRUE(tab.at(1).columns.empty());
+    EXPECT_EQ(tab.at(1).not_shown, "");
+    EXPECT_EQ(tab.at(2).columns,
+              (std::vector<Frets>{{tabcheck::failure_mark, -1, -1, -1, -1, -1}, {3, -1, -1, -1, -1, 0}}));
+    EXPECT_EQ(tab.at(2).not_shown, "Notes not shown: 1 of 3.");
+    EXPECT_EQ(tab.at(3).columns, (std::vector<Frets>{{5, -1, -1, -1, -1, -1}}));
+    EXPECT_EQ(tab.at(3).not_shown, "");
+
+    // The columns alone show a mark as nothing, and only tracks that have columns.
+    const tabcheck::ShownTracks shown = tabcheck::shown_columns(text);
+    EXPECT_EQ(shown.count(1), 0U);
+    EXPECT_EQ(shown.at(2), (std::vector<Frets>{{-1, -1, -1, -1, -1, -1}, {3, -1, -1, -1, -1, 0}}));
+}
+
 TEST(TabColumns, NotesWithoutTimeBetweenThemShareAColumn)
 {
     midiwriter::Track track;

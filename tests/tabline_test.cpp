@@ -6,7 +6,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -27,14 +26,8 @@ namespace {
 
 using testing::times;
 
+using testing::dotted;
 using testing::Frets;
-
-// The block as written down with a dot for every space.
-std::string dotted(std::string text)
-{
-    std::replace(text.begin(), text.end(), '.', ' ');
-    return text;
-}
 
 struct Line {
     testing::CapturedRun run;

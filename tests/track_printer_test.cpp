@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@
 namespace fretscribe {
 namespace {
 
+using testing::block;
 using testing::times;
 
 using midiwriter::Bytes;
@@ -39,15 +38,6 @@ std::string summary(const std::string& type_line, int tracks, int empty)
 {
     return type_line + "Tracks:       " + std::to_string(tracks) + "\nEmpty Tracks: " + std::to_string(empty) +
            "\n\n";
-}
-
-// A block from its lines, written with a dot for every space.
-std::string block(std::initializer_list<std::string> lines)
-{
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    std::replace(text.begin(), text.end(), '.', ' ');
-    return text + "\n";
 }
 
 // One open top-string note between the margins.

@@ -1,8 +1,10 @@
 #pragma once
 // Pieces of what the tests expect the program to write or hold.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace fretscribe::testing {
@@ -22,6 +24,23 @@ inline std::string times(const std::string& text, int n)
     std::string repeated;
     for (int i = 0; i < n; ++i) repeated += text;
     return repeated;
+}
+
+// Text written down with a dot for every space, so that the spaces a test
+// expects can be counted.
+inline std::string dotted(std::string text)
+{
+    std::replace(text.begin(), text.end(), '.', ' ');
+    return text;
+}
+
+// A block of tab from its lines, written with a dot for every space, and the
+// empty line that ends it.
+inline std::string block(std::initializer_list<std::string> lines)
+{
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return dotted(text) + "\n";
 }
 
 } // namespace fretscribe::testing

@@ -1,5 +1,7 @@
 #include "support/trace.h"
 
+#include <gtest/gtest.h>
+
 namespace fretscribe::testing {
 
 namespace {
@@ -89,6 +91,19 @@ CliResult run_debug(const midiwriter::File& file, std::vector<std::string> optio
 {
     options.insert(options.begin(), {"-d", "-p"});
     return run_file(file.bytes(), options);
+}
+
+void expect_cut_short_tracks(std::span<const CutShort> cases)
+{
+    for (const CutShort& c : cases) {
+        SCOPED_TRACE(c.body);
+        midiwriter::File file;
+        file.tracks.push_back(midiwriter::Track().raw(midiwriter::from_hex(c.body)));
+        file.tracks.push_back(midiwriter::Track().note_on(0, 2, 64).end_of_track());
+        EXPECT_EQ(run_debug(file).out,
+                  full_trace(file, {{c.lines, 0},
+                                    {{"MIDI: NOTE On: chan 2: n=64,v=64,dt=0.", "CH = 2.", "Track end 0x2f."}, 0}}));
+    }
 }
 
 } // namespace fretscribe::testing

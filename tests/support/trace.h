@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,5 +55,16 @@ CliResult run_file(const midiwriter::Bytes& bytes, std::vector<std::string> opti
 
 // Runs `file` in process with `-d -p` in front of `options`.
 CliResult run_debug(const midiwriter::File& file, std::vector<std::string> options = {});
+
+// A track of `body` alone, its byte count ending inside the last event, and
+// what a run traces of it.
+struct CutShort {
+    const char* body;
+    Lines lines;
+};
+
+// Runs each case as the first of two tracks, the second one note on channel
+// 2, and expects its traces and then the second track read as usual.
+void expect_cut_short_tracks(std::span<const CutShort> cases);
 
 } // namespace fretscribe::testing

@@ -1,6 +1,8 @@
 #include "tabcheck/tab_columns.h"
 
+#include <algorithm>
 #include <sstream>
+#include <utility>
 
 #include "driver/globals.h"
 #include "driver/tab.h"
@@ -35,9 +37,10 @@ bool starts_block(const std::vector<std::string>& lines, std::size_t i)
     return true;
 }
 
-// "-7-" and "-12" show a fret; "---" and "-?-" none.
+// "-7-" and "-12" show a fret; "---" none; "-?-" the failure mark.
 int fret_of(const std::string& cell)
 {
+    if (cell == "-?-") return failure_mark;
     const std::string digits = cell.substr(1, cell[2] == '-' ? 1 : 2);
     return digits.find_first_not_of("0123456789") == std::string::npos ? std::stoi(digits) : -1;
 }
@@ -51,16 +54,21 @@ int folded(int pitch, const Strings& strings)
 
 } // namespace
 
-ShownTracks shown_columns(const std::string& text)
+ShownTab read_tab(const std::string& text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    ShownTracks tracks;
+    ShownTab tracks;
     int track = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (const int number = heading_number(lines[i]); number > 0) {
             track = number;
+            tracks.try_emplace(track); // a heading with no block under it is a track too
+            continue;
+        }
+        if (lines[i].rfind("Notes not shown: ", 0) == 0) {
+            tracks[track].not_shown = lines[i];
             continue;
         }
         if (!starts_block(lines, i)) continue;
@@ -69,9 +77,20 @@ ShownTracks shown_columns(const std::string& text)
             if (lines[i + 1].substr(3 * c, 3).find('|') != std::string::npos) continue;
             Frets frets{};
             for (std::size_t s = 0; s < 6; ++s) frets[s] = fret_of(lines[i + s].substr(3 * c, 3));
-            tracks[track].push_back(frets);
+            tracks[track].columns.push_back(frets);
         }
         i += 5;
+    }
+    return tracks;
+}
+
+ShownTracks shown_columns(const std::string& text)
+{
+    ShownTracks tracks;
+    for (auto& [number, track] : read_tab(text)) {
+        if (track.columns.empty()) continue;
+        for (Frets& frets : track.columns) std::replace(frets.begin(), frets.end(), failure_mark, -1);
+        tracks[number] = std::move(track.columns);
     }
     return tracks;
 }

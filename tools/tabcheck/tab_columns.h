@@ -21,11 +21,27 @@ inline constexpr Strings standard_strings{76, 71, 67, 62, 57, 52};
 // A column's frets, the top line first; -1 where a string shows nothing.
 using Frets = std::array<int, 6>;
 
+// Where `read_tab` finds the failure mark "-?-": a column none of whose
+// notes a string could show.
+inline constexpr int failure_mark = -2;
+
+// One track as a run's text shows it.
+struct ShownTrack {
+    std::vector<Frets> columns; // its note columns; failure_mark where the mark stands
+    std::string not_shown;      // its "Notes not shown: ..." line, or "" with none
+};
+
+// Every track of `text` that has a "Track N:" heading, by N (0 for blocks
+// before any heading): its blocks of string lines cut into columns, margins
+// and bar columns left out.
+using ShownTab = std::map<int, ShownTrack>;
+ShownTab read_tab(const std::string& text);
+
 // The note columns of one track, as its "Track N:" heading numbers it.
 using ShownTracks = std::map<int, std::vector<Frets>>;
 
-// Every block of string lines in `text`, cut into columns; margins and bar
-// columns are left out, failure marks show nothing.
+// The note columns of every track of `text` that shows any, as read_tab
+// reads them, with failure marks showing nothing.
 ShownTracks shown_columns(const std::string& text);
 
 // A column of a track in the file: the onset of its notes and their pitches.
