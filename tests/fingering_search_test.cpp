@@ -22,19 +22,20 @@ PitchKey key_of(const std::vector<std::uint8_t>& pitches)
 }
 
 // Checks one set of pitches; returns whether the short way took it. The
-// short way keeps what it finds in `playable`, so later sets also check
+// short way keeps what it finds in `kept_strings`, so later sets also check
 // what it kept.
-bool agrees(const std::vector<std::uint8_t>& pitches, PlayableState& playable, const StringVectors& strings)
+bool agrees(const std::vector<std::uint8_t>& pitches, const PlayableTables& tables,
+            std::vector<KeptStrings>& kept_strings, const StringVectors& strings)
 {
     const PitchKey key = key_of(pitches);
-    const std::uint32_t searched = search_choices(key, playable, strings);
+    const std::uint32_t searched = search_choices(key, tables, strings);
     const std::uint32_t rank = searched >> rank_shift;
     const auto chord = small_chord(key);
     if (!chord) {
         EXPECT_GT(pitches.size(), 6U);
         return false;
     }
-    const auto short_choices = small_chord_choices(*chord, playable);
+    const auto short_choices = small_chord_choices(*chord, tables);
     if (short_choices) {
         EXPECT_EQ(*short_choices, searched);
     } else {
@@ -47,26 +48,26 @@ bool agrees(const std::vector<std::uint8_t>& pitches, PlayableState& playable, c
         const bool reached =
             position == open_position ? (searched & open_bit) != 0 : ((searched >> position) & 1U) != 0;
         if (!reached) continue;
-        const ShownFingering shown = small_chord_fingering(*chord, rank, playable, strings, position);
+        const ShownFingering shown = small_chord_fingering(*chord, rank, tables, kept_strings, strings, position);
         StringFrets frets{};
         for (std::size_t st = 0; st < 6; ++st) frets[st] = shown.fret(st);
-        EXPECT_EQ(frets, search_fingering(key, playable, strings, searched, position))
+        EXPECT_EQ(frets, search_fingering(key, tables, strings, searched, position))
             << "position index " << int{position};
         // Each string's pitch beside its fret, 0xFF where none and past the strings.
         std::uint64_t sounding = ~std::uint64_t{0};
         for (std::size_t st = 6; st-- > 0;) {
             const std::int8_t fret = frets[st];
-            sounding = sounding << 8 | (fret < 0 ? 0xFFU : playable.string_pitch[st][static_cast<std::size_t>(fret)]);
+            sounding = sounding << 8 | (fret < 0 ? 0xFFU : tables.string_pitch[st][static_cast<std::size_t>(fret)]);
         }
         EXPECT_EQ(shown.pitches, sounding | 0xFFFFULL << 48) << "position index " << int{position};
     }
     return short_choices.has_value();
 }
 
-std::size_t pitch_count(const PlayableState& playable)
+std::size_t pitch_count(const PlayableTables& tables)
 {
     std::size_t count = 0;
-    while (count < playable_pitches && (count == 0 || playable.pitch_note[count] > playable.pitch_note[count - 1]))
+    while (count < playable_pitches && (count == 0 || tables.pitch_note[count] > tables.pitch_note[count - 1]))
         ++count;
     return count;
 }
@@ -86,16 +87,17 @@ TEST_P(ShortWay, AgreesWithTheSearch)
         break;
     default: break;
     }
-    PlayableState playable;
-    prepare_pitches(playable, true, strings);
-    const std::size_t count = pitch_count(playable);
+    PlayableTables tables;
+    prepare_pitches(tables, true, strings);
+    std::vector<KeptStrings> kept_strings;
+    const std::size_t count = pitch_count(tables);
     ASSERT_GT(count, 40U);
 
     std::size_t short_way = 0;
     for (std::uint8_t a = 0; a < count; ++a) {
-        short_way += agrees({a}, playable, strings);
+        short_way += agrees({a}, tables, kept_strings, strings);
         for (auto b = static_cast<std::uint8_t>(a + 1); b < count; ++b)
-            short_way += agrees({a, b}, playable, strings);
+            short_way += agrees({a, b}, tables, kept_strings, strings);
     }
     // Chords of three to eight pitches, most of them within an octave and a half, as played.
     std::mt19937 random(static_cast<std::uint32_t>(GetParam()));
@@ -108,7 +110,7 @@ TEST_P(ShortWay, AgreesWithTheSearch)
             pitches.push_back(static_cast<std::uint8_t>((low + random() % spread) % count));
         std::sort(pitches.begin(), pitches.end());
         pitches.erase(std::unique(pitches.begin(), pitches.end()), pitches.end());
-        short_way += agrees(pitches, playable, strings);
+        short_way += agrees(pitches, tables, kept_strings, strings);
     }
     // Most sets are shown whole: the short way must have been tried on them.
     EXPECT_GT(short_way, count * count / 4);

@@ -21,7 +21,7 @@ constexpr std::uint8_t no_taker = 0xFF; // a string that plays none of the chord
 // highest pitch, then its lowest: rank = 4 * count + 2 * highest + lowest.
 class Search {
 public:
-    Search(const PitchKey& key, const PlayableState& playable, const StringVectors& strings)
+    Search(const PitchKey& key, const PlayableTables& tables, const StringVectors& strings)
     {
         std::array<std::uint8_t, playable_pitches> pitches; // only the first `count` are read
         std::size_t count = 0;
@@ -36,7 +36,7 @@ public:
         // Each string's choices in the order of their frets, the lowest first.
         for (std::size_t st = 0; st < string_count; ++st) {
             for (std::size_t i = 0; i < count; ++i) {
-                const int fret = playable.pitch_note[pitches[i]] - strings.note_vect[st];
+                const int fret = tables.pitch_note[pitches[i]] - strings.note_vect[st];
                 if (fret < 0 || fret > highest_fret) continue;
                 options_[st][option_count_[st]++] = {pitches[i], static_cast<std::int8_t>(fret)};
             }
@@ -190,9 +190,9 @@ std::uint64_t three_strings(std::uint64_t masks) { return two_strings(drop_lowes
 // The lanes of one word where distinct strings can take every pitch of a
 // chord of four or more: where every k of its pitches have k strings among
 // them (Hall).
-std::uint64_t whole_lanes(const SmallChord& chord, const PlayableState& playable, std::size_t word)
+std::uint64_t whole_lanes(const SmallChord& chord, const PlayableTables& tables, std::size_t word)
 {
-    const auto masks = [&](std::size_t i) { return playable.window_strings[chord.pitches[i]][word]; };
+    const auto masks = [&](std::size_t i) { return tables.window_strings[chord.pitches[i]][word]; };
     // By subset of the pitches: the strings they can take, and how many they
     // are. Only the subsets already met are read: left unfilled, as this
     // runs once a chord.
@@ -215,10 +215,10 @@ std::uint64_t whole_lanes(const SmallChord& chord, const PlayableState& playable
 // For each set of a chord of up to three pitches (bit i: pitch i, the
 // lowest first), the lanes of one word where distinct strings can take its
 // pitches: where every k of them have k strings among them (Hall).
-std::array<std::uint64_t, 8> set_lanes(const SmallChord& chord, const PlayableState& playable, std::size_t word)
+std::array<std::uint64_t, 8> set_lanes(const SmallChord& chord, const PlayableTables& tables, std::size_t word)
 {
     const auto masks = [&](std::size_t i) {
-        return i < chord.count ? playable.window_strings[chord.pitches[i]][word] : 0;
+        return i < chord.count ? tables.window_strings[chord.pitches[i]][word] : 0;
     };
     const std::uint64_t a = masks(0), b = masks(1), c = masks(2);
     std::array<std::uint64_t, 8> lanes{};
@@ -253,10 +253,10 @@ std::uint32_t bits_of_lanes(std::uint64_t tops)
     return static_cast<std::uint32_t>((low & 0x1FU) | (high & 0xFU) << 5);
 }
 
-std::uint8_t strings_in_window(const SmallChord& chord, const PlayableState& playable, std::size_t i,
+std::uint8_t strings_in_window(const SmallChord& chord, const PlayableTables& tables, std::size_t i,
                                std::size_t window)
 {
-    const std::uint64_t lanes = playable.window_strings[chord.pitches[i]][window / window_lanes];
+    const std::uint64_t lanes = tables.window_strings[chord.pitches[i]][window / window_lanes];
     return static_cast<std::uint8_t>((lanes >> (window_lane_bits * (window % window_lanes))) & 0x3FU);
 }
 
@@ -299,7 +299,7 @@ constexpr std::array<std::uint64_t, 64> string_bytes = make_string_bytes();
 
 } // namespace
 
-void prepare_pitches(PlayableState& playable, bool fold, const StringVectors& strings)
+void prepare_pitches(PlayableTables& tables, bool fold, const StringVectors& strings)
 {
     const auto& open = strings.note_vect;
     std::array<std::int32_t, playable_pitches> all{};
@@ -309,20 +309,20 @@ void prepare_pitches(PlayableState& playable, bool fold, const StringVectors& st
     }
     std::sort(all.begin(), all.end());
     count = static_cast<std::size_t>(std::unique(all.begin(), all.end()) - all.begin());
-    for (std::size_t i = 0; i < count; ++i) playable.pitch_note[i] = static_cast<std::int16_t>(all[i]);
-    playable.lone.assign(count, LonePitch{});
+    for (std::size_t i = 0; i < count; ++i) tables.pitch_note[i] = static_cast<std::int16_t>(all[i]);
+    tables.pitch_count = count;
     const auto end = all.begin() + static_cast<std::ptrdiff_t>(count);
     for (std::size_t st = 0; st < string_count; ++st) {
         for (std::int32_t fret = 0; fret <= highest_fret; ++fret)
-            playable.string_pitch[st][static_cast<std::size_t>(fret)] =
+            tables.string_pitch[st][static_cast<std::size_t>(fret)] =
                 static_cast<std::uint8_t>(std::lower_bound(all.begin(), end, open[st] + fret) - all.begin());
     }
     // The strings each pitch can sound on from each position: open strings
     // from every one, frets p to p + 4 from position p.
-    playable.window_strings = {};
+    tables.window_strings = {};
     for (std::size_t st = 0; st < string_count; ++st) {
         for (std::size_t fret = 0; fret <= highest_fret; ++fret) {
-            auto& windows = playable.window_strings[playable.string_pitch[st][fret]];
+            auto& windows = tables.window_strings[tables.string_pitch[st][fret]];
             for (std::size_t window = 0; window <= open_position; ++window) {
                 const bool reached =
                     fret == 0 || (window < open_position && fret >= window + 1 && fret <= window + 5);
@@ -335,7 +335,7 @@ void prepare_pitches(PlayableState& playable, bool fold, const StringVectors& st
 
     for (std::int32_t note = 0; note < 256; ++note) {
         std::int32_t pitch = note;
-        std::uint8_t& entry = playable.note_pitch[static_cast<std::size_t>(note)];
+        std::uint8_t& entry = tables.note_pitch[static_cast<std::size_t>(note)];
         if (fold) {
             pitch = folded_pitch(pitch, strings);
         } else if (pitch < open[5]) {
@@ -345,18 +345,18 @@ void prepare_pitches(PlayableState& playable, bool fold, const StringVectors& st
         const auto found = std::lower_bound(all.begin(), end, pitch);
         entry = found != end && *found == pitch ? static_cast<std::uint8_t>(found - all.begin()) : pitch_out_of_reach;
     }
-    playable.prepared = true;
+    tables.prepared = true;
 }
 
-std::uint32_t search_choices(const PitchKey& key, const PlayableState& playable, const StringVectors& strings)
+std::uint32_t search_choices(const PitchKey& key, const PlayableTables& tables, const StringVectors& strings)
 {
-    return Search(key, playable, strings).choices();
+    return Search(key, tables, strings).choices();
 }
 
-StringFrets search_fingering(const PitchKey& key, const PlayableState& playable, const StringVectors& strings,
+StringFrets search_fingering(const PitchKey& key, const PlayableTables& tables, const StringVectors& strings,
                              std::uint32_t choices, std::uint8_t position)
 {
-    return Search(key, playable, strings).fingering(choices, position);
+    return Search(key, tables, strings).fingering(choices, position);
 }
 
 std::optional<SmallChord> small_chord(const PitchKey& key)
@@ -378,7 +378,7 @@ std::optional<SmallChord> small_chord(const PitchKey& key)
     return small;
 }
 
-std::optional<std::uint32_t> small_chord_choices(const SmallChord& chord, const PlayableState& playable)
+std::optional<std::uint32_t> small_chord_choices(const SmallChord& chord, const PlayableTables& tables)
 {
     std::uint32_t reach = 0;
     int rank = 4 * static_cast<int>(chord.count) + 3;
@@ -390,8 +390,8 @@ std::optional<std::uint32_t> small_chord_choices(const SmallChord& chord, const 
     };
     if (chord.count <= 3) {
         // The best set that some window shows.
-        const std::array<std::array<std::uint64_t, 8>, window_words> lanes{set_lanes(chord, playable, 0),
-                                                                           set_lanes(chord, playable, 1)};
+        const std::array<std::array<std::uint64_t, 8>, window_words> lanes{set_lanes(chord, tables, 0),
+                                                                           set_lanes(chord, tables, 1)};
         const std::array<std::span<const unsigned>, 4> sets_by_count{{{}, lone_sets, pair_sets, triad_sets}};
         const std::span<const unsigned> sets = sets_by_count[chord.count];
         for (const unsigned set : sets) {
@@ -400,7 +400,7 @@ std::optional<std::uint32_t> small_chord_choices(const SmallChord& chord, const 
             if (reach != 0) break;
         }
     } else {
-        reach = reach_of([&](std::size_t word) { return whole_lanes(chord, playable, word); });
+        reach = reach_of([&](std::size_t word) { return whole_lanes(chord, tables, word); });
     }
     // Where open strings alone show a best set, the positions that do so with
     // a fretted note are the search's to say.
@@ -408,16 +408,17 @@ std::optional<std::uint32_t> small_chord_choices(const SmallChord& chord, const 
     return reach | static_cast<std::uint32_t>(rank) << rank_shift;
 }
 
-ShownFingering small_chord_fingering(const SmallChord& chord, std::uint32_t rank, PlayableState& playable,
-                                     const StringVectors& strings, std::uint8_t position)
+ShownFingering small_chord_fingering(const SmallChord& chord, std::uint32_t rank, const PlayableTables& tables,
+                                     std::vector<KeptStrings>& kept_strings, const StringVectors& strings,
+                                     std::uint8_t position)
 {
     std::uint64_t takers = 0;
     for (std::size_t i = 0; i < chord.count; ++i)
-        takers |= string_bytes[strings_in_window(chord, playable, i, position)] << i;
+        takers |= string_bytes[strings_in_window(chord, tables, i, position)] << i;
     // Which string takes which pitch depends on these alone.
     const std::uint64_t kept_as = takers | std::uint64_t{chord.count} << 48 | std::uint64_t{rank} << 56;
-    if (playable.kept_strings.empty()) playable.kept_strings.resize(kept_strings_slots);
-    KeptStrings& kept = playable.kept_strings[(kept_as * 0x9E3779B97F4A7C15ULL) >> (64 - kept_strings_bits)];
+    if (kept_strings.empty()) kept_strings.resize(kept_strings_slots);
+    KeptStrings& kept = kept_strings[(kept_as * 0x9E3779B97F4A7C15ULL) >> (64 - kept_strings_bits)];
     if (kept.kept_as != kept_as) {
         kept.kept_as = kept_as;
         kept.taken.fill(no_taker);
@@ -431,7 +432,7 @@ ShownFingering small_chord_fingering(const SmallChord& chord, std::uint32_t rank
         const std::uint8_t index = kept.taken[st];
         const unsigned unplayed = 0U - static_cast<unsigned>(index == no_taker); // all ones: no pitch
         const std::uint8_t pitch = chord.pitches[std::min<std::size_t>(index, chord.pitches.size() - 1)];
-        const auto fret = static_cast<unsigned>(playable.pitch_note[pitch] - strings.note_vect[st]);
+        const auto fret = static_cast<unsigned>(tables.pitch_note[pitch] - strings.note_vect[st]);
         shown.frets = shown.frets << 8 | ((fret | unplayed) & 0xFFU);
         shown.pitches = shown.pitches << 8 | ((pitch | unplayed) & 0xFFU);
     }

@@ -31,14 +31,14 @@ inline constexpr int rank_shift = 24;
 
 // The pitch of every note number and the note of every pitch, for the run's
 // strings; with `fold`, a note is folded by octaves as the nearest fret folds it.
-void prepare_pitches(PlayableState& playable, bool fold, const StringVectors& strings);
+void prepare_pitches(PlayableTables& tables, bool fold, const StringVectors& strings);
 
-std::uint32_t search_choices(const PitchKey& key, const PlayableState& playable, const StringVectors& strings);
+std::uint32_t search_choices(const PitchKey& key, const PlayableTables& tables, const StringVectors& strings);
 
 // The fingering of the rank in `choices` from `position` whose frets, read
 // from the highest string down with an unplayed string after every fret,
 // come first.
-StringFrets search_fingering(const PitchKey& key, const PlayableState& playable, const StringVectors& strings,
+StringFrets search_fingering(const PitchKey& key, const PlayableTables& tables, const StringVectors& strings,
                              std::uint32_t choices, std::uint8_t position);
 
 // A set of at most six pitches, the lowest first.
@@ -52,14 +52,15 @@ std::optional<SmallChord> small_chord(const PitchKey& key);
 // search_choices for a chord of up to three pitches, or one of up to six
 // that some position shows whole, unless open strings alone show a best
 // set; nothing for any other.
-std::optional<std::uint32_t> small_chord_choices(const SmallChord& chord, const PlayableState& playable);
+std::optional<std::uint32_t> small_chord_choices(const SmallChord& chord, const PlayableTables& tables);
 
 // search_fingering for a chord of at most six pitches, of the rank its
 // choices give, from a position they allow, with the pitch each string
-// sounds. Which string takes which pitch is kept in `playable` by the strings
+// sounds. Which string takes which pitch is kept in `kept_strings` by the strings
 // each pitch can take there: chords met from their positions come to few of
 // those.
-ShownFingering small_chord_fingering(const SmallChord& chord, std::uint32_t rank, PlayableState& playable,
-                                     const StringVectors& strings, std::uint8_t position);
+ShownFingering small_chord_fingering(const SmallChord& chord, std::uint32_t rank, const PlayableTables& tables,
+                                     std::vector<KeptStrings>& kept_strings, const StringVectors& strings,
+                                     std::uint8_t position);
 
 } // namespace fretscribe

@@ -17,49 +17,28 @@ namespace {
 constexpr std::size_t string_count = 6;
 static_assert(fingering_positions == hand_positions);
 
-// A hand step's kind: the column needs one; it allows just the positions the
-// hand last moved for; it allows every position; open strings alone play it.
-// A column of the last three kinds changes none of the costs the column after
-// it starts from: its step is left out, forward and back.
-enum StepKind : unsigned { step_taken, same_positions, every_position, open_strings };
-
-// Going forward, a column's plan holds its kind of step and the number of
-// the choices it allows.
-constexpr int step_kind_shift = 14;
-constexpr std::uint16_t positions_id_bits = (1U << step_kind_shift) - 1;
-// What a column's plan holds when no string plays any of its notes.
-constexpr std::uint16_t no_fingering = 0xFFFF;
-// The number of a set of choices that got none: the run met too many.
-constexpr std::uint16_t unnumbered_positions = positions_id_bits - 1;
-static_assert((no_fingering & positions_id_bits) > unnumbered_positions);
-// Once planned, a column that strings play holds its rank and the hand's
-// position (or open_position), so that printing it needs no survey again.
-constexpr int planned_rank_shift = 5;
-constexpr std::uint16_t planned_position_bits = (1U << planned_rank_shift) - 1;
-
-std::uint16_t planned_column(std::uint32_t rank, std::uint32_t position)
-{
-    return static_cast<std::uint16_t>(rank << planned_rank_shift | position);
-}
-
 // The plan keeps the hand's costs every so many columns and works the rest
 // out again from there, instead of keeping where each column's hand came from.
 constexpr std::size_t segment_columns = 1024;
 
-// On the way back, a column's plan holds its rank and where its position is
-// to be looked up: the position after the segment's step of that number (0:
-// before the first), or one of the slots above those.
-constexpr int traced_rank_shift = 11;
-constexpr std::uint16_t traced_slot_bits = (1U << traced_rank_shift) - 1;
+// On the way back, a column's position is looked up in a slot: the position
+// after the segment's step of that number (0: before the first), or one of
+// the slots above those.
 constexpr std::uint16_t follows_slot = 2044; // the position of the column after it
 constexpr std::uint16_t unread_slot = 2045;  // written to, never read
 constexpr std::uint16_t open_slot = 2046;    // open_position
-constexpr std::size_t position_slots = std::size_t{traced_slot_bits} + 1;
 static_assert(segment_columns < follows_slot);
-static_assert(unread_slot == follows_slot + 1 && open_slot + 2 == position_slots);
-// A column no string plays keeps its slot bits set: read, it is taken for open strings.
-static_assert((no_fingering & traced_slot_bits) > open_slot);
-static_assert((4 * 6 + 3) << traced_rank_shift <= 0xFFFF); // the highest rank
+static_assert(unread_slot == follows_slot + 1 && open_slot + 1 == TracedColumn::unplayed_slot);
+static_assert(TracedColumn::unplayed_slot + 1 == TracedColumn::slots);
+
+// The slot a column's position is written to for the column before it: the
+// follows slot, unless open strings or none play it. Worked out, as the
+// compiler branches on a compare.
+std::size_t slot_for_column_before(std::uint16_t slot)
+{
+    static_assert((open_slot + 2) / TracedColumn::slots == 1 && (unread_slot + 2) / TracedColumn::slots == 0);
+    return follows_slot + (std::size_t{slot} + 2) / TracedColumn::slots;
+}
 
 void add_pitch(PitchKey& key, std::uint8_t pitch) { key.bits[pitch >> 6] |= std::uint64_t{1} << (pitch & 63); }
 
@@ -84,18 +63,18 @@ std::uint64_t hash_of(const PitchKey& key)
 
 // The tables hold a slot for about every eighth note of the track, up to a
 // fixed size; they are made when a set first needs the search.
-void size_tables(PlayableState& playable, std::size_t notes)
+void size_tables(PlayableCaches& caches, std::size_t notes)
 {
     std::size_t size = 64;
     while (size < notes / 8 && size < 16384) size *= 2;
-    playable.table_slots = std::max(playable.table_slots, size);
+    caches.table_slots = std::max(caches.table_slots, size);
 }
 
-void make_tables(PlayableState& playable)
+void make_tables(PlayableCaches& caches)
 {
-    if (playable.choices.size() >= playable.table_slots) return;
-    playable.choices.assign(playable.table_slots, KeptChoices{});
-    playable.fingerings.assign(playable.table_slots, KeptFingering{});
+    if (caches.choices.size() >= caches.table_slots) return;
+    caches.choices.assign(caches.table_slots, KeptChoices{});
+    caches.fingerings.assign(caches.table_slots, KeptFingering{});
 }
 
 // One column's notes: how many, the pitches they can be shown at (left
@@ -115,30 +94,30 @@ bool shown(const ColumnNotes& column) { return column.lone != no_pitch || !colum
 
 // The number of a set of choices (positions, open strings and rank), given
 // the first time the run meets it. An open table: a run meets few sets.
-std::uint16_t number_positions(PlayableState& playable, std::uint32_t choices)
+std::uint16_t number_positions(PlayableCaches& caches, std::uint32_t choices)
 {
-    auto& slots = playable.numbered_choices;
-    if (slots.size() < 2 * playable.positions_by_id.size() + 2) {
+    auto& slots = caches.numbered_choices;
+    if (slots.size() < 2 * caches.positions_by_id.size() + 2) {
         // Half full at most: the table doubles and takes every set again.
         slots.assign(std::max<std::size_t>(256, 2 * slots.size()), 0);
-        playable.numbered_ids.resize(slots.size());
-        for (std::size_t id = 0; id < playable.positions_by_id.size(); ++id) {
-            const std::uint32_t kept = playable.positions_by_id[id];
+        caches.numbered_ids.resize(slots.size());
+        for (std::size_t id = 0; id < caches.positions_by_id.size(); ++id) {
+            const std::uint32_t kept = caches.positions_by_id[id];
             std::size_t slot = slot_of(kept, slots.size());
             while (slots[slot] != 0) slot = (slot + 1) & (slots.size() - 1);
             slots[slot] = kept;
-            playable.numbered_ids[slot] = static_cast<std::uint16_t>(id);
+            caches.numbered_ids[slot] = static_cast<std::uint16_t>(id);
         }
     }
     std::size_t slot = slot_of(choices, slots.size());
     for (; slots[slot] != 0; slot = (slot + 1) & (slots.size() - 1)) {
-        if (slots[slot] == choices) return playable.numbered_ids[slot];
+        if (slots[slot] == choices) return caches.numbered_ids[slot];
     }
-    if (playable.positions_by_id.size() >= unnumbered_positions) return unnumbered_positions;
-    const auto id = static_cast<std::uint16_t>(playable.positions_by_id.size());
-    playable.positions_by_id.push_back(choices);
+    if (caches.positions_by_id.size() >= StepColumn::unnumbered_id) return StepColumn::unnumbered_id;
+    const auto id = static_cast<std::uint16_t>(caches.positions_by_id.size());
+    caches.positions_by_id.push_back(choices);
     slots[slot] = choices;
-    playable.numbered_ids[slot] = id;
+    caches.numbered_ids[slot] = id;
     return id;
 }
 
@@ -150,9 +129,9 @@ struct ColumnChoices {
 // The choices of a lone pitch, worked out the first time it is met.
 [[gnu::noinline]] void survey_lone(PlayableState& playable, const StringVectors& strings, std::uint8_t pitch)
 {
-    LonePitch& lone = playable.lone[pitch];
-    lone.choices = search_choices(key_of_pitch(pitch), playable, strings);
-    lone.positions_id = number_positions(playable, lone.choices);
+    LonePitch& lone = playable.caches.lone[pitch];
+    lone.choices = search_choices(key_of_pitch(pitch), playable.tables, strings);
+    lone.positions_id = number_positions(playable.caches, lone.choices);
 }
 
 // A chord of up to six pitches in one word: its pitches, then their number.
@@ -165,24 +144,24 @@ std::uint64_t packed_chord(const SmallChord& chord)
 
 // The choices of a chord's set of pitches: for a chord of up to six, by the
 // short way where it serves, else by the search.
-std::uint32_t chord_choices_of(const PlayableState& playable, const StringVectors& strings, const PitchKey& key,
+std::uint32_t chord_choices_of(const PlayableTables& tables, const StringVectors& strings, const PitchKey& key,
                                const std::optional<SmallChord>& chord)
 {
-    const auto short_way = chord ? small_chord_choices(*chord, playable) : std::nullopt;
-    return short_way ? *short_way : search_choices(key, playable, strings);
+    const auto short_way = chord ? small_chord_choices(*chord, tables) : std::nullopt;
+    return short_way ? *short_way : search_choices(key, tables, strings);
 }
 
 // The choices kept in `table` by the word `chord`, worked out by
 // `work_out` the first time that word is met in its slot.
 template <typename WorkOut>
-[[gnu::always_inline]] inline ColumnChoices kept_by_word(PlayableState& playable, std::vector<KeptSmallChord>& table,
+[[gnu::always_inline]] inline ColumnChoices kept_by_word(PlayableCaches& caches, std::vector<KeptSmallChord>& table,
                                                          std::uint64_t chord, WorkOut work_out)
 {
-    if (table.size() < playable.table_slots) table.assign(playable.table_slots, KeptSmallChord{});
+    if (table.size() < caches.table_slots) table.assign(caches.table_slots, KeptSmallChord{});
     KeptSmallChord& kept = table[((chord * 0x9E3779B97F4A7C15ULL) >> 40) & (table.size() - 1)];
     if (kept.chord != chord) {
         const std::uint32_t choices = work_out();
-        kept = {chord, choices, number_positions(playable, choices)};
+        kept = {chord, choices, number_positions(caches, choices)};
     }
     return {kept.choices, kept.positions_id};
 }
@@ -191,24 +170,25 @@ template <typename WorkOut>
 [[gnu::noinline]] ColumnChoices chord_choices(PlayableState& playable, const StringVectors& strings,
                                               const PitchKey& key)
 {
+    PlayableCaches& caches = playable.caches;
     // Most chords lie within the lowest 64 pitches: kept by that word itself,
     // they are found without picking their pitches out.
     if ((key.bits[1] | key.bits[2]) == 0) {
-        return kept_by_word(playable, playable.low_chords, key.bits[0],
-                            [&] { return chord_choices_of(playable, strings, key, small_chord(key)); });
+        return kept_by_word(caches, caches.low_chords, key.bits[0],
+                            [&] { return chord_choices_of(playable.tables, strings, key, small_chord(key)); });
     }
     if (const auto chord = small_chord(key)) {
-        return kept_by_word(playable, playable.small_chords, packed_chord(*chord),
-                            [&] { return chord_choices_of(playable, strings, key, chord); });
+        return kept_by_word(caches, caches.small_chords, packed_chord(*chord),
+                            [&] { return chord_choices_of(playable.tables, strings, key, chord); });
     }
-    make_tables(playable);
+    make_tables(caches);
     // Two slots a key: the one met last first, so that two keys of one hash
     // met in turn do not push each other out.
-    KeptChoices* const pair = &playable.choices[hash_of(key) & (playable.choices.size() - 2)];
+    KeptChoices* const pair = &caches.choices[hash_of(key) & (caches.choices.size() - 2)];
     if (pair[0].key == key && pair[0].choices != 0) return {pair[0].choices, pair[0].positions_id};
     if (pair[1].key != key || pair[1].choices == 0) {
-        const std::uint32_t choices = search_choices(key, playable, strings);
-        pair[1] = {key, choices, number_positions(playable, choices)};
+        const std::uint32_t choices = search_choices(key, playable.tables, strings);
+        pair[1] = {key, choices, number_positions(caches, choices)};
     }
     std::swap(pair[0], pair[1]);
     return {pair[0].choices, pair[0].positions_id};
@@ -219,20 +199,20 @@ template <typename WorkOut>
                                                        const ColumnNotes& column)
 {
     if (column.lone == no_pitch) return chord_choices(playable, strings, column.key);
-    const LonePitch& lone = playable.lone[column.lone];
+    const LonePitch& lone = playable.caches.lone[column.lone];
     if (lone.choices == 0) survey_lone(playable, strings, column.lone);
     return {lone.choices, lone.positions_id};
 }
 
 // The frets as printing uses them, each string's pitch beside them.
-ShownFingering shown_fingering(const PlayableState& playable, const StringFrets& frets)
+ShownFingering shown_fingering(const PlayableTables& tables, const StringFrets& frets)
 {
     ShownFingering shown{0, 0};
     for (std::size_t st = string_count; st-- > 0;) {
         const std::int8_t fret = frets[st];
         shown.frets = shown.frets << 8 | static_cast<std::uint8_t>(fret);
         shown.pitches =
-            shown.pitches << 8 | (fret < 0 ? no_pitch : playable.string_pitch[st][static_cast<std::size_t>(fret)]);
+            shown.pitches << 8 | (fret < 0 ? no_pitch : tables.string_pitch[st][static_cast<std::size_t>(fret)]);
     }
     shown.frets |= bytes_past_the_strings;
     shown.pitches |= bytes_past_the_strings;
@@ -254,9 +234,9 @@ std::size_t string_sounding(const ShownFingering& fingering, std::uint8_t pitch)
 [[gnu::noinline]] void finger_lone(PlayableState& playable, const StringVectors& strings, std::uint8_t pitch,
                                    std::uint32_t rank, std::uint8_t position)
 {
-    LonePitch& lone = playable.lone[pitch];
-    lone.fingerings[position] =
-        shown_fingering(playable, search_fingering(key_of_pitch(pitch), playable, strings, rank, position));
+    LonePitch& lone = playable.caches.lone[pitch];
+    lone.fingerings[position] = shown_fingering(
+        playable.tables, search_fingering(key_of_pitch(pitch), playable.tables, strings, rank, position));
     lone.fingered |= 1U << position;
 }
 
@@ -266,27 +246,29 @@ std::size_t string_sounding(const ShownFingering& fingering, std::uint8_t pitch)
                                                  const PitchKey& key, std::uint32_t rank, std::uint8_t position)
 {
     if (const auto chord = small_chord(key))
-        return small_chord_fingering(*chord, rank >> rank_shift, playable, strings, position);
-    make_tables(playable);
+        return small_chord_fingering(*chord, rank >> rank_shift, playable.tables, playable.caches.kept_strings,
+                                     strings, position);
+    make_tables(playable.caches);
     const std::uint64_t hash = hash_of(key) + position * 0x9E3779B97F4A7C15ULL;
     // Two slots a key and position, as for the choices.
-    KeptFingering* const pair = &playable.fingerings[(hash ^ (hash >> 29)) & (playable.fingerings.size() - 2)];
+    KeptFingering* const pair =
+        &playable.caches.fingerings[(hash ^ (hash >> 29)) & (playable.caches.fingerings.size() - 2)];
     if (pair[0].key != key || pair[0].position != position) {
         if (pair[1].key != key || pair[1].position != position)
-            pair[1] = {key, position, search_fingering(key, playable, strings, rank, position)};
+            pair[1] = {key, position, search_fingering(key, playable.tables, strings, rank, position)};
         std::swap(pair[0], pair[1]);
     }
-    return shown_fingering(playable, pair[0].frets);
+    return shown_fingering(playable.tables, pair[0].frets);
 }
 
-// The fingering the plan gave a column: `planned` holds its rank and position.
+// The fingering the plan gave a column.
 [[gnu::always_inline]] inline ShownFingering fingering_of(PlayableState& playable, const StringVectors& strings,
-                                                          const ColumnNotes& column, std::uint16_t planned)
+                                                          const ColumnNotes& column, PlannedColumn planned)
 {
-    const auto position = static_cast<std::uint8_t>(planned & planned_position_bits);
-    const std::uint32_t rank = static_cast<std::uint32_t>(planned >> planned_rank_shift) << rank_shift;
+    const std::uint8_t position = planned.position();
+    const std::uint32_t rank = planned.rank() << rank_shift;
     if (column.lone == no_pitch) return chord_fingering(playable, strings, column.key, rank, position);
-    const LonePitch& lone = playable.lone[column.lone];
+    const LonePitch& lone = playable.caches.lone[column.lone];
     if (((lone.fingered >> position) & 1U) == 0) finger_lone(playable, strings, column.lone, rank, position);
     return lone.fingerings[position];
 }
@@ -317,14 +299,14 @@ std::uint16_t position_slot(StepKind kind, std::size_t steps)
 
 // A column of more notes: the first one's pitch, then the notes from `it`
 // on with no time before them; `it` moves past them.
-[[gnu::noinline]] ColumnNotes chord_column(const PlayableState& playable, std::uint8_t first,
+[[gnu::noinline]] ColumnNotes chord_column(const PlayableTables& tables, std::uint8_t first,
                                            NoteStore::const_iterator& it, NoteStore::const_iterator end)
 {
     ColumnNotes column = lone_column(first);
     if (column.lone != no_pitch) add_pitch(column.key, column.lone);
     bool several = false;
     do {
-        const std::uint8_t pitch = playable.note_pitch[(*it).note];
+        const std::uint8_t pitch = tables.note_pitch[(*it).note];
         if (pitch < pitch_below_strings) {
             add_pitch(column.key, pitch);
             several = several || (column.lone != no_pitch && column.lone != pitch);
@@ -342,17 +324,17 @@ std::uint16_t position_slot(StepKind kind, std::size_t steps)
 // with no time between, as print_track lays them out. The callers mark their
 // visit always_inline: run once a column, a call would cost more than its work.
 template <typename Visit>
-[[gnu::always_inline]] inline void walk_columns(const PlayableState& playable, const NoteStore& notes, Visit visit)
+[[gnu::always_inline]] inline void walk_columns(const PlayableTables& tables, const NoteStore& notes, Visit visit)
 {
     const NoteStore::const_iterator end = notes.end();
     for (NoteStore::const_iterator it = notes.begin(); it != end;) {
-        const std::uint8_t first = playable.note_pitch[(*it).note];
+        const std::uint8_t first = tables.note_pitch[(*it).note];
         ++it;
         // Most columns hold one note, which needs no set of pitches.
         if (it == end || (*it).dt != 0)
             visit(lone_column(first));
         else
-            visit(chord_column(playable, first, it, end));
+            visit(chord_column(tables, first, it, end));
     }
 }
 
@@ -443,40 +425,39 @@ private:
 [[gnu::noinline]] void plan_forward(PlayableState& playable, const StringVectors& strings, const NoteStore& notes,
                                     HandCosts& costs)
 {
+    TrackPlanning& track = playable.track;
     PlanCheckpoint first;
     first.costs.fill(0);                      // the hand starts wherever the first column wants it
     std::uint32_t last_moved = position_bits; // costs all alike: as after a column that allows every position
-    playable.checkpoints.clear();
-    playable.checkpoints.push_back(first);
-    playable.plan.clear();
-    playable.plan.reserve(notes.size()); // a column has a note at least
-    playable.unnumbered.clear();
-    playable.segment_steps.resize(2 * segment_columns);
-    SegmentSteps noting(playable.segment_steps.data());
-    SegmentSteps making(playable.segment_steps.data() + segment_columns);
+    track.checkpoints.clear();
+    track.checkpoints.push_back(first);
+    track.plan.start(notes.size()); // a column has a note at least
+    track.unnumbered.clear();
+    track.segment_steps.resize(2 * segment_columns);
+    SegmentSteps noting(track.segment_steps.data());
+    SegmentSteps making(track.segment_steps.data() + segment_columns);
     HandSteps hand(first.costs);
     walk_columns(
-        playable, notes, [&](const ColumnNotes& column) __attribute__((always_inline)) {
-            std::uint16_t id = no_fingering;
+        playable.tables, notes, [&](const ColumnNotes& column) __attribute__((always_inline)) {
+            StepColumn step = StepColumn::unplayed();
             if (shown(column)) {
                 const ColumnChoices choices = choices_of(playable, strings, column);
-                if (choices.positions_id == unnumbered_positions) playable.unnumbered.push_back(choices.choices);
-                const StepKind kind = noting.note(choices.choices, last_moved);
-                id = static_cast<std::uint16_t>(kind << step_kind_shift | choices.positions_id);
+                if (choices.positions_id == StepColumn::unnumbered_id) track.unnumbered.push_back(choices.choices);
+                step = StepColumn(noting.note(choices.choices, last_moved), choices.positions_id);
             }
             making.make_next(hand);
-            playable.plan.push_back(id);
-            if (playable.plan.size() % segment_columns == 0) {
+            track.plan.add(step);
+            if (track.plan.size() % segment_columns == 0) {
                 // The segment before is made: the one that ends here starts from its costs.
                 making.make_rest(hand);
-                playable.checkpoints.back().costs = hand.costs();
+                track.checkpoints.back().costs = hand.costs();
                 std::swap(noting, making);
                 noting.clear();
-                playable.checkpoints.push_back({{}, playable.unnumbered.size()});
+                track.checkpoints.push_back({{}, track.unnumbered.size()});
             }
         });
     making.make_rest(hand);
-    playable.checkpoints.back().costs = hand.costs();
+    track.checkpoints.back().costs = hand.costs();
     noting.make_rest(hand);
     costs = hand.costs();
 }
@@ -489,34 +470,35 @@ private:
 // the one before, goes along with noting the steps of the segment before.
 [[gnu::noinline]] void plan_backward(PlayableState& playable, const HandCosts& final_costs)
 {
-    const std::size_t columns = playable.plan.size();
-    const std::vector<PlanCheckpoint>& checkpoints = playable.checkpoints;
-    std::uint16_t* const plan = playable.plan.data();
-    playable.segment_sources.resize(segment_columns);
-    HandSources* const sources = playable.segment_sources.data();
+    TrackPlanning& track = playable.track;
+    TrackPlan& plan = track.plan;
+    const std::size_t columns = plan.size();
+    const std::vector<PlanCheckpoint>& checkpoints = track.checkpoints;
+    track.segment_sources.resize(segment_columns);
+    HandSources* const sources = track.segment_sources.data();
     std::size_t position = static_cast<std::size_t>(std::min_element(final_costs.begin(), final_costs.end()) -
                                                     final_costs.begin()); // the lowest cheapest
-    playable.position_slots.assign(position_slots, 0);
-    std::uint8_t* const position_at = playable.position_slots.data();
+    track.position_slots.assign(TracedColumn::slots, 0);
+    std::uint8_t* const position_at = track.position_slots.data();
     position_at[open_slot] = open_position;
     position_at[follows_slot] = static_cast<std::uint8_t>(position);
 
-    SegmentSteps steps(playable.segment_steps.data());
+    SegmentSteps steps(track.segment_steps.data());
     std::size_t unnumbered = 0;
-    // Notes column i's step again, and puts its rank and the slot of its position into the plan.
+    // Notes column i's step again, and traces it: its rank and the slot of its position.
     const auto note_again = [&](std::size_t i) __attribute__((always_inline))
     {
-        const std::uint16_t planned = plan[i];
-        const std::uint16_t id = planned & positions_id_bits;
-        if (id >= unnumbered_positions) [[unlikely]] {
-            if (planned == no_fingering) return;
+        const StepColumn step = plan.step(i);
+        if (!step.numbered()) [[unlikely]] {
+            if (!step.played()) {
+                plan.trace(i, TracedColumn::unplayed());
+                return;
+            }
         }
         const std::uint32_t choices =
-            id == unnumbered_positions ? playable.unnumbered[unnumbered++] : playable.positions_by_id[id];
-        const auto kind = static_cast<StepKind>(planned >> step_kind_shift);
-        steps.note(choices, kind);
-        plan[i] = static_cast<std::uint16_t>((choices >> rank_shift) << traced_rank_shift |
-                                             position_slot(kind, steps.noted()));
+            step.numbered() ? playable.caches.positions_by_id[step.choices_id()] : track.unnumbered[unnumbered++];
+        steps.note(choices, step.kind());
+        plan.trace(i, TracedColumn(choices >> rank_shift, position_slot(step.kind(), steps.noted())));
     };
     std::size_t step = 0; // the steps of the segment at hand not yet followed back
     const auto follow_back = [&] {
@@ -543,13 +525,11 @@ private:
         while (step > 0) follow_back();
         position_at[0] = static_cast<std::uint8_t>(position);
         for (std::size_t i = end; i-- > start;) {
-            const std::uint16_t traced = plan[i];
-            const unsigned slot = traced & traced_slot_bits;
-            const std::uint8_t shown_at = position_at[slot];
-            // The column before has the hand here, unless open strings or none
-            // play this one: worked out, as the compiler branches on a compare.
-            position_at[follows_slot + ((slot + 2) >> traced_rank_shift)] = shown_at;
-            plan[i] = planned_column(traced >> traced_rank_shift, shown_at);
+            const TracedColumn traced = plan.traced(i);
+            const std::uint8_t shown_at = position_at[traced.slot()];
+            // The column before has the hand here, unless open strings or none play this one.
+            position_at[slot_for_column_before(traced.slot())] = shown_at;
+            plan.plan(i, PlannedColumn(traced.rank(), shown_at));
         }
         if (segment == 0) break;
         step = steps.make_keeping_sources(checkpoints[segment - 1].costs, sources);
@@ -559,7 +539,7 @@ private:
 // Where the plan put each note of a column, one note a step from `it`, and
 // how many it could not show.
 [[gnu::always_inline]] inline void place_column(PlayableState& playable, const StringVectors& strings,
-                                                const ColumnNotes& column, std::uint16_t planned,
+                                                const ColumnNotes& column, PlannedColumn planned,
                                                 NoteStore::const_iterator& it, NotePlacement*& placed,
                                                 std::uint64_t& not_shown)
 {
@@ -571,7 +551,7 @@ private:
     }
     unsigned sounding = 0; // the strings an earlier note of the column sounds
     for (std::size_t n = 0; n < column.notes; ++n, ++it, ++placed) {
-        const std::uint8_t pitch = playable.note_pitch[(*it).note];
+        const std::uint8_t pitch = playable.tables.note_pitch[(*it).note];
         const std::size_t st = pitch < pitch_below_strings ? string_sounding(fingering, pitch) : string_count;
         if (st == string_count) {
             ++not_shown;
@@ -586,26 +566,34 @@ private:
 
 } // namespace
 
+const TrackPlan& plan_track_playable(PlayableState& playable, const Settings& settings, const StringVectors& strings,
+                                     const NoteStore& notes)
+{
+    if (!playable.tables.prepared) {
+        prepare_pitches(playable.tables, settings.fit_fret != 0, strings);
+        playable.caches.lone.assign(playable.tables.pitch_count, LonePitch{});
+    }
+    size_tables(playable.caches, notes.size());
+    HandCosts costs{};
+    plan_forward(playable, strings, notes, costs);
+    plan_backward(playable, costs);
+    return playable.track.plan;
+}
+
 void place_track_playable(PlayableState& playable, const Settings& settings, const StringVectors& strings,
                           const NoteStore& notes, TrackPlacement& placement)
 {
     placement.not_shown = 0;
     placement.notes.resize(notes.size());
     if (notes.empty()) return;
-    if (!playable.prepared) prepare_pitches(playable, settings.fit_fret != 0, strings);
-    size_tables(playable, notes.size());
-
-    HandCosts costs{};
-    plan_forward(playable, strings, notes, costs);
-    plan_backward(playable, costs);
+    const TrackPlan& plan = plan_track_playable(playable, settings, strings, notes);
 
     std::size_t column = 0;
     NoteStore::const_iterator it = notes.begin();
     NotePlacement* placed = placement.notes.data();
     walk_columns(
-        playable, notes, [&](const ColumnNotes& notes_of_column) __attribute__((always_inline)) {
-            place_column(playable, strings, notes_of_column, playable.plan[column++], it, placed,
-                         placement.not_shown);
+        playable.tables, notes, [&](const ColumnNotes& notes_of_column) __attribute__((always_inline)) {
+            place_column(playable, strings, notes_of_column, plan.planned(column++), it, placed, placement.not_shown);
         });
 }
 

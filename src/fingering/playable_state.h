@@ -1,13 +1,16 @@
 #pragma once
-// The state of the printer that fingers a whole track at once: what it has
-// worked out for the sets of pitches it met, and its plan for the track it is
-// printing. Empty until that printer is used.
+// The state of the printer that fingers a whole track at once, in three
+// records by how long each lives: tables worked out once a run from its
+// strings, what it has worked out for the sets of pitches it met, and its
+// plan for the track it is printing. Empty until that printer is used.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "fingering/hand_moves.h"
+#include "fingering/track_plan.h"
 
 namespace fretscribe {
 
@@ -106,15 +109,21 @@ inline constexpr std::size_t window_lanes = 9;
 inline constexpr std::size_t window_lane_bits = 7;
 inline constexpr std::size_t window_words = 2;
 
-struct PlayableState {
-    // Worked out from the settings and strings, which a run keeps, for its first track.
+// Worked out once a run from its settings and strings, for its first track.
+struct PlayableTables {
     bool prepared = false;
+    std::size_t pitch_count = 0;                             // the distinct pitches the strings can play
     std::array<std::uint8_t, 256> note_pitch{};              // the pitch a note number is shown at, or a mark above
     std::array<std::int16_t, playable_pitches> pitch_note{}; // the note of each such pitch
     std::array<std::array<std::uint8_t, 22>, 6> string_pitch{}; // the pitch of each string and fret
     // The strings that sound each pitch from each hand position, then from
     // open strings alone: a mask of six bits a window.
     std::array<std::array<std::uint64_t, window_words>, playable_pitches> window_strings{};
+};
+
+// What the run has worked out for the sets of pitches it met, kept from
+// track to track.
+struct PlayableCaches {
     std::vector<LonePitch> lone; // by pitch, for the columns of one distinct pitch
     // Fixed in size, indexed by the hash of what its entries are kept by.
     std::vector<KeptStrings> kept_strings;
@@ -128,12 +137,13 @@ struct PlayableState {
     std::vector<std::uint32_t> positions_by_id;
     std::vector<std::uint32_t> numbered_choices;
     std::vector<std::uint16_t> numbered_ids;
+};
 
+// The plan of the track at hand and the room its stages work in, made
+// again for each track.
+struct TrackPlanning {
     std::vector<PlanCheckpoint> checkpoints;
-    // For each column of the track: going forward, its kind of hand step and
-    // the number of the choices it allows; going back, its rank and where its
-    // position is looked up; then its rank and the plan's hand position.
-    std::vector<std::uint16_t> plan;
+    TrackPlan plan;
     std::vector<std::uint32_t> unnumbered; // in order, the choices given no number
     // A segment's hand steps: the positions each allows, and where the hand came from.
     std::vector<std::uint32_t> segment_steps;
@@ -142,6 +152,12 @@ struct PlayableState {
     // step of a segment, then that of the column after the one at hand, and
     // open strings'.
     std::vector<std::uint8_t> position_slots;
+};
+
+struct PlayableState {
+    PlayableTables tables;
+    PlayableCaches caches;
+    TrackPlanning track;
 };
 
 } // namespace fretscribe
