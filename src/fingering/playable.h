@@ -1,26 +1,27 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "base/settings.h"
+#include "fingering/hand_model.h"
 #include "fingering/placement.h"
 #include "fingering/playable_state.h"
-#include "fingering/track_plan.h"
 #include "fingering/tunings.h"
 #include "music/note_store.h"
 
 namespace fretscribe {
 
-// Plans the hand over a track without placing its notes: each column's rank
-// and hand position, as place_track_playable fingers it. The plan lives in
-// `playable` until the next track is planned; for a column no string plays,
-// its entry means nothing. The track must have notes.
-const TrackPlan& plan_track_playable(PlayableState& playable, const Settings& settings, const StringVectors& strings,
-                                     const NoteStore& notes);
-
 // Chooses the strings and frets of a whole track at once, in the columns
-// the printers lay out: each column shows as many of its pitches as one hand
-// can hold, and the hand moves as little as it can over the track.
+// the printers lay out: a hand that sits in a position and moves by clear
+// shifts, each column fingered from the hand's position as the model prices
+// it (hand_model.h), the track's total least (hand_plan.h). The weights
+// must be the same for every track of one state, which keeps the costs.
 void place_track_playable(PlayableState& playable, const Settings& settings, const StringVectors& strings,
-                          const NoteStore& notes, TrackPlacement& placement);
+                          const NoteStore& notes, TrackPlacement& placement, const HandWeights& weights = {});
+
+// The columns of a track as the playable fingering sees them: each its
+// pitches the strings can play, in order. For the tests.
+std::vector<ColumnPitches> playable_columns(PlayableState& playable, const Settings& settings,
+                                            const StringVectors& strings, const NoteStore& notes);
 
 } // namespace fretscribe

@@ -1,0 +1,107 @@
+#include "fingering/hand_model.h"
+
+#include <algorithm>
+
+namespace fretscribe {
+
+namespace {
+
+constexpr std::int32_t hand_frets = 4; // the index finger's fret and the three above
+
+// A depth-first search of one column from one hand position: each pitch in
+// turn on each string that can take it, or left out; a branch stops as soon
+// as it costs as much as the best found.
+class ColumnSearch {
+public:
+    ColumnSearch(const ColumnPitches& column, std::size_t position, const StringVectors& strings,
+                 const HandWeights& weights)
+        : column_(column), strings_(strings), weights_(weights), first_(static_cast<std::int32_t>(position) + 1)
+    {
+        best_.cost = UINT32_MAX;
+    }
+
+    ColumnFingering run()
+    {
+        visit(0, 0, column_.dropped * weights_.left_out + weights_.position * static_cast<std::uint32_t>(first_ - 1));
+        return best_;
+    }
+
+private:
+    // The cost of a note at `fret` from the hand, or UINT32_MAX where the hand cannot reach it.
+    std::uint32_t note_cost(std::int32_t fret) const
+    {
+        if (fret == 0) return weights_.open_string;
+        if (fret >= first_ && fret < first_ + hand_frets) return 0;
+        if (fret == first_ - 1 || fret == first_ + hand_frets) return weights_.stretch;
+        return UINT32_MAX;
+    }
+
+    std::uint32_t span_cost() const
+    {
+        if (lowest_ > highest_) return 0;
+        const auto span = static_cast<std::uint32_t>(highest_ - lowest_);
+        const std::uint32_t past = span > hand_frets ? span - hand_frets : 0;
+        return span * weights_.span + past * weights_.past_span;
+    }
+
+    void visit(std::size_t pitch, unsigned used_strings, std::uint32_t cost)
+    {
+        if (cost + span_cost() >= best_.cost) return;
+        if (pitch == column_.count) {
+            best_.cost = cost + span_cost();
+            best_.frets = frets_;
+            return;
+        }
+        for (std::size_t st = 0; st < column_strings; ++st) {
+            if ((used_strings >> st) & 1U) continue;
+            const std::int32_t fret = column_.pitches[pitch] - strings_.note_vect[st];
+            if (fret < 0 || fret > highest_fret) continue;
+            const std::uint32_t extra = note_cost(fret);
+            if (extra == UINT32_MAX) continue;
+            const std::int32_t lowest = lowest_, highest = highest_;
+            if (fret > 0) {
+                lowest_ = std::min(lowest_, fret);
+                highest_ = std::max(highest_, fret);
+            }
+            frets_[st] = static_cast<std::int8_t>(fret);
+            visit(pitch + 1, used_strings | 1U << st, cost + extra);
+            frets_[st] = -1;
+            lowest_ = lowest;
+            highest_ = highest;
+        }
+        visit(pitch + 1, used_strings, cost + weights_.left_out);
+    }
+
+    const ColumnPitches& column_;
+    const StringVectors& strings_;
+    const HandWeights& weights_;
+    const std::int32_t first_; // the fret of the index finger
+    StringFrets frets_{-1, -1, -1, -1, -1, -1};
+    std::int32_t lowest_ = highest_fret + 1; // of the fretted notes so far
+    std::int32_t highest_ = 0;
+    ColumnFingering best_;
+};
+
+} // namespace
+
+ColumnFingering finger_column(const ColumnPitches& column, std::size_t position, const StringVectors& strings,
+                              const HandWeights& weights)
+{
+    return ColumnSearch(column, position, strings, weights).run();
+}
+
+PositionCosts column_costs(const ColumnPitches& column, const StringVectors& strings, const HandWeights& weights)
+{
+    PositionCosts costs{};
+    for (std::size_t p = 0; p < hand_positions; ++p) costs[p] = finger_column(column, p, strings, weights).cost;
+    return costs;
+}
+
+std::uint32_t move_cost(std::size_t from, std::size_t to, const HandWeights& weights)
+{
+    if (from == to) return 0;
+    const std::size_t frets = from < to ? to - from : from - to;
+    return weights.shift + weights.shift_fret * static_cast<std::uint32_t>(frets);
+}
+
+} // namespace fretscribe

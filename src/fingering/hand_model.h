@@ -1,0 +1,64 @@
+#pragma once
+// The hand a guitarist plays with, as the playable fingering models it: its
+// position (the fret of the index finger, 1 to 21) covers that fret and the
+// three above, and a column's notes are put on strings where the hand can
+// reach them. What each choice costs is one function of one record of
+// weights; the manual page gives their reasons.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "fingering/placement.h"
+#include "fingering/tunings.h"
+
+namespace fretscribe {
+
+inline constexpr std::size_t hand_positions = 21; // index p is position p + 1
+inline constexpr std::size_t column_strings = 6;
+
+// The weights of the model, in hundredths.
+struct HandWeights {
+    std::uint32_t left_out = 1300;  // a pitch of the column no string shows
+    std::uint32_t stretch = 100;    // a note a fret outside the hand
+    std::uint32_t past_span = 1500; // each fret the column's fretted notes span past four
+    std::uint32_t span = 10;        // each fret they span
+    std::uint32_t open_string = 30; // a note on an open string
+    std::uint32_t position = 2;     // each fret the hand sits above the first
+    std::uint32_t shift = 200;      // a change of hand position
+    std::uint32_t shift_fret = 20;  // each fret the hand moves
+};
+
+// A column's distinct pitches that some string plays at a fret from 0 to
+// 21, lowest first, at most one a string; `dropped` counts those beyond that.
+struct ColumnPitches {
+    std::array<std::uint8_t, column_strings> pitches{};
+    std::uint8_t count = 0;
+    std::uint8_t dropped = 0;
+};
+
+// The frets of the six strings (-1: not played), 0 the highest string.
+using StringFrets = std::array<std::int8_t, column_strings>;
+
+// What playing a column from one hand position costs at best, and how.
+struct ColumnFingering {
+    std::uint32_t cost = 0;
+    StringFrets frets{-1, -1, -1, -1, -1, -1};
+};
+
+// The least costly way to play `column` from position index `position`: the
+// pitches it leaves out, the notes outside the hand or on open strings, the
+// span of its fretted notes and the height of the hand. Of equal ways, the
+// first found putting each pitch, lowest first, on the highest string it can.
+ColumnFingering finger_column(const ColumnPitches& column, std::size_t position, const StringVectors& strings,
+                              const HandWeights& weights);
+
+// The cost of each hand position for a column.
+using PositionCosts = std::array<std::uint32_t, hand_positions>;
+PositionCosts column_costs(const ColumnPitches& column, const StringVectors& strings, const HandWeights& weights);
+
+// What moving the hand between two position indices costs: nothing to stay,
+// else a shift and each fret it moves.
+std::uint32_t move_cost(std::size_t from, std::size_t to, const HandWeights& weights);
+
+} // namespace fretscribe

@@ -1,0 +1,216 @@
+// The playable fingering's model and plan: a column's best fingering from
+// each hand position against every way there is to play it, the plan the
+// fingering uses against the plain one, and phrases a guitarist can check.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "driver/tab.h"
+#include "fingering/hand_model.h"
+#include "fingering/hand_plan.h"
+#include "fingering/plain_plan.h"
+#include "fingering/playable.h"
+#include "midiwriter/midi_writer.h"
+#include "midiwriter/synthetic.h"
+#include "support/captured_run.h"
+#include "support/run_cli.h"
+
+namespace fretscribe {
+namespace {
+
+class Random {
+public:
+    explicit Random(std::uint32_t seed) : state_(seed) {}
+    int between(int low, int high)
+    {
+        state_ = state_ * 1664525U + 1013904223U;
+        return low + static_cast<int>((state_ >> 8) % static_cast<std::uint32_t>(high - low + 1));
+    }
+
+private:
+    std::uint32_t state_;
+};
+
+// Every way to put each pitch on a string or leave it out, priced as the
+// model says, written out plainly: the least cost from one position.
+std::uint32_t least_cost_of_every_way(const ColumnPitches& column, std::size_t position, const StringVectors& strings,
+                                      const HandWeights& w)
+{
+    const int first = static_cast<int>(position) + 1;
+    std::uint32_t best = UINT32_MAX;
+    std::vector<int> string_of(column.count, -1);
+    const auto visit = [&](const auto& self, std::size_t pitch) -> void {
+        if (pitch == column.count) {
+            std::uint32_t cost = w.left_out * column.dropped + w.position * static_cast<std::uint32_t>(position);
+            int low = 99;
+            int high = 0;
+            std::set<int> used;
+            for (std::size_t i = 0; i < column.count; ++i) {
+                if (string_of[i] < 0) {
+                    cost += w.left_out;
+                    continue;
+                }
+                if (!used.insert(string_of[i]).second) return;
+                const int fret = column.pitches[i] - strings.note_vect[static_cast<std::size_t>(string_of[i])];
+                if (fret < 0 || fret > 21) return;
+                if (fret == 0) {
+                    cost += w.open_string;
+                    continue;
+                }
+                if (fret < first - 1 || fret > first + 4) return;
+                if (fret == first - 1 || fret == first + 4) cost += w.stretch;
+                low = std::min(low, fret);
+                high = std::max(high, fret);
+            }
+            if (high > 0) {
+                const auto span = static_cast<std::uint32_t>(high - low);
+                cost += w.span * span + w.past_span * (span > 4 ? span - 4 : 0);
+            }
+            best = std::min(best, cost);
+            return;
+        }
+        for (int st = -1; st < 6; ++st) {
+            string_of[pitch] = st;
+            self(self, pitch + 1);
+        }
+    };
+    visit(visit, 0);
+    return best;
+}
+
+ColumnPitches random_column(Random& random)
+{
+    std::set<int> pitches;
+    const int root = random.between(40, 80);
+    const int size = random.between(1, 6);
+    while (static_cast<int>(pitches.size()) < size) pitches.insert(root + random.between(0, 14));
+    ColumnPitches column;
+    for (const int p : pitches) column.pitches[column.count++] = static_cast<std::uint8_t>(p);
+    column.dropped = static_cast<std::uint8_t>(random.between(0, 1));
+    return column;
+}
+
+TEST(HandModel, EachPositionsBestFingeringIsTheLeastOfEveryWay)
+{
+    const std::vector<StringVectors> tunings = {
+        StringVectors{}, StringVectors{{74, 71, 67, 62, 55, 50}, {74, 71, 67, 62, 55, 50}}, // open G
+        StringVectors{{64, 59, 55, 50, 45, 40}, {64, 59, 55, 50, 45, 40}},                  // a real guitar's pitch
+    };
+    const HandWeights weights;
+    Random random(3);
+    for (const StringVectors& strings : tunings) {
+        for (int round = 0; round < 300; ++round) {
+            const ColumnPitches column = random_column(random);
+            const PositionCosts costs = column_costs(column, strings, weights);
+            for (std::size_t p = 0; p < hand_positions; ++p) {
+                SCOPED_TRACE(::testing::Message() << "round " << round << ", position " << p);
+                EXPECT_EQ(costs[p], least_cost_of_every_way(column, p, strings, weights));
+                // The frets given sound the column's pitches, each once, a string each.
+                const ColumnFingering best = finger_column(column, p, strings, weights);
+                std::set<int> sounded;
+                for (std::size_t st = 0; st < 6; ++st) {
+                    if (best.frets[st] < 0) continue;
+                    const int pitch = strings.note_vect[st] + best.frets[st];
+                    EXPECT_TRUE(std::find(column.pitches.begin(), column.pitches.begin() + column.count, pitch) !=
+                                column.pitches.begin() + column.count);
+                    EXPECT_TRUE(sounded.insert(pitch).second);
+                }
+            }
+        }
+    }
+}
+
+TEST(HandModel, MovesCostAShiftAndEachFret)
+{
+    const HandWeights weights;
+    EXPECT_EQ(move_cost(4, 4, weights), 0U);
+    EXPECT_EQ(move_cost(4, 5, weights), 220U);
+    EXPECT_EQ(move_cost(11, 1, weights), 400U);
+}
+
+// Column costs as a plan meets them: runs of the same few sets, as music
+// has, and now and then a set anywhere on the neck.
+std::vector<PositionCosts> random_costs(Random& random, std::size_t columns)
+{
+    const StringVectors strings;
+    const HandWeights weights;
+    std::vector<ColumnPitches> sets;
+    for (int i = 0; i < 12; ++i) sets.push_back(random_column(random));
+    std::vector<PositionCosts> costs;
+    for (std::size_t c = 0; c < columns; ++c) {
+        const ColumnPitches column =
+            random.between(0, 9) == 0 ? random_column(random) : sets[static_cast<std::size_t>(random.between(0, 11))];
+        costs.push_back(column_costs(column, strings, weights));
+    }
+    return costs;
+}
+
+// The columns as the fast plan walks them: from a vector, by index.
+struct CostColumns {
+    const std::vector<PositionCosts>& costs;
+    std::size_t start() const { return 0; }
+    bool next(std::size_t& cursor, PositionCosts& column) const
+    {
+        if (cursor == costs.size()) return false;
+        column = costs[cursor++];
+        return true;
+    }
+};
+
+TEST(HandPlan, TheFastPlanIsThePlainOneAcrossSegments)
+{
+    Random random(9);
+    for (const std::size_t columns : {1U, 2U, 17U, 1023U, 1024U, 1025U, 2048U, 3001U}) {
+        SCOPED_TRACE(columns);
+        const std::vector<PositionCosts> costs = random_costs(random, columns);
+        CostColumns walk{costs};
+        std::vector<std::uint8_t> fast;
+        plan_hand(walk, HandWeights{}, fast);
+        EXPECT_EQ(fast, plan_plainly(costs, HandWeights{}));
+    }
+    // Ties everywhere: columns every position plays alike.
+    const std::vector<PositionCosts> flat(1500, PositionCosts{});
+    CostColumns walk{flat};
+    std::vector<std::uint8_t> fast;
+    plan_hand(walk, HandWeights{}, fast);
+    EXPECT_EQ(fast, plan_plainly(flat, HandWeights{}));
+    EXPECT_EQ(fast, std::vector<std::uint8_t>(1500, 0));
+}
+
+TEST(HandPlan, TheFingeringsPlanIsThePlainOneOnTracks)
+{
+    const std::string chords = testing::read_file(std::string(FRETSCRIBE_SOURCE_DIR) + "/../examples/chords.mid");
+    struct Case {
+        midiwriter::Bytes file;
+        bool fold;
+    };
+    const std::vector<Case> cases{{midiwriter::synthetic_file(6000, 1, 4), true},
+                                  {midiwriter::synthetic_file(2500, 2, 5), false},
+                                  {midiwriter::Bytes(chords.begin(), chords.end()), false}};
+    for (const Case& c : cases) {
+        testing::CapturedRun run;
+        run.g.settings.fit_fret = c.fold ? 1 : 0;
+        run.g.reader.file_bytes = c.file;
+        read_midi_file(run.g);
+        run.g.reader.fp.close(); // the bytes go out of scope
+        run.g.reader.file_bytes.reset();
+        for (const track_node& track : run.g.db.music_db) {
+            if (track.atoms.empty()) continue;
+            PlayableState playable;
+            TrackPlacement placement;
+            place_track_playable(playable, run.g.settings, run.g.strings, track.atoms, placement);
+            std::vector<PositionCosts> costs;
+            for (const ColumnPitches& column : playable_columns(playable, run.g.settings, run.g.strings, track.atoms))
+                costs.push_back(column_costs(column, run.g.strings, HandWeights{}));
+            EXPECT_EQ(playable.track.positions, plan_plainly(costs, HandWeights{}));
+        }
+    }
+}
+
+} // namespace
+} // namespace fretscribe
