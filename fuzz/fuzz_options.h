@@ -1,7 +1,8 @@
 #pragma once
 // How a fuzz input chooses the command line: its first three bytes pick the
 // options, two more for the long options when the top bit of the second is
-// set, and the rest is the MIDI file. Every option and combination can be reached this
+// set, one more for --octave when the top bit of the fifth is set too, and
+// the rest is the MIDI file. Every option and combination can be reached this
 // way, valid and invalid values alike; -n, --help and --version never are.
 
 #include <array>
@@ -16,12 +17,18 @@ inline constexpr std::size_t option_bytes = 3;
 // The second option byte's bit that adds the bytes of the long options.
 inline constexpr std::uint8_t long_options_bit = 0x80;
 inline constexpr std::size_t long_option_bytes = 2;
+// The fifth byte's bit that adds the byte of --octave.
+inline constexpr std::uint8_t octave_bit = 0x80;
+inline constexpr std::size_t octave_bytes = 1;
 
 // How many of the input's first bytes choose options.
 inline std::size_t option_length(const std::uint8_t* data, std::size_t size)
 {
-    const std::size_t length =
-        size > 1 && (data[1] & long_options_bit) ? option_bytes + long_option_bytes : option_bytes;
+    std::size_t length = option_bytes;
+    if (size > 1 && (data[1] & long_options_bit)) {
+        length += long_option_bytes;
+        if (size > 4 && (data[4] & octave_bit)) length += octave_bytes;
+    }
     return size < length ? size : length;
 }
 
@@ -44,8 +51,10 @@ inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::si
     static constexpr std::array<const char*, 8> formats{nullptr,         "--format=json", "--format=musicxml",
                                                         "--format=text", "--grid=8,16t",  "--grid=32t,4",
                                                         "--format=xml",  "--grid=7"};
+    static constexpr std::array<const char*, 16> octaves{nullptr, "auto", "0",  "1",  "+1", "-1", "2",     "-2",
+                                                         "3",     "-3",   "+4", "-4", "x",  "",   "auto1", "+"};
 
-    std::array<std::uint8_t, option_bytes + long_option_bytes> choice{};
+    std::array<std::uint8_t, option_bytes + long_option_bytes + octave_bytes> choice{};
     for (std::size_t i = 0; i < option_length(data, size); ++i) choice[i] = data[i];
 
     std::vector<std::string> args{"fretscribe"};
@@ -63,6 +72,7 @@ inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::si
         add_value("--tracks", track_lists[(choice[3] >> 3) & 7U]);
         if (const char* list = string_lists[choice[4] & 7U]) args.emplace_back(std::string("--tuning=") + list);
         if (const char* format = formats[(choice[4] >> 4) & 7U]) args.emplace_back(format);
+        if (const char* octave = octaves[choice[5] & 15U]) args.emplace_back(std::string("--octave=") + octave);
     };
     const bool long_first = (choice[4] & 0x08U) != 0;
     if (long_first) add_long_options();
@@ -101,6 +111,14 @@ inline std::vector<std::uint8_t> encode_long_options(std::vector<std::uint8_t> o
     options.push_back(static_cast<std::uint8_t>((fingering & 3U) | (no_drums ? 0x04U : 0U) | ((tracks & 7U) << 3)));
     options.push_back(static_cast<std::uint8_t>((strings & 7U) | (first ? 0x08U : 0U)));
     return options;
+}
+
+// The same with the byte of --octave: its table entry (0 leaves it out).
+inline std::vector<std::uint8_t> encode_octave(std::vector<std::uint8_t> long_options, unsigned octave)
+{
+    long_options[4] = static_cast<std::uint8_t>(long_options[4] | octave_bit);
+    long_options.push_back(static_cast<std::uint8_t>(octave & 15U));
+    return long_options;
 }
 
 } // namespace fretscribe::fuzzing

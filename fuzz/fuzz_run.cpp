@@ -1,15 +1,19 @@
 // One whole run of the program per input: the first bytes choose the options,
 // the rest is the MIDI file, read from memory as it would be from a file.
 // A run that prints with the playable fingering is then read back: no column
-// may show a pitch that the file does not put there. A JSON document must
+// may show a pitch that the file does not put there, on the strings as the
+// octave its heading gives moved them. A JSON document must
 // parse and a MusicXML one be well-formed, whatever the file's texts hold,
 // with a part at least and every measure full; either stays within the size
 // bound of the file's notes, measures and tempo marks.
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,22 @@ namespace {
 
 using namespace fretscribe;
 
+// The octave of each track whose heading says one ("Octave: +1."), by its number.
+std::map<int, int> heading_octaves(const std::string& output)
+{
+    std::map<int, int> octaves;
+    std::istringstream in(output);
+    int track = 0;
+    for (std::string line; std::getline(in, line);) {
+        int number = 0;
+        char colon = 0;
+        if (std::sscanf(line.c_str(), "Track %d%c", &number, &colon) == 2 && colon == ':') track = number;
+        int octave = 0;
+        if (std::sscanf(line.c_str(), "Octave: %d.", &octave) == 1) octaves[track] = octave;
+    }
+    return octaves;
+}
+
 void check_shown_pitches(const std::vector<std::string>& args, std::span<const std::uint8_t> midi,
                          const std::string& output)
 {
@@ -35,10 +55,17 @@ void check_shown_pitches(const std::vector<std::string>& args, std::span<const s
     if (options.settings.fingering != Fingering::playable || options.settings.doprint == 0 ||
         options.settings.format != DocumentFormat::text)
         return;
-    tabcheck::Strings strings{};
-    std::copy(options.strings.note_vect.begin(), options.strings.note_vect.end(), strings.begin());
-    const tabcheck::HeldTracks held = tabcheck::note_columns(midi, options.settings, strings);
+    const std::map<int, int> octaves = heading_octaves(output);
+    std::map<int, tabcheck::HeldTracks> held_by_octave; // each octave's strings fold the notes their own way
     for (const auto& [track, columns] : tabcheck::shown_columns(output)) {
+        const auto octave = octaves.find(track);
+        if (options.settings.octave_shift != OctaveShift::none && octave == octaves.end()) std::abort();
+        const int moved = octave == octaves.end() ? 0 : octave->second;
+        tabcheck::Strings strings{};
+        for (std::size_t s = 0; s < strings.size(); ++s) strings[s] = options.strings.note_vect[s] - 12 * moved;
+        auto [found, fresh] = held_by_octave.try_emplace(moved);
+        if (fresh) found->second = tabcheck::note_columns(midi, options.settings, strings);
+        const tabcheck::HeldTracks& held = found->second;
         const auto it = held.find(track);
         if (it == held.end() || it->second.size() != columns.size()) std::abort(); // not the file's layout
         for (std::size_t c = 0; c < columns.size(); ++c) {

@@ -133,6 +133,7 @@ int main(int argc, char** argv)
     const std::filesystem::path dir(argv[1]);
     std::filesystem::create_directories(dir);
     using fretscribe::fuzzing::encode_long_options;
+    using fretscribe::fuzzing::encode_octave;
     using fretscribe::fuzzing::encode_options;
     // The default run, the trace, every extra line with folding and -w, a
     // retuned, transposed run, and runs with each long option.
@@ -145,6 +146,9 @@ int main(int argc, char** argv)
         {"drums", encode_long_options(encode_options(0x01 | 0x02), 1, true, 2, 0)},
         {"tuned", encode_long_options(encode_options(0x01 | 0x04 | 0x08, 0, 2, 1), 2, false, 0, 1, true)},
         {"odd-strings", encode_long_options(encode_options(0x04 | 0x80, 0, 5, 0), 0, true, 3, 3)},
+        {"octave-auto", encode_octave(encode_long_options(encode_options(0x08 | 0x10), 2, false, 0, 0), 1)},
+        {"octave-folded", encode_octave(encode_long_options(encode_options(0x04, 0, 2, 0), 2, false, 0, 0), 5)},
+        {"octave-range", encode_octave(encode_long_options(encode_options(0x01 | 0x40), 1, false, 2, 0), 9)},
     };
     std::size_t written = 0;
     for (const Seed& seed : seeds()) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,7 +41,8 @@ const std::string long_options =
     "--tracks=<list>     Print only the tracks listed, e.g. 2,4-6\n"
     "--tuning=<list>     Six open strings, lowest first, e.g. E4,A4,D5,G5,B5,E6\n"
     "--format=<kind>     Write text (the default), musicxml or json\n"
-    "--grid=<list>       Note values a document's rhythm is rounded to: 16,8t unless given\n";
+    "--grid=<list>       Note values a document's rhythm is rounded to: 16,8t unless given\n"
+    "--octave=<n>        Move the notes by n octaves, -3 to 3, or auto: each track's best fit\n";
 
 std::string bad(const std::string& option, const std::string& value, const std::string& why)
 {
@@ -325,7 +327,10 @@ TEST(LongOptions, NoDrumsReadsAsIfTheFileHeldNoDrumNotes)
         SCOPED_TRACE(::testing::PrintToString(options));
         std::vector<std::string> args = options;
         args.push_back("drums.mid");
-        const CliResult reference = run_on_bytes(args, without.bytes());
+        // Under --no-drums, -a reports on the printed tracks, as under --tracks.
+        std::vector<std::string> reference_args = args;
+        reference_args.insert(reference_args.begin(), "--tracks=1-65535");
+        const CliResult reference = run_on_bytes(reference_args, without.bytes());
         ASSERT_EQ(reference.status, 0);
         args.insert(args.begin(), "--no-drums");
         const CliResult dropped = run_on_bytes(args, with.bytes());
@@ -389,6 +394,13 @@ TEST(LongOptions, TracksPrintsOnlyTheListedOnes)
     ASSERT_EQ(whole.out,
               head + block_of(whole.out, 1) + block_of(whole.out, 3) + block_of(whole.out, 4) + "\n" + range);
 
+    // Each track's notes, as -a reports them; 0: no track.
+    const std::map<int, std::string> track_range = {
+        {0, "Lowest note:  none'.\nHighest note: none'.\nLowest note isn't low.  Suggest option: '-t -203'.\n"},
+        {1, "Lowest note:  C5'.\nHighest note: D5'.\nLowest note isn't low.  Suggest option: '-t -8'.\n"},
+        {3, "Lowest note:  C4'.\nHighest note: G4'.\nLowest note is low!  Suggest option: '-t 4'.\n"},
+        {4, "Lowest note:  E6'.\nHighest note: G6'.\nLowest note isn't low.  Suggest option: '-t -24'.\n"},
+    };
     const std::vector<std::pair<std::string, std::vector<int>>> cases = {
         {"3", {3}}, {"1,3-4", {1, 3, 4}}, {"4,1", {1, 4}},  {"1-4", {1, 3, 4}},
         {"2", {}},  {"5-9", {}},          {"4-65535", {4}}, {"2-3", {3}},
@@ -397,8 +409,14 @@ TEST(LongOptions, TracksPrintsOnlyTheListedOnes)
         SCOPED_TRACE(list);
         std::string expected = head;
         for (const int n : printed) expected += block_of(whole.out, n);
-        // The summary and the note range still count every track.
-        expected += "\n" + range;
+        // The summary still counts every track; the note range reports on
+        // each printed track, under its number when there are several.
+        expected += "\nNotes:\n------\n\n";
+        if (printed.empty()) expected += track_range.at(0);
+        for (std::size_t i = 0; i < printed.size(); ++i) {
+            if (printed.size() > 1) expected += (i > 0 ? "\nTrack " : "Track ") + std::to_string(printed[i]) + ":\n";
+            expected += track_range.at(printed[i]);
+        }
         const CliResult result = run_on_bytes({"-l", "--tracks", list, "-a", "four.mid"}, bytes);
         EXPECT_EQ(result.out, expected);
         EXPECT_EQ(result.status, 0);

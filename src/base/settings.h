@@ -16,6 +16,13 @@ enum class Fingering : std::uint8_t {
 // What a run writes: the tab as text, or a document of it for other programs.
 enum class DocumentFormat : std::uint8_t { text, musicxml, json };
 
+// How --octave moves each printed track's notes before they are placed.
+enum class OctaveShift : std::uint8_t {
+    none,     // not given: the notes stay where the file has them
+    fixed,    // by the octaves given
+    best_fit, // by the octaves that put the most of the track's notes on the fretboard
+};
+
 // Tracks numbered first to last, counted from 1 as the "Track n:" headings count them.
 struct TrackRange {
     std::uint16_t first = 1;
@@ -43,6 +50,8 @@ struct Settings {
     // For the documents: the steps a quarter note is divided into, onsets
     // and lengths rounded to the nearest of any of them.
     std::vector<int> grid{4, 3};
+    OctaveShift octave_shift = OctaveShift::none;
+    std::int16_t octave = 0; // with OctaveShift::fixed, -3 to 3
 };
 
 } // namespace fretscribe

@@ -1,15 +1,18 @@
 #include "driver/document.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/error.h"
 #include "driver/loptions.h"
+#include "driver/track_strings.h"
 #include "export/document.h"
 #include "export/json_document.h"
 #include "export/musicxml.h"
+#include "fingering/octave.h"
 #include "fingering/playable.h"
 #include "tablature/track_printer.h"
 
@@ -22,24 +25,14 @@ std::string_view format_name(DocumentFormat format)
     return format == DocumentFormat::musicxml ? "musicxml" : "json";
 }
 
-// The tracks the text would print: those chosen that hold notes.
-std::vector<std::uint32_t> printed_tracks(const Settings& settings, const MusicDb& db)
-{
-    std::vector<std::uint32_t> tracks;
-    for (std::uint32_t i = 0; i < db.music_db.size(); ++i) {
-        if (track_selected(settings, i + 1) && !db.music_db[i].atoms.empty()) tracks.push_back(i);
-    }
-    return tracks;
-}
-
-// Where the run's fingering puts each note of the track.
-void place_notes(Program& g, std::uint32_t track, TrackPlacement& placement)
+// Where the run's fingering puts each note of the track, on `strings`.
+void place_notes(Program& g, std::uint32_t track, const StringVectors& strings, TrackPlacement& placement)
 {
     const NoteStore& notes = g.db.music_db[track].atoms;
     if (g.settings.fingering == Fingering::playable) {
-        place_track_playable(g.playable, g.settings, g.strings, notes, placement);
+        place_track_playable(g.playable, g.settings, strings, notes, placement);
     } else {
-        place_track(g.printer, g.settings, g.strings, g.reader.division, notes, placement);
+        place_track(g.printer, g.settings, strings, g.reader.division, notes, placement);
     }
 }
 
@@ -64,8 +57,9 @@ void write_parts(Program& g, Writer& writer, const std::vector<std::uint32_t>& t
     for (std::size_t p = 0; p < parts.size(); ++p) {
         writer.begin_part(parts[p]);
         if (p < tracks.size()) {
-            place_notes(g, tracks[p], placement);
-            add_notes(writer, g.db.music_db[tracks[p]], placement, g.strings);
+            const StringVectors strings = track_strings(g, parts[p].octave);
+            place_notes(g, tracks[p], strings, placement);
+            add_notes(writer, g.db.music_db[tracks[p]], placement, strings);
         }
         writer.end_part();
     }
@@ -93,7 +87,13 @@ void write_document(Program& g)
     if (g.db.music_db.size() < g.reader.num_tracks) end_error(g.console, "Invalid track.");
     const std::vector<std::uint32_t> tracks = printed_tracks(g.settings, g.db);
     std::vector<DocumentPart> parts;
-    for (const std::uint32_t index : tracks) parts.push_back(part_of(g.db.music_db[index], index, g.strings));
+    for (const std::uint32_t index : tracks) {
+        const track_node& track = g.db.music_db[index];
+        const std::optional<std::int16_t> octave = track_octave(g.settings, g.strings, track.atoms);
+        // The tuning the part names is that of the strings its notes are placed on.
+        parts.push_back(part_of(track, index, octave ? moved_strings(g.strings, *octave) : g.strings));
+        parts.back().octave = octave;
+    }
     Output& out = *g.console.output_file;
     if (g.settings.format == DocumentFormat::json) {
         JsonWriter json(out);

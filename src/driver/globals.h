@@ -4,6 +4,7 @@
 // carries over from an earlier run.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,9 @@ struct Program {
     MusicDb db;
     PrinterState printer;
     PlayableState playable;
+    // The strings the printer's and the playable fingering's tables were
+    // worked out for, once a track was placed: --octave gives each track its own.
+    std::optional<StringVectors> tables_strings;
 };
 
 } // namespace fretscribe

@@ -11,12 +11,13 @@
 #include "driver/goptions.h"
 #include "driver/pusage.h"
 #include "driver/reports.h"
+#include "fingering/octave.h"
 
 namespace fretscribe {
 
 namespace {
 
-constexpr std::array<LongOption, 8> long_options{{
+constexpr std::array<LongOption, 9> long_options{{
     {"help", LongOptionId::help, "", "Print this text and stop"},
     {"version", LongOptionId::version, "", "Print the program's version and stop"},
     {"fingering", LongOptionId::fingering, "<way>", "Place notes: nearest (the default) or playable"},
@@ -25,6 +26,7 @@ constexpr std::array<LongOption, 8> long_options{{
     {"tuning", LongOptionId::tuning, "<list>", "Six open strings, lowest first, e.g. E4,A4,D5,G5,B5,E6"},
     {"format", LongOptionId::format, "<kind>", "Write text (the default), musicxml or json"},
     {"grid", LongOptionId::grid, "<list>", "Note values a document's rhythm is rounded to: 16,8t unless given"},
+    {"octave", LongOptionId::octave, "<n>", "Move the notes by n octaves, -3 to 3, or auto: each track's best fit"},
 }};
 
 constexpr std::int32_t last_track_number = 65535;
@@ -121,6 +123,23 @@ void set_grid(const LongOption& option, std::string_view list, Settings& setting
     settings.grid = grid;
 }
 
+// An octave: auto, or a whole number from -3 to 3 with an optional sign.
+void set_octave(const LongOption& option, std::string_view value, Settings& settings, Console& console)
+{
+    static_assert(lowest_octave == -highest_octave);
+    if (value == "auto") {
+        settings.octave_shift = OctaveShift::best_fit;
+        return;
+    }
+    const bool negative = value.starts_with('-');
+    const std::string_view digits = negative || value.starts_with('+') ? value.substr(1) : value;
+    const auto octave = parse_digits(digits, highest_octave + 1);
+    if (!octave || *octave > highest_octave)
+        bad_value(console, option, value, "the octave is auto or a whole number from -3 to 3");
+    settings.octave_shift = OctaveShift::fixed;
+    settings.octave = static_cast<std::int16_t>(negative ? -*octave : *octave);
+}
+
 // Lost output must not end as a success, on either stream.
 [[noreturn]] void end_complete(Console& console)
 {
@@ -186,6 +205,7 @@ void apply_long_option(const LongOption& option, std::string_view value, Setting
         }
         break;
     case LongOptionId::grid: set_grid(option, value, settings, console); break;
+    case LongOptionId::octave: set_octave(option, value, settings, console); break;
     }
 }
 
@@ -195,6 +215,15 @@ bool track_selected(const Settings& settings, std::uint32_t number)
     const auto after = std::upper_bound(settings.tracks.begin(), settings.tracks.end(), number,
                                         [](std::uint32_t n, TrackRange range) { return n < range.first; });
     return after != settings.tracks.begin() && number <= std::prev(after)->last;
+}
+
+std::vector<std::uint32_t> printed_tracks(const Settings& settings, const MusicDb& db)
+{
+    std::vector<std::uint32_t> tracks;
+    for (std::uint32_t i = 0; i < db.music_db.size(); ++i) {
+        if (track_selected(settings, i + 1) && !db.music_db[i].atoms.empty()) tracks.push_back(i);
+    }
+    return tracks;
 }
 
 } // namespace fretscribe

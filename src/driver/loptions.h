@@ -3,15 +3,17 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "base/console.h"
 #include "base/output.h"
 #include "base/settings.h"
 #include "fingering/tunings.h"
+#include "music/music_db.h"
 
 namespace fretscribe {
 
-enum class LongOptionId : std::uint8_t { help, version, fingering, no_drums, tracks, tuning, format, grid };
+enum class LongOptionId : std::uint8_t { help, version, fingering, no_drums, tracks, tuning, format, grid, octave };
 
 struct LongOption {
     std::string_view name; // without the leading "--"
@@ -33,5 +35,8 @@ void apply_long_option(const LongOption& option, std::string_view value, Setting
 
 // Whether --tracks lets the track with this heading number (from 1) print.
 bool track_selected(const Settings& settings, std::uint32_t number);
+
+// The tracks the text prints, by index from 0: those chosen that hold notes.
+std::vector<std::uint32_t> printed_tracks(const Settings& settings, const MusicDb& db);
 
 } // namespace fretscribe

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 #include "driver/goptions.h"
+#include "driver/loptions.h"
+#include "fingering/octave.h"
 #include "music/nadd.h"
 
 namespace fretscribe {
@@ -22,7 +25,9 @@ constexpr std::int32_t note_ceiling = std::int32_t{1} << 20;
 
 std::string note_str(std::int16_t note)
 {
-    return std::string(pitch_names[static_cast<std::size_t>(note % 12)]) + std::to_string(note / 12);
+    // Counted down from C0 for a note --octave moved below note 0.
+    const std::int32_t octave = note >= 0 ? note / 12 : -((11 - note) / 12);
+    return std::string(pitch_names[static_cast<std::size_t>(note - 12 * octave)]) + std::to_string(octave);
 }
 
 std::optional<std::int32_t> parse_note(std::string_view text)
@@ -58,20 +63,59 @@ void print_file_summary(const Settings& settings, const ReaderState& reader, con
     out.format<"Empty Tracks: %d\n\n">(empty_tracks(db));
 }
 
+namespace {
+
+// A range of no note, as the store's starts: lowest above highest.
+constexpr std::int32_t empty_lowest = 255;
+constexpr std::int32_t empty_highest = 0;
+
+// The lines of a range, lowest above highest when it holds no note.
+void print_range(Output& out, std::int32_t lowest, std::int32_t highest, const StringVectors& strings)
+{
+    const bool none = lowest > highest;
+    out.format<"Lowest note:  %s'.\n">(none ? std::string("none") : note_str(static_cast<std::int16_t>(lowest)));
+    out.format<"Highest note: %s'.\n">(none ? std::string("none") : note_str(static_cast<std::int16_t>(highest)));
+    const std::int16_t lowest_string = strings.note_vect[5];
+    const auto d = static_cast<std::int16_t>(lowest_string - lowest);
+    if (lowest < lowest_string) {
+        out.format<"Lowest note is low!  Suggest option: '-t %d'.\n">(d);
+    } else {
+        out.format<"Lowest note isn't low.  Suggest option: '-t %d'.\n">(d);
+    }
+}
+
+} // namespace
+
 void print_note_range(const MusicDb& db, const StringVectors& strings, Console& console)
 {
     Output& out = *console.output_file;
     // Before any note is stored the range is still at its start values.
-    const bool none = db.lowest_note > db.highest_note;
     out.put("Notes:\n------\n\n");
-    out.format<"Lowest note:  %s'.\n">(none ? std::string("none") : note_str(db.lowest_note));
-    out.format<"Highest note: %s'.\n">(none ? std::string("none") : note_str(db.highest_note));
-    const std::int16_t lowest_string = strings.note_vect[5];
-    const auto d = static_cast<std::int16_t>(lowest_string - db.lowest_note);
-    if (db.lowest_note < lowest_string) {
-        out.format<"Lowest note is low!  Suggest option: '-t %d'.\n">(d);
-    } else {
-        out.format<"Lowest note isn't low.  Suggest option: '-t %d'.\n">(d);
+    print_range(out, db.lowest_note, db.highest_note, strings);
+}
+
+void print_printed_note_ranges(const MusicDb& db, const Settings& settings, const StringVectors& strings,
+                               Console& console)
+{
+    Output& out = *console.output_file;
+    out.put("Notes:\n------\n\n");
+    const std::vector<std::uint32_t> tracks = printed_tracks(settings, db);
+    // No track printed reads as a file without notes does.
+    if (tracks.empty()) print_range(out, empty_lowest, empty_highest, strings);
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
+        const NoteStore& notes = db.music_db[tracks[t]].atoms;
+        const std::int32_t moved = 12 * track_octave(settings, strings, notes).value_or(0);
+        std::int32_t lowest = empty_lowest;
+        std::int32_t highest = empty_highest;
+        for (const stored_note note : notes) {
+            lowest = std::min<std::int32_t>(lowest, note.note);
+            highest = std::max<std::int32_t>(highest, note.note);
+        }
+        if (tracks.size() > 1) {
+            if (t > 0) out.put('\n');
+            out.format<"Track %d:\n">(tracks[t] + 1);
+        }
+        print_range(out, lowest + moved, highest + moved, strings);
     }
 }
 

@@ -24,4 +24,10 @@ void print_file_summary(const Settings& settings, const ReaderState& reader, con
 // the open lowest string.
 void print_note_range(const MusicDb& db, const StringVectors& strings, Console& console);
 
+// The same for the tracks the text prints, with their notes as --octave
+// moves them: one report for one track (or none), else one for each track
+// under its "Track N:" line.
+void print_printed_note_ranges(const MusicDb& db, const Settings& settings, const StringVectors& strings,
+                               Console& console);
+
 } // namespace fretscribe

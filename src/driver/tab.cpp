@@ -11,6 +11,8 @@
 #include "driver/loptions.h"
 #include "driver/pheader.h"
 #include "driver/reports.h"
+#include "driver/track_strings.h"
+#include "fingering/octave.h"
 #include "midi/mheader.h"
 #include "midi/mtrack.h"
 #include "midi/note_times.h"
@@ -66,17 +68,28 @@ void run(Program& g, const std::vector<std::string>& args)
         for (std::uint32_t i = 0; i < reader.num_tracks; ++i) {
             // A track left out prints nothing; one the file lacks still ends the run.
             if (!track_selected(g.settings, i + 1) && i < g.db.music_db.size()) continue;
+            // A track the file lacks has no notes to move.
+            const std::optional<std::int16_t> octave =
+                i < g.db.music_db.size() ? track_octave(g.settings, g.strings, g.db.music_db[i].atoms) : std::nullopt;
+            const StringVectors strings = track_strings(g, octave);
             // The way of fingering is the run's, the same for every track.
             if (g.settings.fingering == Fingering::playable) {
-                print_track_playable(g.printer, g.playable, g.db, g.settings, g.strings, g.console, reader.division,
-                                     i);
+                print_track_playable(g.printer, g.playable, g.db, g.settings, strings, g.console, reader.division, i,
+                                     octave);
             } else {
-                print_track(g.printer, g.db, g.settings, g.strings, g.console, reader.division, i);
+                print_track(g.printer, g.db, g.settings, strings, g.console, reader.division, i, octave);
             }
         }
         out.put('\n');
     }
-    if (g.settings.adjust) print_note_range(g.db, g.strings, g.console);
+    if (g.settings.adjust) {
+        // Chosen tracks or moved notes ask for a report on what is printed.
+        if (g.settings.tracks.empty() && g.settings.no_drums == 0 && g.settings.octave_shift == OctaveShift::none) {
+            print_note_range(g.db, g.strings, g.console);
+        } else {
+            print_printed_note_ranges(g.db, g.settings, g.strings, g.console);
+        }
+    }
     flush_output(g.console);
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,7 @@ struct DocumentPart {
     int channel = 1;                      // its first note's MIDI channel, 1 to 16
     std::array<std::int16_t, 6> tuning{}; // open strings, lowest first, as MIDI note numbers
     std::uint64_t end = 0;                // the track's end
+    std::optional<std::int16_t> octave;   // how far --octave moved its notes, when given
 };
 
 // A note of a part, in the track's order; a new column number starts a column.

@@ -106,7 +106,13 @@ void JsonWriter::begin_part(const DocumentPart& part)
         if (i > 0) out_.put(", ");
         put_number(part.tuning[i]);
     }
-    out_.put("],\n\"program\": ");
+    out_.put("],\n");
+    if (part.octave) {
+        out_.put("\"octave\": ");
+        put_number(*part.octave);
+        out_.put(",\n");
+    }
+    out_.put("\"program\": ");
     if (part.program < 0) {
         out_.put("null");
     } else {

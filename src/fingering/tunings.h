@@ -9,6 +9,8 @@ namespace fretscribe {
 struct StringVectors {
     std::array<std::int16_t, 6> note_vect{76, 71, 67, 62, 57, 52};
     std::array<std::int16_t, 6> orig_note_vect{76, 71, 67, 62, 57, 52};
+
+    bool operator==(const StringVectors&) const = default;
 };
 
 // Each lowers its strings by two semitones in both vectors, relative to their

@@ -4,6 +4,7 @@
 // these, and differ only in what they put into a note's column.
 
 #include <cstdint>
+#include <optional>
 
 #include "base/console.h"
 #include "base/settings.h"
@@ -61,7 +62,8 @@ inline bool next_column(PrinterState& printer, const Settings& settings, const L
     return false;
 }
 
-void print_heading(Output& out, const track_node& track, std::int64_t ptrack);
+// The track's heading; with an octave, the line that says how far --octave moved its notes.
+void print_heading(Output& out, const track_node& track, std::int64_t ptrack, std::optional<std::int16_t> octave);
 
 // Takes one note of a track: a bar column first when a bar has passed, a new
 // column unless the note sounds with the one before, then place(column) puts
@@ -114,9 +116,10 @@ inline void lay_out_columns(PrinterState& printer, const Settings& settings, con
 // Prints a track that has notes: its heading, then its columns.
 template <typename WalkNotes>
 inline void lay_out_track(PrinterState& printer, const track_node& track, const Settings& settings,
-                          const StringVectors& strings, Console& console, std::int64_t ptrack, WalkNotes walk_notes)
+                          const StringVectors& strings, Console& console, std::int64_t ptrack,
+                          std::optional<std::int16_t> octave, WalkNotes walk_notes)
 {
-    print_heading(*console.output_file, track, ptrack);
+    print_heading(*console.output_file, track, ptrack, octave);
     lay_out_columns(printer, settings, strings, PrintedLines{strings, console}, walk_notes);
 }
 

@@ -13,13 +13,14 @@ namespace fretscribe {
 
 namespace layout {
 
-void print_heading(Output& out, const track_node& track, std::int64_t ptrack)
+void print_heading(Output& out, const track_node& track, std::int64_t ptrack, std::optional<std::int16_t> octave)
 {
     out.format<"Track %d:\n">(ptrack + 1);
     if (!track.track_name.empty()) out.format<"Name: %s.\n">(track.track_name);
     if (!track.copyright_notice.empty()) out.format<"Copyright Notice: %s.\n">(track.copyright_notice);
     if (!track.text_event.empty()) out.format<"Text: %s.\n">(track.text_event);
     if (!track.instrument_name.empty()) out.format<"Instrument: %s.\n">(track.instrument_name);
+    if (octave) out.format<"Octave: %s%d.\n">(*octave > 0 ? "+" : "", *octave);
 }
 
 const track_node& stored_track(const MusicDb& db, Console& console, std::int64_t ptrack)
@@ -32,11 +33,11 @@ const track_node& stored_track(const MusicDb& db, Console& console, std::int64_t
 
 [[gnu::noinline]] void print_track(PrinterState& printer, const MusicDb& db, const Settings& settings,
                                    const StringVectors& strings, Console& console, std::uint32_t division,
-                                   std::int64_t ptrack)
+                                   std::int64_t ptrack, std::optional<std::int16_t> octave)
 {
     const track_node& track = layout::stored_track(db, console, ptrack);
     if (track.atoms.empty()) return;
-    layout::lay_out_track(printer, track, settings, strings, console, ptrack, [&] {
+    layout::lay_out_track(printer, track, settings, strings, console, ptrack, octave, [&] {
         for (const stored_note note : track.atoms)
             add_line(printer, settings, strings, console, division, note.note, note.channel, note.special, note.dt);
     });
@@ -109,9 +110,9 @@ std::int16_t column_label_after(std::int16_t before, bool first, NotShown why_no
 
 void print_placed_track(PrinterState& printer, const track_node& track, const TrackPlacement& placement,
                         const Settings& settings, const StringVectors& strings, Console& console,
-                        std::uint32_t division, std::int64_t ptrack)
+                        std::uint32_t division, std::int64_t ptrack, std::optional<std::int16_t> octave)
 {
-    layout::lay_out_track(printer, track, settings, strings, console, ptrack, [&] {
+    layout::lay_out_track(printer, track, settings, strings, console, ptrack, octave, [&] {
         const NotePlacement* placed = placement.notes.data();
         std::int16_t label = column_label::empty;
         bool first = true;
@@ -138,12 +139,13 @@ void print_placed_track(PrinterState& printer, const track_node& track, const Tr
 }
 
 void print_track_playable(PrinterState& printer, PlayableState& playable, const MusicDb& db, const Settings& settings,
-                          const StringVectors& strings, Console& console, std::uint32_t division, std::int64_t ptrack)
+                          const StringVectors& strings, Console& console, std::uint32_t division, std::int64_t ptrack,
+                          std::optional<std::int16_t> octave)
 {
     const track_node& track = layout::stored_track(db, console, ptrack);
     if (track.atoms.empty()) return;
     place_track_playable(playable, settings, strings, track.atoms, printer.track_placement);
-    print_placed_track(printer, track, printer.track_placement, settings, strings, console, division, ptrack);
+    print_placed_track(printer, track, printer.track_placement, settings, strings, console, division, ptrack, octave);
 }
 
 std::int16_t add_line(PrinterState& printer, const Settings& settings, const StringVectors& strings, Console& console,

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/console.h"
@@ -14,20 +15,21 @@ namespace fretscribe {
 
 // Prints the track of db at index ptrack (from 0) under its heading as
 // tablature, with a bar every four quarter notes of `division` ticks; a track
-// without notes prints nothing.
+// without notes prints nothing. With an octave, the heading says that the
+// notes were moved by it (the strings given are then the moved ones).
 void print_track(PrinterState& printer, const MusicDb& db, const Settings& settings, const StringVectors& strings,
-                 Console& console, std::uint32_t division, std::int64_t ptrack);
+                 Console& console, std::uint32_t division, std::int64_t ptrack, std::optional<std::int16_t> octave);
 // Prints a track's heading and tablature as print_track does, in the same
 // columns, bars and lines, with the strings and frets a fingering chose;
 // a track that leaves notes out says how many after its last block.
 void print_placed_track(PrinterState& printer, const track_node& track, const TrackPlacement& placement,
                         const Settings& settings, const StringVectors& strings, Console& console,
-                        std::uint32_t division, std::int64_t ptrack);
+                        std::uint32_t division, std::int64_t ptrack, std::optional<std::int16_t> octave);
 // Prints the track of db at index ptrack with the strings and frets of the
 // whole track chosen at once (place_track_playable).
 void print_track_playable(PrinterState& printer, PlayableState& playable, const MusicDb& db, const Settings& settings,
-                          const StringVectors& strings, Console& console, std::uint32_t division,
-                          std::int64_t ptrack);
+                          const StringVectors& strings, Console& console, std::uint32_t division, std::int64_t ptrack,
+                          std::optional<std::int16_t> octave);
 // Where print_track puts each note of a track, laid out as it lays the track
 // out (the hand starts each line afresh), without printing anything.
 void place_track(PrinterState& printer, const Settings& settings, const StringVectors& strings,
