@@ -154,11 +154,9 @@ std::vector<PositionCosts> random_costs(Random& random, std::size_t columns)
 struct CostColumns {
     const std::vector<PositionCosts>& costs;
     std::size_t start() const { return 0; }
-    bool next(std::size_t& cursor, PositionCosts& column) const
+    const PositionCosts* next(std::size_t& cursor) const
     {
-        if (cursor == costs.size()) return false;
-        column = costs[cursor++];
-        return true;
+        return cursor == costs.size() ? nullptr : &costs[cursor++];
     }
 };
 

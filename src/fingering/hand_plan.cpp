@@ -4,41 +4,45 @@
 
 namespace fretscribe {
 
-void step_hand(PositionCosts& costs, const PositionCosts& column, const HandWeights& weights,
-               PositionSources* sources)
+void step_hand(PositionCosts& costs, const PositionCosts& column, const HandWeights& weights)
 {
-    // The least total from a lower position and from a higher one, with its
-    // source, by a scan each way: a step along the scan costs a fret more.
-    // The nearer source wins a tie.
-    PositionCosts below{};
-    PositionCosts above{};
-    PositionSources from_below{};
-    PositionSources from_above{};
+    // The least total from another position, by a scan each way that carries
+    // the least so far one fret on at a time.
     constexpr std::uint32_t none = UINT32_MAX / 4;
-    below[0] = none;
-    for (std::size_t p = 1; p < hand_positions; ++p) {
-        const bool nearest = costs[p - 1] <= below[p - 1];
-        below[p] = (nearest ? costs[p - 1] : below[p - 1]) + weights.shift_fret;
-        from_below[p] = static_cast<std::uint8_t>(nearest ? p - 1 : from_below[p - 1]);
-    }
-    above[hand_positions - 1] = none;
-    for (std::size_t p = hand_positions - 1; p-- > 0;) {
-        const bool nearest = costs[p + 1] <= above[p + 1];
-        above[p] = (nearest ? costs[p + 1] : above[p + 1]) + weights.shift_fret;
-        from_above[p] = static_cast<std::uint8_t>(nearest ? p + 1 : from_above[p + 1]);
-    }
-    PositionCosts next{};
+    std::array<std::uint32_t, hand_positions> moved{};
+    std::uint32_t carried = none;
     for (std::size_t p = 0; p < hand_positions; ++p) {
-        // From below on a tie of cost and distance: the lower.
-        const bool lower = below[p] < above[p] || (below[p] == above[p] && p - from_below[p] <= from_above[p] - p);
-        const std::uint32_t moved = (lower ? below[p] : above[p]) + weights.shift;
-        const bool stays = costs[p] <= moved;
-        next[p] = (stays ? costs[p] : moved) + column[p];
-        if (sources != nullptr)
-            (*sources)[p] = static_cast<std::uint8_t>(stays ? p : lower ? from_below[p] : from_above[p]);
+        moved[p] = carried;
+        carried = std::min(carried, costs[p]) + weights.shift_fret;
     }
-    const std::uint32_t least = *std::min_element(next.begin(), next.end());
-    for (std::size_t p = 0; p < hand_positions; ++p) costs[p] = next[p] - least;
+    carried = none;
+    for (std::size_t p = hand_positions; p-- > 0;) {
+        moved[p] = std::min(moved[p], carried);
+        carried = std::min(carried, costs[p]) + weights.shift_fret;
+    }
+    std::uint32_t least = UINT32_MAX;
+    for (std::size_t p = 0; p < hand_positions; ++p) {
+        costs[p] = std::min(costs[p], moved[p] + weights.shift) + column[p];
+        least = std::min(least, costs[p]);
+    }
+    for (std::uint32_t& cost : costs) cost -= least;
+}
+
+std::size_t source_of(const PositionCosts& costs, std::size_t position, const HandWeights& weights)
+{
+    std::size_t best = position;
+    std::uint64_t best_total = costs[position];
+    for (std::size_t distance = 1; distance < hand_positions; ++distance) {
+        for (const std::size_t q : {position - distance, position + distance}) {
+            if (q >= hand_positions) continue; // below 0 wraps past the top
+            const std::uint64_t total = std::uint64_t{costs[q]} + move_cost(q, position, weights);
+            if (total < best_total) {
+                best = q;
+                best_total = total;
+            }
+        }
+    }
+    return best;
 }
 
 std::size_t cheapest_position(const PositionCosts& costs)

@@ -25,34 +25,18 @@ void prepare(PlayableTables& tables, bool fold, const StringVectors& strings)
     tables.prepared = true;
 }
 
-// The distinct pitches of a column's notes, by a bit each.
-class PitchSet {
-public:
-    void add(std::int16_t pitch) { bits_[static_cast<std::size_t>(pitch) >> 6] |= std::uint64_t{1} << (pitch & 63); }
-
-    // At most one a string: past six, the five highest and the lowest, the
-    // melody and the bass.
-    ColumnPitches column() const
-    {
-        std::array<std::uint8_t, 256> all{};
-        std::size_t count = 0;
-        for (std::size_t word = 0; word < bits_.size(); ++word) {
-            for (std::uint64_t bits = bits_[word]; bits != 0; bits &= bits - 1)
-                all[count++] =
-                    static_cast<std::uint8_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-        }
-        ColumnPitches column;
-        const std::size_t kept = std::min(count, column_strings);
-        column.count = static_cast<std::uint8_t>(kept);
-        column.dropped = static_cast<std::uint8_t>(count - kept);
-        if (kept > 0) column.pitches[0] = all[0];
-        for (std::size_t i = 1; i < kept; ++i) column.pitches[i] = all[count - kept + i];
-        return column;
-    }
-
-private:
-    std::array<std::uint64_t, 4> bits_{};
-};
+// At most one pitch a string: past six, the five highest and the lowest,
+// the melody and the bass. `pitches` are distinct, the lowest first.
+ColumnPitches kept_pitches(const std::uint8_t* pitches, std::size_t count)
+{
+    ColumnPitches column;
+    const std::size_t kept = std::min(count, column_strings);
+    column.count = static_cast<std::uint8_t>(kept);
+    column.dropped = static_cast<std::uint8_t>(count - kept);
+    if (kept > 0) column.pitches[0] = pitches[0];
+    for (std::size_t i = 1; i < kept; ++i) column.pitches[i] = pitches[count - kept + i];
+    return column;
+}
 
 // One column of notes from `it`: the first note and those with no time
 // before them; `it` moves past them.
@@ -64,15 +48,37 @@ struct ColumnNotes {
 
 ColumnNotes next_column(const PlayableTables& tables, NoteStore::const_iterator& it, NoteStore::const_iterator end)
 {
-    ColumnNotes column{it, 0, {}};
-    PitchSet set;
+    ColumnNotes column{it, 1, {}};
+    const std::int16_t first = tables.note_pitch[(*it).note];
+    ++it;
+    // Most columns hold one note.
+    if (it == end || (*it).dt != 0) {
+        if (first >= 0) {
+            column.pitches.pitches[0] = static_cast<std::uint8_t>(first);
+            column.pitches.count = 1;
+        }
+        return column;
+    }
+    std::array<std::uint8_t, 256> pitches; // only the first `count` are read
+    std::size_t count = 0;
+    if (first >= 0) pitches[count++] = static_cast<std::uint8_t>(first);
     do {
         const std::int16_t pitch = tables.note_pitch[(*it).note];
-        if (pitch >= 0) set.add(pitch);
+        // A chord's notes are few: the distinct ones kept in order by insertion.
+        if (pitch >= 0) {
+            const auto at = std::lower_bound(pitches.begin(), pitches.begin() + static_cast<std::ptrdiff_t>(count),
+                                             static_cast<std::uint8_t>(pitch));
+            if (at == pitches.begin() + static_cast<std::ptrdiff_t>(count) || *at != pitch) {
+                std::copy_backward(at, pitches.begin() + static_cast<std::ptrdiff_t>(count),
+                                   pitches.begin() + static_cast<std::ptrdiff_t>(count + 1));
+                *at = static_cast<std::uint8_t>(pitch);
+                ++count;
+            }
+        }
         ++column.notes;
         ++it;
     } while (it != end && (*it).dt == 0);
-    column.pitches = set.column();
+    column.pitches = kept_pitches(pitches.data(), count);
     return column;
 }
 
@@ -81,6 +87,36 @@ std::uint64_t key_of(const ColumnPitches& column)
     std::uint64_t key = 0;
     for (std::size_t i = 0; i < column.count; ++i) key |= std::uint64_t{column.pitches[i]} << (8 * i);
     return key | std::uint64_t{column.count} << 48 | std::uint64_t{column.dropped} << 56;
+}
+
+std::size_t slot_of(std::uint64_t key, std::size_t slots)
+{
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32) & (slots - 1);
+}
+
+// The index into the costs of the chord `key` (never 0), or the next free
+// one, which the chord is then given.
+std::uint32_t chord_index(PlayableCaches& caches, std::uint64_t key)
+{
+    auto& table = caches.chords;
+    if (2 * (caches.chords_kept + 1) > table.size()) {
+        // Doubled, every chord kept again.
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> larger(std::max<std::size_t>(1024, 2 * table.size()));
+        for (const auto& kept : table) {
+            if (kept.first == 0) continue;
+            std::size_t slot = slot_of(kept.first, larger.size());
+            while (larger[slot].first != 0) slot = (slot + 1) & (larger.size() - 1);
+            larger[slot] = kept;
+        }
+        table.swap(larger);
+    }
+    std::size_t slot = slot_of(key, table.size());
+    for (; table[slot].first != 0; slot = (slot + 1) & (table.size() - 1)) {
+        if (table[slot].first == key) return table[slot].second;
+    }
+    table[slot] = {key, static_cast<std::uint32_t>(caches.costs.size())};
+    ++caches.chords_kept;
+    return table[slot].second;
 }
 
 // The costs of a column's hand positions, worked out the first time its pitches are met.
@@ -95,9 +131,8 @@ const PositionCosts& costs_of(PlayableCaches& caches, const ColumnPitches& colum
         *lone = index + 1;
         caches.costs.push_back(column_costs(column, strings, weights));
     } else {
-        const auto [kept, added] = caches.chords.try_emplace(key_of(column), caches.costs.size());
-        if (added) caches.costs.push_back(column_costs(column, strings, weights));
-        index = kept->second;
+        index = chord_index(caches, key_of(column));
+        if (index == caches.costs.size()) caches.costs.push_back(column_costs(column, strings, weights));
     }
     return caches.costs[index];
 }
@@ -113,12 +148,11 @@ public:
 
     NoteStore::const_iterator start() const { return begin_; }
 
-    bool next(NoteStore::const_iterator& cursor, PositionCosts& costs)
+    const PositionCosts* next(NoteStore::const_iterator& cursor)
     {
-        if (cursor == end_) return false;
+        if (cursor == end_) return nullptr;
         const ColumnNotes column = next_column(playable_.tables, cursor, end_);
-        costs = costs_of(playable_.caches, column.pitches, strings_, weights_);
-        return true;
+        return &costs_of(playable_.caches, column.pitches, strings_, weights_);
     }
 
 private:
@@ -130,13 +164,35 @@ private:
 };
 
 // Where each note of a column goes, fingered from the hand's position.
-void place_column(const PlayableTables& tables, const StringVectors& strings, const ColumnNotes& column,
+// The frets of a column from a position: a lone pitch's string kept, a chord searched.
+StringFrets frets_of(PlayableCaches& caches, const ColumnPitches& column, std::size_t position,
+                     const StringVectors& strings, const HandWeights& weights)
+{
+    if (column.count != 1 || column.dropped != 0) return finger_column(column, position, strings, weights).frets;
+    std::int8_t& kept = caches.lone_string[column.pitches[0]][position];
+    if (kept == PlayableCaches::not_worked_out) {
+        const StringFrets frets = finger_column(column, position, strings, weights).frets;
+        kept = -1;
+        for (std::size_t st = 0; st < column_strings; ++st) {
+            if (frets[st] >= 0) kept = static_cast<std::int8_t>(st);
+        }
+    }
+    StringFrets frets{-1, -1, -1, -1, -1, -1};
+    if (kept >= 0) {
+        const auto st = static_cast<std::size_t>(kept);
+        frets[st] = static_cast<std::int8_t>(column.pitches[0] - strings.note_vect[st]);
+    }
+    return frets;
+}
+
+void place_column(PlayableState& playable, const StringVectors& strings, const ColumnNotes& column,
                   std::size_t position, const HandWeights& weights, NotePlacement*& placed, std::uint64_t& not_shown)
 {
+    const PlayableTables& tables = playable.tables;
     StringFrets frets{-1, -1, -1, -1, -1, -1};
     NotShown failed = NotShown::hand_full;
     if (column.pitches.count > 0) {
-        frets = finger_column(column.pitches, position, strings, weights).frets;
+        frets = frets_of(playable.caches, column.pitches, position, strings, weights);
     } else {
         // No string plays any of it: below the strings only when all its notes are.
         failed = NotShown::below_lowest_string;
@@ -179,7 +235,7 @@ void place_track_playable(PlayableState& playable, const Settings& settings, con
     std::size_t index = 0;
     for (NoteStore::const_iterator it = notes.begin(); it != notes.end();) {
         const ColumnNotes column = next_column(playable.tables, it, notes.end());
-        place_column(playable.tables, strings, column, playable.track.positions[index++], weights, placed,
+        place_column(playable, strings, column, playable.track.positions[index++], weights, placed,
                      placement.not_shown);
     }
 }

@@ -4,7 +4,7 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "fingering/hand_model.h"
@@ -20,11 +20,22 @@ struct PlayableTables {
 };
 
 // What the run has worked out for the columns it met: the costs of each hand
-// position for a lone pitch and for each chord, by its pitches.
+// position for a lone pitch and for each chord, by its pitches; and the
+// string a lone pitch is played on from each position.
 struct PlayableCaches {
+    static constexpr std::int8_t not_worked_out = -2;
+
     std::array<std::uint32_t, 256> lone{}; // an index into costs plus one, or 0
-    std::unordered_map<std::uint64_t, std::uint32_t> chords;
+    // An open table of chords by their packed pitches (0: an empty slot),
+    // each with its index into costs; at most half full.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> chords;
+    std::size_t chords_kept = 0;
     std::vector<PositionCosts> costs;
+    std::array<std::array<std::int8_t, hand_positions>, 256> lone_string = [] {
+        std::array<std::array<std::int8_t, hand_positions>, 256> strings{};
+        for (auto& by_position : strings) by_position.fill(not_worked_out);
+        return strings;
+    }(); // -1: none
 };
 
 // The track at hand: each column's hand position.
