@@ -13,6 +13,7 @@
 #include "driver/tab.h"
 #include "fingering/hand_model.h"
 #include "fingering/hand_plan.h"
+#include "fingering/hand_steps.h"
 #include "fingering/plain_plan.h"
 #include "fingering/playable.h"
 #include "midiwriter/midi_writer.h"
@@ -150,15 +151,31 @@ std::vector<PositionCosts> random_costs(Random& random, std::size_t columns)
     return costs;
 }
 
-// The columns as the fast plan walks them: from a vector, by index.
-struct CostColumns {
-    const std::vector<PositionCosts>& costs;
-    std::size_t start() const { return 0; }
-    const PositionCosts* next(std::size_t& cursor) const
-    {
-        return cursor == costs.size() ? nullptr : &costs[cursor++];
+// The columns as the fast plan takes them.
+std::vector<ColumnLanes> lanes_of(const std::vector<PositionCosts>& costs)
+{
+    std::vector<ColumnLanes> lanes;
+    for (const PositionCosts& column : costs) lanes.push_back(column_lanes(column));
+    return lanes;
+}
+
+// The step that works eight positions at a time is the portable one, lane
+// for lane, on totals as plans leave them.
+TEST(HandPlan, TheStepsAgreeLaneForLane)
+{
+    Random random(21);
+    for (int round = 0; round < 200; ++round) {
+        const std::vector<PositionCosts> costs = random_costs(random, 40);
+        HandLanes fast;
+        HandLanes portable;
+        for (const PositionCosts& column : costs) {
+            const ColumnLanes lanes = column_lanes(column);
+            step_lanes(fast, lanes, HandWeights{});
+            step_lanes_portable(portable, lanes, HandWeights{});
+            ASSERT_EQ(fast.heights, portable.heights) << "round " << round;
+        }
     }
-};
+}
 
 TEST(HandPlan, TheFastPlanIsThePlainOneAcrossSegments)
 {
@@ -166,16 +183,14 @@ TEST(HandPlan, TheFastPlanIsThePlainOneAcrossSegments)
     for (const std::size_t columns : {1U, 2U, 17U, 1023U, 1024U, 1025U, 2048U, 3001U}) {
         SCOPED_TRACE(columns);
         const std::vector<PositionCosts> costs = random_costs(random, columns);
-        CostColumns walk{costs};
         std::vector<std::uint8_t> fast;
-        plan_hand(walk, HandWeights{}, fast);
+        plan_hand(lanes_of(costs), HandWeights{}, fast);
         EXPECT_EQ(fast, plan_plainly(costs, HandWeights{}));
     }
     // Ties everywhere: columns every position plays alike.
     const std::vector<PositionCosts> flat(1500, PositionCosts{});
-    CostColumns walk{flat};
     std::vector<std::uint8_t> fast;
-    plan_hand(walk, HandWeights{}, fast);
+    plan_hand(lanes_of(flat), HandWeights{}, fast);
     EXPECT_EQ(fast, plan_plainly(flat, HandWeights{}));
     EXPECT_EQ(fast, std::vector<std::uint8_t>(1500, 0));
 }

@@ -8,25 +8,42 @@ namespace {
 
 constexpr std::int32_t hand_frets = 4; // the index finger's fret and the three above
 
-// A depth-first search of one column from one hand position: each pitch in
+// A depth-first search of one column from a hand position: each pitch in
 // turn on each string that can take it, or left out; a branch stops as soon
-// as it costs as much as the best found.
+// as it costs as much as the best found. The strings that sound each pitch
+// are found once, for every position searched.
 class ColumnSearch {
 public:
-    ColumnSearch(const ColumnPitches& column, std::size_t position, const StringVectors& strings,
-                 const HandWeights& weights)
-        : column_(column), strings_(strings), weights_(weights), first_(static_cast<std::int32_t>(position) + 1)
+    ColumnSearch(const ColumnPitches& column, const StringVectors& strings, const HandWeights& weights)
+        : column_(column), weights_(weights)
     {
-        best_.cost = UINT32_MAX;
+        for (std::size_t i = 0; i < column.count; ++i) {
+            for (std::size_t st = 0; st < column_strings; ++st) {
+                const std::int32_t fret = column.pitches[i] - strings.note_vect[st];
+                if (fret >= 0 && fret <= highest_fret)
+                    choices_[i][choice_count_[i]++] = {static_cast<std::uint8_t>(st), static_cast<std::int8_t>(fret)};
+            }
+        }
     }
 
-    ColumnFingering run()
+    ColumnFingering run(std::size_t position)
     {
-        visit(0, 0, column_.dropped * weights_.left_out + weights_.position * static_cast<std::uint32_t>(first_ - 1));
+        first_ = static_cast<std::int32_t>(position) + 1;
+        best_ = ColumnFingering{};
+        best_.cost = UINT32_MAX;
+        frets_.fill(-1);
+        lowest_ = highest_fret + 1;
+        highest_ = 0;
+        visit(0, 0, column_.dropped * weights_.left_out + weights_.position * static_cast<std::uint32_t>(position));
         return best_;
     }
 
 private:
+    struct Choice {
+        std::uint8_t string;
+        std::int8_t fret;
+    };
+
     // The cost of a note at `fret` from the hand, or UINT32_MAX where the hand cannot reach it.
     std::uint32_t note_cost(std::int32_t fret) const
     {
@@ -52,20 +69,19 @@ private:
             best_.frets = frets_;
             return;
         }
-        for (std::size_t st = 0; st < column_strings; ++st) {
-            if ((used_strings >> st) & 1U) continue;
-            const std::int32_t fret = column_.pitches[pitch] - strings_.note_vect[st];
-            if (fret < 0 || fret > highest_fret) continue;
-            const std::uint32_t extra = note_cost(fret);
+        for (std::size_t c = 0; c < choice_count_[pitch]; ++c) {
+            const Choice choice = choices_[pitch][c];
+            if ((used_strings >> choice.string) & 1U) continue;
+            const std::uint32_t extra = note_cost(choice.fret);
             if (extra == UINT32_MAX) continue;
             const std::int32_t lowest = lowest_, highest = highest_;
-            if (fret > 0) {
-                lowest_ = std::min(lowest_, fret);
-                highest_ = std::max(highest_, fret);
+            if (choice.fret > 0) {
+                lowest_ = std::min<std::int32_t>(lowest_, choice.fret);
+                highest_ = std::max<std::int32_t>(highest_, choice.fret);
             }
-            frets_[st] = static_cast<std::int8_t>(fret);
-            visit(pitch + 1, used_strings | 1U << st, cost + extra);
-            frets_[st] = -1;
+            frets_[choice.string] = choice.fret;
+            visit(pitch + 1, used_strings | 1U << choice.string, cost + extra);
+            frets_[choice.string] = -1;
             lowest_ = lowest;
             highest_ = highest;
         }
@@ -73,9 +89,10 @@ private:
     }
 
     const ColumnPitches& column_;
-    const StringVectors& strings_;
     const HandWeights& weights_;
-    const std::int32_t first_; // the fret of the index finger
+    std::array<std::array<Choice, column_strings>, column_strings> choices_{}; // by pitch, the highest string first
+    std::array<std::size_t, column_strings> choice_count_{};
+    std::int32_t first_ = 1; // the fret of the index finger
     StringFrets frets_{-1, -1, -1, -1, -1, -1};
     std::int32_t lowest_ = highest_fret + 1; // of the fretted notes so far
     std::int32_t highest_ = 0;
@@ -87,13 +104,14 @@ private:
 ColumnFingering finger_column(const ColumnPitches& column, std::size_t position, const StringVectors& strings,
                               const HandWeights& weights)
 {
-    return ColumnSearch(column, position, strings, weights).run();
+    return ColumnSearch(column, strings, weights).run(position);
 }
 
 PositionCosts column_costs(const ColumnPitches& column, const StringVectors& strings, const HandWeights& weights)
 {
+    ColumnSearch search(column, strings, weights);
     PositionCosts costs{};
-    for (std::size_t p = 0; p < hand_positions; ++p) costs[p] = finger_column(column, p, strings, weights).cost;
+    for (std::size_t p = 0; p < hand_positions; ++p) costs[p] = search.run(p).cost;
     return costs;
 }
 

@@ -119,56 +119,48 @@ std::uint32_t chord_index(PlayableCaches& caches, std::uint64_t key)
     return table[slot].second;
 }
 
-// The costs of a column's hand positions, worked out the first time its pitches are met.
-const PositionCosts& costs_of(PlayableCaches& caches, const ColumnPitches& column, const StringVectors& strings,
-                              const HandWeights& weights)
+// The index into the costs of a column's hand positions, worked out the
+// first time its pitches are met.
+std::uint32_t index_of(PlayableCaches& caches, const ColumnPitches& column, const StringVectors& strings,
+                       const HandWeights& weights)
 {
     std::uint32_t* lone = column.count == 1 && column.dropped == 0 ? &caches.lone[column.pitches[0]] : nullptr;
-    if (lone != nullptr && *lone != 0) return caches.costs[*lone - 1];
-    std::uint32_t index = 0;
-    if (lone != nullptr) {
-        index = static_cast<std::uint32_t>(caches.costs.size());
-        *lone = index + 1;
-        caches.costs.push_back(column_costs(column, strings, weights));
-    } else {
-        index = chord_index(caches, key_of(column));
-        if (index == caches.costs.size()) caches.costs.push_back(column_costs(column, strings, weights));
-    }
-    return caches.costs[index];
+    if (lone != nullptr && *lone != 0) return *lone - 1;
+    const auto index =
+        lone != nullptr ? static_cast<std::uint32_t>(caches.costs.size()) : chord_index(caches, key_of(column));
+    if (index == caches.costs.size()) caches.costs.push_back(column_lanes(column_costs(column, strings, weights)));
+    if (lone != nullptr) *lone = index + 1;
+    return index;
 }
 
-// A track's columns as the plan walks them, their costs from the caches.
-class TrackColumns {
-public:
-    TrackColumns(PlayableState& playable, const StringVectors& strings, const NoteStore& notes,
-                 const HandWeights& weights)
-        : playable_(playable), strings_(strings), end_(notes.end()), begin_(notes.begin()), weights_(weights)
-    {
-    }
+// A track's columns as the plan takes them: the lanes of each by its index.
+struct IndexedColumns {
+    const std::vector<ColumnLanes>& costs;
+    const std::vector<std::uint32_t>& columns;
 
-    NoteStore::const_iterator start() const { return begin_; }
-
-    const PositionCosts* next(NoteStore::const_iterator& cursor)
-    {
-        if (cursor == end_) return nullptr;
-        const ColumnNotes column = next_column(playable_.tables, cursor, end_);
-        return &costs_of(playable_.caches, column.pitches, strings_, weights_);
-    }
-
-private:
-    PlayableState& playable_;
-    const StringVectors& strings_;
-    NoteStore::const_iterator end_;
-    NoteStore::const_iterator begin_;
-    const HandWeights& weights_;
+    std::size_t size() const { return columns.size(); }
+    const ColumnLanes& operator[](std::size_t c) const { return costs[columns[c]]; }
 };
 
-// Where each note of a column goes, fingered from the hand's position.
-// The frets of a column from a position: a lone pitch's string kept, a chord searched.
-StringFrets frets_of(PlayableCaches& caches, const ColumnPitches& column, std::size_t position,
+// The frets of a chord from a position, searched the first time they are
+// wanted since its slot last held them.
+StringFrets chord_frets(PlayableCaches& caches, std::uint32_t index, const ColumnPitches& column,
+                        std::size_t position, const StringVectors& strings, const HandWeights& weights)
+{
+    const std::uint32_t chord = index + 1;
+    PlayableCaches::KeptFrets& kept =
+        caches.chord_frets[(chord * hand_positions + position) & (caches.chord_frets.size() - 1)];
+    if (kept.chord != chord || kept.position != position)
+        kept = {chord, static_cast<std::uint8_t>(position), finger_column(column, position, strings, weights).frets};
+    return kept.frets;
+}
+
+// The frets of a column from a position: a lone pitch's string kept, a chord's frets.
+StringFrets frets_of(PlayableCaches& caches, std::uint32_t index, const ColumnPitches& column, std::size_t position,
                      const StringVectors& strings, const HandWeights& weights)
 {
-    if (column.count != 1 || column.dropped != 0) return finger_column(column, position, strings, weights).frets;
+    if (column.count != 1 || column.dropped != 0)
+        return chord_frets(caches, index, column, position, strings, weights);
     std::int8_t& kept = caches.lone_string[column.pitches[0]][position];
     if (kept == PlayableCaches::not_worked_out) {
         const StringFrets frets = finger_column(column, position, strings, weights).frets;
@@ -185,14 +177,15 @@ StringFrets frets_of(PlayableCaches& caches, const ColumnPitches& column, std::s
     return frets;
 }
 
-void place_column(PlayableState& playable, const StringVectors& strings, const ColumnNotes& column,
-                  std::size_t position, const HandWeights& weights, NotePlacement*& placed, std::uint64_t& not_shown)
+void place_column(PlayableState& playable, const StringVectors& strings, const ColumnNotes& column, std::size_t c,
+                  const HandWeights& weights, NotePlacement*& placed, std::uint64_t& not_shown)
 {
+    const std::size_t position = playable.track.positions[c];
     const PlayableTables& tables = playable.tables;
     StringFrets frets{-1, -1, -1, -1, -1, -1};
     NotShown failed = NotShown::hand_full;
     if (column.pitches.count > 0) {
-        frets = frets_of(playable.caches, column.pitches, position, strings, weights);
+        frets = frets_of(playable.caches, playable.track.columns[c], column.pitches, position, strings, weights);
     } else {
         // No string plays any of it: below the strings only when all its notes are.
         failed = NotShown::below_lowest_string;
@@ -228,15 +221,18 @@ void place_track_playable(PlayableState& playable, const Settings& settings, con
     if (notes.empty()) return;
     if (!playable.tables.prepared) prepare(playable.tables, settings.fit_fret != 0, strings);
 
-    TrackColumns columns(playable, strings, notes, weights);
-    plan_hand(columns, weights, playable.track.positions);
+    std::vector<std::uint32_t>& columns = playable.track.columns;
+    columns.clear();
+    for (NoteStore::const_iterator it = notes.begin(); it != notes.end();)
+        columns.push_back(
+            index_of(playable.caches, next_column(playable.tables, it, notes.end()).pitches, strings, weights));
+    plan_hand(IndexedColumns{playable.caches.costs, columns}, weights, playable.track.positions);
 
     NotePlacement* placed = placement.notes.data();
-    std::size_t index = 0;
+    std::size_t c = 0;
     for (NoteStore::const_iterator it = notes.begin(); it != notes.end();) {
         const ColumnNotes column = next_column(playable.tables, it, notes.end());
-        place_column(playable, strings, column, playable.track.positions[index++], weights, placed,
-                     placement.not_shown);
+        place_column(playable, strings, column, c++, weights, placed, placement.not_shown);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fingering/hand_model.h"
+#include "fingering/hand_steps.h"
 
 namespace fretscribe {
 
@@ -30,7 +31,15 @@ struct PlayableCaches {
     // each with its index into costs; at most half full.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> chords;
     std::size_t chords_kept = 0;
-    std::vector<PositionCosts> costs;
+    std::vector<ColumnLanes> costs;
+    // The frets of chords met lately from a position, by their costs' index
+    // and the position (a slot holds the index plus one, 0 when empty).
+    struct KeptFrets {
+        std::uint32_t chord = 0;
+        std::uint8_t position = 0;
+        StringFrets frets{};
+    };
+    std::vector<KeptFrets> chord_frets = std::vector<KeptFrets>(4096);
     std::array<std::array<std::int8_t, hand_positions>, 256> lone_string = [] {
         std::array<std::array<std::int8_t, hand_positions>, 256> strings{};
         for (auto& by_position : strings) by_position.fill(not_worked_out);
@@ -38,8 +47,9 @@ struct PlayableCaches {
     }(); // -1: none
 };
 
-// The track at hand: each column's hand position.
+// The track at hand: each column's index into the costs, and its hand position.
 struct TrackPlanning {
+    std::vector<std::uint32_t> columns;
     std::vector<std::uint8_t> positions;
 };
 
