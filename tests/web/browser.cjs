@@ -38,20 +38,23 @@ async function loaded(name) {
   return settled(page);
 }
 
+// The page's own default fingering.
+const playable = '--fingering=playable';
+
 test('the example, one click away, for several option sets', async () => {
   await page.click('#sample');
   assert.equal(await loaded('example.mid'), 'done');
   // Each form's fields, and the command line that asks for the same.
-  // The page's octave is auto unless another is chosen.
+  // The page's fingering is playable and its octave auto unless others are chosen.
   const cases = [
-    [{}, ['--octave=auto']],
-    [{ '-l': true, '-s': true, '-h': true }, ['-l', '-s', '-h', '--octave=auto']],
-    [{ '-f': true, '-t': '3', '-c': '12' }, ['-f', '-t', '3', '-c', '12', '--octave=auto']],
-    [{ '-g': '2', '--fingering': 'playable' }, ['--fingering=playable', '-g', '2', '--octave=auto']],
-    [{ '--tuning': 'D4,A4,D5,G5,A5,D6', '-a': true }, ['--tuning=D4,A4,D5,G5,A5,D6', '-a', '--octave=auto']],
-    [{ '--tracks': '2', '--no-drums': true, '-o': true }, ['--tracks=2', '--no-drums', '-o', '--octave=auto']],
-    [{ '--octave': '-1', '-t': '2' }, ['-t', '2', '--octave=-1']],
-    [{ '--octave': '0' }, ['--octave=0']],
+    [{}, [playable, '--octave=auto']],
+    [{ '-l': true, '-s': true, '-h': true }, ['-l', '-s', '-h', playable, '--octave=auto']],
+    [{ '-f': true, '-t': '3', '-c': '12' }, ['-f', '-t', '3', '-c', '12', playable, '--octave=auto']],
+    [{ '-g': '2', '--fingering': 'nearest' }, ['--fingering=nearest', '-g', '2', '--octave=auto']],
+    [{ '--tuning': 'D4,A4,D5,G5,A5,D6', '-a': true }, [playable, '--tuning=D4,A4,D5,G5,A5,D6', '-a', '--octave=auto']],
+    [{ '--tracks': '2', '--no-drums': true, '-o': true }, ['--tracks=2', '--no-drums', '-o', playable, '--octave=auto']],
+    [{ '--octave': '-1', '-t': '2' }, [playable, '-t', '2', '--octave=-1']],
+    [{ '--octave': '0' }, [playable, '--octave=0']],
   ];
   for (const [fields, args] of cases) {
     assert.equal(await setOptions(page, fields), 'done', JSON.stringify(fields));
@@ -87,8 +90,9 @@ test('a picked file, and the downloads hold the program\'s bytes', async () => {
   const shown = await tabText();
   assert.ok(shown.includes('Name: Caf\u00e9 \u00ff\u0080.'), shown);
   assert.ok(shown.includes('Name: Grün ♪.'), shown);
-  for (const [format, extension, args] of [['text', 'txt', ['--octave=auto']],
-    ['json', 'json', ['--octave=auto', '--format=json']], ['musicxml', 'musicxml', ['--octave=auto', '--format=musicxml']]]) {
+  for (const [format, extension, args] of [['text', 'txt', [playable, '--octave=auto']],
+    ['json', 'json', [playable, '--octave=auto', '--format=json']],
+    ['musicxml', 'musicxml', [playable, '--octave=auto', '--format=musicxml']]]) {
     await page.click(`[data-download="${format}"]`);
     const file = path.join(downloads, `latin1-name.${extension}`);
     const deadline = Date.now() + 10000;
@@ -102,7 +106,7 @@ test('the score view draws every shown note of the example', async () => {
   assert.equal(await loaded('example.mid'), 'done');
   await page.click('[data-view="score"]');
   await page.waitForFunction(() => document.querySelector('#score').dataset.rendered === 'true', { timeout: 60000 });
-  const json = JSON.parse(nativeRun(example, ['--octave=auto', '--format=json']).stdout.toString('utf8'));
+  const json = JSON.parse(nativeRun(example, [playable, '--octave=auto', '--format=json']).stdout.toString('utf8'));
   // The score holds the notes the tab shows: those with a string.
   const notes = json.tracks.reduce((sum, track) => sum + track.notes.filter((note) => note.string !== null).length, 0);
   assert.ok(notes > 0);
