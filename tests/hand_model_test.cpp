@@ -19,23 +19,13 @@
 #include "midiwriter/midi_writer.h"
 #include "midiwriter/synthetic.h"
 #include "support/captured_run.h"
+#include "support/random.h"
 #include "support/run_cli.h"
 
 namespace fretscribe {
 namespace {
 
-class Random {
-public:
-    explicit Random(std::uint32_t seed) : state_(seed) {}
-    int between(int low, int high)
-    {
-        state_ = state_ * 1664525U + 1013904223U;
-        return low + static_cast<int>((state_ >> 8) % static_cast<std::uint32_t>(high - low + 1));
-    }
-
-private:
-    std::uint32_t state_;
-};
+using testing::Random;
 
 // Every way to put each pitch on a string or leave it out, priced as the
 // model says, written out plainly: the least cost from one position.
