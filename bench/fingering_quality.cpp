@@ -2,8 +2,13 @@
 // project's MIDI writer, the shipped example and human-made excerpts with
 // each fingering, reads the strings and frets back from the text, and counts
 // what a guitarist would check: notes left out, pitches the file does not
-// hold, chords wider than a hand, how far the hand moves, and how often a
-// note sits where a human player put it.
+// hold, chords wider than a hand, how often and how far the hand moves, and
+// how often a note sits where a human player put it, excerpt by excerpt.
+//
+// The tab does not say where the hand is, so a column's lowest fretted fret
+// stands for it; columns on open strings alone, which need no hand, are
+// passed over. A shift is a change of that fret from one such column to the
+// next.
 //
 //   fingering_quality EXAMPLE.mid [HUMAN.json HUMAN.plus12.mid]...
 //
@@ -53,13 +58,14 @@ struct Piece {
 struct Figures {
     std::size_t notes = 0, not_shown = 0, wrong = 0;
     std::size_t chord_columns = 0, wide_chords = 0;
-    std::size_t columns = 0, movement = 0;
+    std::size_t columns = 0, shifts = 0, movement = 0;
     std::size_t human = 0, agreed = 0;
     Figures& operator+=(const Figures& o)
     {
         notes += o.notes, not_shown += o.not_shown, wrong += o.wrong;
         chord_columns += o.chord_columns, wide_chords += o.wide_chords;
-        columns += o.columns, movement += o.movement, human += o.human, agreed += o.agreed;
+        columns += o.columns, shifts += o.shifts, movement += o.movement;
+        human += o.human, agreed += o.agreed;
         return *this;
     }
 };
@@ -79,6 +85,7 @@ Figures measure(const Piece& piece, bool playable)
     const auto held = tabcheck::note_columns(piece.bytes, settings, tabcheck::standard_strings);
     const auto shown = tabcheck::shown_columns(text);
     Figures f;
+    bool human_matched = false;
     for (const auto& [track, columns] : held) {
         const auto it = shown.find(track);
         if (it == shown.end() || it->second.size() != columns.size())
@@ -110,13 +117,21 @@ Figures measure(const Piece& piece, bool playable)
             }
             ++f.columns;
             if (fretted > 0) {
-                if (position >= 0) f.movement += static_cast<std::size_t>(std::abs(lowest - position));
+                if (position >= 0 && lowest != position) {
+                    ++f.shifts;
+                    f.movement += static_cast<std::size_t>(std::abs(lowest - position));
+                }
                 position = lowest;
             }
         }
+        // An excerpt is one part: its notes are held against the one track that has notes.
+        if (piece.human.empty() || columns.empty()) continue;
+        if (human_matched) throw std::runtime_error(piece.name + ": more than one track has notes");
+        human_matched = true;
         for (const HumanNote& h : piece.human) {
             const auto at = column_at.find(h.tick);
-            if (at == column_at.end()) continue;
+            if (at == column_at.end())
+                throw std::runtime_error(piece.name + ": no column at tick " + std::to_string(h.tick));
             ++f.human;
             const tabcheck::Frets& frets = it->second[at->second];
             const auto s = static_cast<std::size_t>(h.string);
@@ -210,14 +225,23 @@ std::string percent(std::size_t part, std::size_t whole)
     return text;
 }
 
+std::string ratio(std::size_t part, std::size_t whole, double scale)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f",
+                  whole == 0 ? 0.0 : scale * static_cast<double>(part) / static_cast<double>(whole));
+    return text;
+}
+
+const char* const row_format = "%-12s %-9s %6s %9s %10s %6s %9s %11s %9s %7s\n";
+
 void print_row(const std::string& name, const char* fingering, const Figures& f)
 {
-    char movement[32];
-    std::snprintf(movement, sizeof movement, "%.2f",
-                  f.columns == 0 ? 0.0 : static_cast<double>(f.movement) / static_cast<double>(f.columns));
-    std::printf("%-12s %-9s %7zu %10s %7zu %10s %9s %9s\n", name.c_str(), fingering, f.notes,
-                percent(f.not_shown, f.notes).c_str(), f.wrong, percent(f.wide_chords, f.chord_columns).c_str(),
-                movement, f.human == 0 ? "-" : percent(f.agreed, f.human).c_str());
+    std::printf(row_format, name.c_str(), fingering, std::to_string(f.notes).c_str(),
+                std::to_string(f.not_shown).c_str(), percent(f.not_shown, f.notes).c_str(),
+                std::to_string(f.wrong).c_str(), percent(f.wide_chords, f.chord_columns).c_str(),
+                ratio(f.shifts, f.columns, 100.0).c_str(), ratio(f.movement, f.columns, 1.0).c_str(),
+                f.human == 0 ? "-" : percent(f.agreed, f.human).c_str());
 }
 
 } // namespace
@@ -238,8 +262,13 @@ int main(int argc, char** argv)
             name = "human " + name.substr(0, name.find('.'));
             pieces.push_back({name, read_bytes(argv[i + 1]), read_human(argv[i], 12)});
         }
-        std::printf("%-12s %-9s %7s %10s %7s %10s %9s %9s\n", "piece", "fingering", "notes", "not shown%", "wrong",
-                    "wide>4f%", "move/col", "agree%");
+        std::printf("# not shown: notes no string shows; wrong: pitches shown that the column does not hold;\n"
+                    "# wide>4f%%: chords whose fretted notes span more than four frets; the hand is taken to\n"
+                    "# be at a column's lowest fretted fret, open-string columns passed over: shifts/100c\n"
+                    "# counts its changes a hundred columns, frets/col the frets it moves a column;\n"
+                    "# agree%%: notes on the string and fret the human player chose, each excerpt a part.\n");
+        std::printf(row_format, "piece", "fingering", "notes", "not shown", "not shown%", "wrong", "wide>4f%",
+                    "shifts/100c", "frets/col", "agree%");
         std::fflush(stdout);
         std::array<Figures, 2> totals{};
         bool failed = false;

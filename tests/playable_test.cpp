@@ -347,6 +347,33 @@ std::vector<GoldenCase> golden_cases()
         // clang-format on
     }
     {
+        // A minor pentatonic up two octaves, A to C: the nearest fret starts
+        // on open strings and climbs to the eighth fret of the top string; a
+        // guitarist plays it all in the fifth position, two notes a string.
+        Track track;
+        int dt = 0;
+        for (const int note : {57, 60, 62, 64, 67, 69, 72, 74, 76, 79, 81, 84}) {
+            track.note_on(static_cast<std::uint32_t>(dt), 1, note);
+            dt = 96;
+        }
+        track.end_of_track();
+        // clang-format off
+        cases.push_back({"a pentatonic run in the fifth position", track, {},
+                         "Track 1:\n" + block({"|--------------|" ".|------------|" ".|-0--3--5--8---|",
+                                               "|V-------------|" ".|-------1--3-|" ".|-------------V|",
+                                               "|E-------------|" ".|-0--2-------|" ".|-------------E|",
+                                               "|L--------0--2-|" ".|------------|" ".|-------------L|",
+                                               "|M--0--3-------|" ".|------------|" ".|-------------M|",
+                                               "|--------------|" ".|------------|" ".|--------------|"}),
+                         "Track 1:\n" + block({"|--------------|" ".|------------|" ".|-------5--8---|",
+                                               "|V-------------|" ".|------------|" ".|-5--8--------V|",
+                                               "|E-------------|" ".|-------5--7-|" ".|-------------E|",
+                                               "|L-------------|" ".|-5--7-------|" ".|-------------L|",
+                                               "|M--------5--7-|" ".|------------|" ".|-------------M|",
+                                               "|---5--8-------|" ".|------------|" ".|--------------|"})});
+        // clang-format on
+    }
+    {
         // 40 lies below the strings and 99 above every fret; 64 and 62 are
         // shown. Channels tell which note the channel line took.
         Track track;
