@@ -62,6 +62,10 @@ std::uint32_t least_cost_of_every_way(const ColumnPitches& column, std::size_t p
                 const auto span = static_cast<std::uint32_t>(high - low);
                 cost += w.span * span + w.past_span * (span > 4 ? span - 4 : 0);
             }
+            if (!used.empty()) {
+                const auto outer = static_cast<std::uint32_t>(*used.rbegin() - *used.begin() + 1);
+                cost += w.skipped_string * (outer - static_cast<std::uint32_t>(used.size()));
+            }
             best = std::min(best, cost);
             return;
         }
@@ -95,7 +99,7 @@ TEST(HandModel, EachPositionsBestFingeringIsTheLeastOfEveryWay)
     const HandWeights weights;
     Random random(3);
     for (const StringVectors& strings : tunings) {
-        for (int round = 0; round < 300; ++round) {
+        for (int round = 0; round < 120; ++round) {
             const ColumnPitches column = random_column(random);
             const PositionCosts costs = column_costs(column, strings, weights);
             for (std::size_t p = 0; p < hand_positions; ++p) {

@@ -21,6 +21,7 @@
 #include "midiwriter/midi_writer.h"
 #include "midiwriter/synthetic.h"
 #include "support/expected.h"
+#include "support/random.h"
 #include "support/run_cli.h"
 #include "support/trace.h"
 #include "tabcheck/tab_columns.h"
@@ -89,18 +90,7 @@ struct RandomTrack {
     std::vector<std::vector<int>> columns;
 };
 
-class Random {
-public:
-    explicit Random(std::uint32_t seed) : state_(seed) {}
-    int between(int low, int high)
-    {
-        state_ = state_ * 1664525U + 1013904223U;
-        return low + static_cast<int>((state_ >> 8) % static_cast<std::uint32_t>(high - low + 1));
-    }
-
-private:
-    std::uint32_t state_;
-};
+using testing::Random;
 
 RandomTrack random_track(std::uint32_t seed, int columns)
 {

@@ -1,6 +1,7 @@
 #include "fingering/hand_model.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace fretscribe {
 
@@ -61,11 +62,22 @@ private:
         return span * weights_.span + past * weights_.past_span;
     }
 
+    // The strings left out between the highest and the lowest the column plays.
+    std::uint32_t skipped_cost(unsigned used_strings) const
+    {
+        if (used_strings == 0) return 0;
+        const auto outer = static_cast<unsigned>(std::bit_width(used_strings)) -
+                           static_cast<unsigned>(std::countr_zero(used_strings));
+        return (outer - static_cast<unsigned>(std::popcount(used_strings))) * weights_.skipped_string;
+    }
+
     void visit(std::size_t pitch, unsigned used_strings, std::uint32_t cost)
     {
         if (cost + span_cost() >= best_.cost) return;
         if (pitch == column_.count) {
-            best_.cost = cost + span_cost();
+            const std::uint32_t total = cost + span_cost() + skipped_cost(used_strings);
+            if (total >= best_.cost) return;
+            best_.cost = total;
             best_.frets = frets_;
             return;
         }
