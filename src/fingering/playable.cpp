@@ -1,7 +1,6 @@
 #include "fingering/playable.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "fingering/hand_plan.h"
 
