@@ -146,6 +146,7 @@ struct IndexedColumns {
 StringFrets chord_frets(PlayableCaches& caches, std::uint32_t index, const ColumnPitches& column,
                         std::size_t position, const StringVectors& strings, const HandWeights& weights)
 {
+    if (caches.chord_frets.empty()) caches.chord_frets.resize(4096);
     const std::uint32_t chord = index + 1;
     PlayableCaches::KeptFrets& kept =
         caches.chord_frets[(chord * hand_positions + position) & (caches.chord_frets.size() - 1)];

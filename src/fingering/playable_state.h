@@ -39,7 +39,7 @@ struct PlayableCaches {
         std::uint8_t position = 0;
         StringFrets frets{};
     };
-    std::vector<KeptFrets> chord_frets = std::vector<KeptFrets>(4096);
+    std::vector<KeptFrets> chord_frets; // made at its first use
     std::array<std::array<std::int8_t, hand_positions>, 256> lone_string = [] {
         std::array<std::array<std::int8_t, hand_positions>, 256> strings{};
         for (auto& by_position : strings) by_position.fill(not_worked_out);
