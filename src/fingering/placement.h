@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "fingering/tunings.h"
@@ -63,15 +64,13 @@ struct TrackPlacement {
     std::uint64_t not_shown = 0;      // notes a fingering could not show, unisons apart
 };
 
-// Marks the unisons among one column's notes, [first, notes.end()), once
-// its last note is in and the others settled: a note shown on a string that
-// an earlier shown note of the column sounds (at the same fret, as a string
-// shows one fret a column) repeats it.
-inline void mark_unisons(std::vector<NotePlacement>& notes, std::size_t first)
+// Marks the unisons among one column's notes, once they are settled: a
+// note shown on a string that an earlier shown note of the column sounds
+// (at the same fret, as a string shows one fret a column) repeats it.
+inline void mark_unisons(std::span<NotePlacement> column)
 {
     std::array<bool, 6> sounding{};
-    for (std::size_t i = first; i < notes.size(); ++i) {
-        NotePlacement& note = notes[i];
+    for (NotePlacement& note : column) {
         if (note.why_not != NotShown::shown) continue;
         bool& taken = sounding[static_cast<std::size_t>(note.string)];
         if (taken) note.why_not = NotShown::unison;

@@ -1,6 +1,7 @@
 #include "fingering/playable.h"
 
 #include <algorithm>
+#include <span>
 
 #include "fingering/hand_plan.h"
 
@@ -194,7 +195,7 @@ void place_column(PlayableState& playable, const StringVectors& strings, const C
             if (tables.note_pitch[(*it).note] != Placement::below_lowest_string) failed = NotShown::out_of_reach;
         }
     }
-    unsigned sounding = 0; // the strings an earlier note of the column sounds
+    NotePlacement* const first = placed;
     NoteStore::const_iterator it = column.first;
     for (std::size_t n = 0; n < column.notes; ++n, ++it, ++placed) {
         const std::int16_t pitch = tables.note_pitch[(*it).note];
@@ -205,10 +206,9 @@ void place_column(PlayableState& playable, const StringVectors& strings, const C
             *placed = {-1, -1, failed};
             continue;
         }
-        const bool unison = ((sounding >> st) & 1U) != 0;
-        sounding |= 1U << st;
-        *placed = {static_cast<std::int8_t>(st), frets[st], unison ? NotShown::unison : NotShown::shown};
+        *placed = {static_cast<std::int8_t>(st), frets[st], NotShown::shown};
     }
+    if (column.notes > 1) mark_unisons(std::span(first, column.notes));
 }
 
 } // namespace

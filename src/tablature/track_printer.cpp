@@ -78,7 +78,7 @@ public:
             }
             if (placed.why_not != NotShown::shown) placed.string = placed.fret = -1;
         }
-        mark_unisons(notes_, column_start_);
+        mark_unisons(std::span(notes_).subspan(column_start_));
         column_start_ = notes_.size();
     }
 
@@ -94,16 +94,15 @@ std::string_view decimal(std::array<char, 24>& text, std::uint64_t value)
     return {text.data(), static_cast<std::size_t>(end - text.data())};
 }
 
-// What a column shows once `why_not`, its latest note's, is in, given what
-// it showed before: a whole-track fingering either plays a column or shows
-// none of it, with the mark of a note below the strings only while all lie there.
-std::int16_t column_label_after(std::int16_t before, bool first, NotShown why_not)
+// The label of a column a whole-track fingering placed: it plays a column
+// or none of it, and gives each note of a column it cannot play one reason.
+std::int16_t column_label_of(NotShown why_not)
 {
-    const std::int16_t failed = why_not == NotShown::below_lowest_string ? column_label::below_lowest_string
-                                : why_not == NotShown::out_of_reach      ? column_label::out_of_reach
-                                                                         : column_label::played;
-    if (failed == column_label::played || (!first && before == column_label::played)) return column_label::played;
-    return first || before == failed ? failed : column_label::out_of_reach;
+    switch (why_not) {
+    case NotShown::below_lowest_string: return column_label::below_lowest_string;
+    case NotShown::out_of_reach: return column_label::out_of_reach;
+    default: return column_label::played;
+    }
 }
 
 } // namespace
@@ -114,12 +113,9 @@ void print_placed_track(PrinterState& printer, const track_node& track, const Tr
 {
     layout::lay_out_track(printer, track, settings, strings, console, ptrack, octave, [&] {
         const NotePlacement* placed = placement.notes.data();
-        std::int16_t label = column_label::empty;
-        bool first = true;
         for (const stored_note note : track.atoms) {
             const NotePlacement where = *placed++;
-            label = column_label_after(label, first || note.dt != 0, where.why_not);
-            first = false;
+            const std::int16_t label = column_label_of(where.why_not);
             layout::lay_out_note(printer, settings, strings, layout::PrintedLines{strings, console}, division,
                                  note.note, note.channel, note.special, note.dt, [&](TAB_NODE& tn) {
                                      tn.special = static_cast<std::int16_t>(static_cast<signed char>(note.special));

@@ -20,8 +20,9 @@ namespace fretscribe {
 void print_track(PrinterState& printer, const MusicDb& db, const Settings& settings, const StringVectors& strings,
                  Console& console, std::uint32_t division, std::int64_t ptrack, std::optional<std::int16_t> octave);
 // Prints a track's heading and tablature as print_track does, in the same
-// columns, bars and lines, with the strings and frets a fingering chose;
-// a track that leaves notes out says how many after its last block.
+// columns, bars and lines, with the strings and frets a whole-track
+// fingering chose (one that plays a column or none of it); a track that
+// leaves notes out says how many after its last block.
 void print_placed_track(PrinterState& printer, const track_node& track, const TrackPlacement& placement,
                         const Settings& settings, const StringVectors& strings, Console& console,
                         std::uint32_t division, std::int64_t ptrack, std::optional<std::int16_t> octave);
