@@ -14,6 +14,7 @@
 #include "fingering/hand_model.h"
 #include "fingering/hand_plan.h"
 #include "fingering/hand_steps.h"
+#include "fingering/packed_frets.h"
 #include "fingering/plain_plan.h"
 #include "fingering/playable.h"
 #include "midiwriter/midi_writer.h"
@@ -101,16 +102,18 @@ TEST(HandModel, EachPositionsBestFingeringIsTheLeastOfEveryWay)
     for (const StringVectors& strings : tunings) {
         for (int round = 0; round < 120; ++round) {
             const ColumnPitches column = random_column(random);
-            const PositionCosts costs = column_costs(column, strings, weights);
+            const ColumnChoices choices = column_choices(column, strings, weights);
             for (std::size_t p = 0; p < hand_positions; ++p) {
                 SCOPED_TRACE(::testing::Message() << "round " << round << ", position " << p);
-                EXPECT_EQ(costs[p], least_cost_of_every_way(column, p, strings, weights));
-                // The frets given sound the column's pitches, each once, a string each.
-                const ColumnFingering best = finger_column(column, p, strings, weights);
+                EXPECT_EQ(choices.costs[p], least_cost_of_every_way(column, p, strings, weights));
+                // The frets given sound the column's pitches, each once, a string each,
+                // and come back the same from the table that keeps them.
+                const StringFrets& frets = choices.frets[p];
+                EXPECT_EQ(unpack_frets(pack_frets(frets, p), p), frets);
                 std::set<int> sounded;
                 for (std::size_t st = 0; st < 6; ++st) {
-                    if (best.frets[st] < 0) continue;
-                    const int pitch = strings.note_vect[st] + best.frets[st];
+                    if (frets[st] < 0) continue;
+                    const int pitch = strings.note_vect[st] + frets[st];
                     EXPECT_TRUE(std::find(column.pitches.begin(), column.pitches.begin() + column.count, pitch) !=
                                 column.pitches.begin() + column.count);
                     EXPECT_TRUE(sounded.insert(pitch).second);
@@ -140,7 +143,7 @@ std::vector<PositionCosts> random_costs(Random& random, std::size_t columns)
     for (std::size_t c = 0; c < columns; ++c) {
         const ColumnPitches column =
             random.between(0, 9) == 0 ? random_column(random) : sets[static_cast<std::size_t>(random.between(0, 11))];
-        costs.push_back(column_costs(column, strings, weights));
+        costs.push_back(column_choices(column, strings, weights).costs);
     }
     return costs;
 }
@@ -213,10 +216,30 @@ TEST(HandPlan, TheFingeringsPlanIsThePlainOneOnTracks)
             place_track_playable(playable, run.g.settings, run.g.strings, track.atoms, placement);
             std::vector<PositionCosts> costs;
             for (const ColumnPitches& column : playable_columns(playable, run.g.settings, run.g.strings, track.atoms))
-                costs.push_back(column_costs(column, run.g.strings, HandWeights{}));
+                costs.push_back(column_choices(column, run.g.strings, HandWeights{}).costs);
             EXPECT_EQ(playable.track.positions, plan_plainly(costs, HandWeights{}));
         }
     }
+}
+
+// However many columns no string plays, the run keeps one entry for them
+// all, not one each.
+TEST(HandPlan, KeepsColumnsNoStringPlaysOnce)
+{
+    testing::CapturedRun run;
+    run.g.reader.file_bytes = midiwriter::synthetic_file(3000, 1, 4);
+    read_midi_file(run.g);
+    run.g.reader.fp.close(); // the bytes go out of scope
+    run.g.reader.file_bytes.reset();
+    const StringVectors high{{127, 126, 125, 124, 123, 122}, {127, 126, 125, 124, 123, 122}};
+    PlayableState playable;
+    for (const track_node& track : run.g.db.music_db) {
+        if (track.atoms.empty()) continue;
+        TrackPlacement placement;
+        place_track_playable(playable, run.g.settings, high, track.atoms, placement);
+        EXPECT_EQ(placement.not_shown, track.atoms.size());
+    }
+    EXPECT_EQ(playable.caches.costs.size(), 1U);
 }
 
 } // namespace

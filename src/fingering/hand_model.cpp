@@ -9,6 +9,12 @@ namespace {
 
 constexpr std::int32_t hand_frets = 4; // the index finger's fret and the three above
 
+// What playing a column from one hand position costs at best, and how.
+struct ColumnFingering {
+    std::uint32_t cost = 0;
+    StringFrets frets{-1, -1, -1, -1, -1, -1};
+};
+
 // A depth-first search of one column from a hand position: each pitch in
 // turn on each string that can take it, or left out; a branch stops as soon
 // as it costs as much as the best found. The strings that sound each pitch
@@ -18,11 +24,13 @@ public:
     ColumnSearch(const ColumnPitches& column, const StringVectors& strings, const HandWeights& weights)
         : column_(column), weights_(weights)
     {
+        // Every string for every pitch, -1 where the string cannot sound it,
+        // so that the loops over them run a fixed count.
         for (std::size_t i = 0; i < column.count; ++i) {
             for (std::size_t st = 0; st < column_strings; ++st) {
                 const std::int32_t fret = column.pitches[i] - strings.note_vect[st];
-                if (fret >= 0 && fret <= highest_fret)
-                    choices_[i][choice_count_[i]++] = {static_cast<std::uint8_t>(st), static_cast<std::int8_t>(fret)};
+                const bool sounds = fret >= 0 && fret <= highest_fret;
+                choices_[i][st] = {static_cast<std::uint8_t>(st), static_cast<std::int8_t>(sounds ? fret : -1)};
             }
         }
     }
@@ -30,6 +38,7 @@ public:
     ColumnFingering run(std::size_t position)
     {
         first_ = static_cast<std::int32_t>(position) + 1;
+        keep_reachable();
         best_ = ColumnFingering{};
         best_.cost = UINT32_MAX;
         frets_.fill(-1);
@@ -43,15 +52,41 @@ private:
     struct Choice {
         std::uint8_t string;
         std::int8_t fret;
+        std::uint32_t cost = 0; // from the hand as it is
     };
 
     // The cost of a note at `fret` from the hand, or UINT32_MAX where the hand cannot reach it.
     std::uint32_t note_cost(std::int32_t fret) const
     {
-        if (fret == 0) return weights_.open_string;
-        if (fret >= first_ && fret < first_ + hand_frets) return 0;
-        if (fret == first_ - 1 || fret == first_ + hand_frets) return weights_.stretch;
-        return UINT32_MAX;
+        const bool inside = static_cast<std::uint32_t>(fret - first_) < hand_frets;
+        const bool stretched = (fret == first_ - 1) | (fret == first_ + hand_frets);
+        const std::uint32_t fretted = inside ? 0 : stretched ? weights_.stretch : UINT32_MAX;
+        return fret == 0 ? weights_.open_string : fretted;
+    }
+
+    // The choices the hand reaches from where it is, each with its cost, in
+    // their order; and what the pitches from each on cost at least, which
+    // cuts a branch that cannot beat the best found (and no other).
+    void keep_reachable()
+    {
+        std::uint32_t rest = 0;
+        for (std::size_t i = column_.count; i-- > 0;) {
+            std::uint32_t least = weights_.left_out;
+            reachable_count_[i] = 0;
+            // Each choice is written and kept only where the hand reaches
+            // it: a search meets these at every position, and a branch on
+            // each would be guessed wrong often.
+            for (std::size_t c = 0; c < column_strings; ++c) {
+                Choice choice = choices_[i][c];
+                choice.cost = note_cost(choice.fret);
+                least = std::min(least, choice.cost);
+                reachable_[i][reachable_count_[i]] = choice;
+                reachable_count_[i] += choice.cost != UINT32_MAX ? 1 : 0;
+            }
+            rest += least;
+            least_from_[i] = rest;
+        }
+        least_from_[column_.count] = 0;
     }
 
     std::uint32_t span_cost() const
@@ -73,7 +108,7 @@ private:
 
     void visit(std::size_t pitch, unsigned used_strings, std::uint32_t cost)
     {
-        if (cost + span_cost() >= best_.cost) return;
+        if (cost + span_cost() + least_from_[pitch] >= best_.cost) return;
         if (pitch == column_.count) {
             const std::uint32_t total = cost + span_cost() + skipped_cost(used_strings);
             if (total >= best_.cost) return;
@@ -81,18 +116,16 @@ private:
             best_.frets = frets_;
             return;
         }
-        for (std::size_t c = 0; c < choice_count_[pitch]; ++c) {
-            const Choice choice = choices_[pitch][c];
+        for (std::size_t c = 0; c < reachable_count_[pitch]; ++c) {
+            const Choice choice = reachable_[pitch][c];
             if ((used_strings >> choice.string) & 1U) continue;
-            const std::uint32_t extra = note_cost(choice.fret);
-            if (extra == UINT32_MAX) continue;
             const std::int32_t lowest = lowest_, highest = highest_;
             if (choice.fret > 0) {
                 lowest_ = std::min<std::int32_t>(lowest_, choice.fret);
                 highest_ = std::max<std::int32_t>(highest_, choice.fret);
             }
             frets_[choice.string] = choice.fret;
-            visit(pitch + 1, used_strings | 1U << choice.string, cost + extra);
+            visit(pitch + 1, used_strings | 1U << choice.string, cost + choice.cost);
             frets_[choice.string] = -1;
             lowest_ = lowest;
             highest_ = highest;
@@ -102,8 +135,11 @@ private:
 
     const ColumnPitches& column_;
     const HandWeights& weights_;
-    std::array<std::array<Choice, column_strings>, column_strings> choices_{}; // by pitch, the highest string first
-    std::array<std::size_t, column_strings> choice_count_{};
+    std::array<std::array<Choice, column_strings>, column_strings>
+        choices_{}; // by pitch and string, the highest first
+    std::array<std::array<Choice, column_strings>, column_strings> reachable_{}; // of choices_, from the hand
+    std::array<std::size_t, column_strings> reachable_count_{};
+    std::array<std::uint32_t, column_strings + 1> least_from_{};
     std::int32_t first_ = 1; // the fret of the index finger
     StringFrets frets_{-1, -1, -1, -1, -1, -1};
     std::int32_t lowest_ = highest_fret + 1; // of the fretted notes so far
@@ -113,18 +149,16 @@ private:
 
 } // namespace
 
-ColumnFingering finger_column(const ColumnPitches& column, std::size_t position, const StringVectors& strings,
-                              const HandWeights& weights)
-{
-    return ColumnSearch(column, strings, weights).run(position);
-}
-
-PositionCosts column_costs(const ColumnPitches& column, const StringVectors& strings, const HandWeights& weights)
+ColumnChoices column_choices(const ColumnPitches& column, const StringVectors& strings, const HandWeights& weights)
 {
     ColumnSearch search(column, strings, weights);
-    PositionCosts costs{};
-    for (std::size_t p = 0; p < hand_positions; ++p) costs[p] = search.run(p).cost;
-    return costs;
+    ColumnChoices choices;
+    for (std::size_t p = 0; p < hand_positions; ++p) {
+        const ColumnFingering best = search.run(p);
+        choices.costs[p] = best.cost;
+        choices.frets[p] = best.frets;
+    }
+    return choices;
 }
 
 std::uint32_t move_cost(std::size_t from, std::size_t to, const HandWeights& weights)

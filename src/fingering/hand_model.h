@@ -41,22 +41,17 @@ struct ColumnPitches {
 // The frets of the six strings (-1: not played), 0 the highest string.
 using StringFrets = std::array<std::int8_t, column_strings>;
 
-// What playing a column from one hand position costs at best, and how.
-struct ColumnFingering {
-    std::uint32_t cost = 0;
-    StringFrets frets{-1, -1, -1, -1, -1, -1};
-};
-
-// The least costly way to play `column` from position index `position`: the
+// The least costly way to play `column` from each hand position: the
 // pitches it leaves out, the notes outside the hand or on open strings, the
 // span of its fretted notes and the height of the hand. Of equal ways, the
 // first found putting each pitch, lowest first, on the highest string it can.
-ColumnFingering finger_column(const ColumnPitches& column, std::size_t position, const StringVectors& strings,
-                              const HandWeights& weights);
-
-// The cost of each hand position for a column.
 using PositionCosts = std::array<std::uint32_t, hand_positions>;
-PositionCosts column_costs(const ColumnPitches& column, const StringVectors& strings, const HandWeights& weights);
+using PositionFrets = std::array<StringFrets, hand_positions>;
+struct ColumnChoices {
+    PositionCosts costs{};
+    PositionFrets frets{};
+};
+ColumnChoices column_choices(const ColumnPitches& column, const StringVectors& strings, const HandWeights& weights);
 
 // What moving the hand between two position indices costs: nothing to stay,
 // else a shift and each fret it moves.

@@ -44,21 +44,31 @@ void plan_hand(const Columns& columns, const HandWeights& weights, std::vector<s
     if (count == 0) return;
 
     // Back, a segment at a time from the last: its steps again, keeping the
-    // totals before each, then the hand followed back through them.
-    std::vector<HandLanes> before(segment_columns);
+    // totals before each, then the hand followed back through them. Two
+    // segments' steps are worked out side by side, since neither waits for
+    // the other's.
+    std::vector<HandLanes> before(2 * segment_columns);
     std::size_t position = cheapest_position(hand);
-    for (std::size_t segment = checkpoints.size(); segment-- > 0;) {
-        const std::size_t start = segment * segment_columns;
-        const std::size_t end = std::min(count, start + segment_columns);
-        HandLanes again = checkpoints[segment];
-        for (std::size_t c = start; c < end; ++c) {
-            before[c - start] = again;
-            step_lanes(again, columns[c], weights);
+    for (std::size_t segment = checkpoints.size(); segment > 0;) {
+        const std::size_t first_segment = segment >= 2 ? segment - 2 : segment - 1;
+        const std::size_t start = first_segment * segment_columns;
+        const std::size_t end = std::min(count, segment * segment_columns);
+        const std::size_t split = std::min(end, start + segment_columns);
+        HandLanes early = checkpoints[first_segment];
+        HandLanes late = split < end ? checkpoints[first_segment + 1] : HandLanes{};
+        for (std::size_t i = 0; start + i < split; ++i) {
+            before[i] = early;
+            step_lanes(early, columns[start + i], weights);
+            if (split + i < end) {
+                before[segment_columns + i] = late;
+                step_lanes(late, columns[split + i], weights);
+            }
         }
         for (std::size_t c = end; c-- > start;) {
             positions[c] = static_cast<std::uint8_t>(position);
             position = source_of(before[c - start], position, weights);
         }
+        segment = first_segment;
     }
 }
 

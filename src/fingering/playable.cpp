@@ -1,6 +1,7 @@
 #include "fingering/playable.h"
 
 #include <algorithm>
+#include <bit>
 #include <span>
 
 #include "fingering/hand_plan.h"
@@ -38,24 +39,18 @@ ColumnPitches kept_pitches(const std::uint8_t* pitches, std::size_t count)
     return column;
 }
 
-// One column of notes from `it`: the first note and those with no time
-// before them; `it` moves past them.
-struct ColumnNotes {
-    NoteStore::const_iterator first;
-    std::size_t notes = 0;
-    ColumnPitches pitches;
-};
-
-ColumnNotes next_column(const PlayableTables& tables, NoteStore::const_iterator& it, NoteStore::const_iterator end)
+// The pitches of one column of notes from `it`: the first note and those
+// with no time before them; `it` moves past them.
+ColumnPitches next_column(const PlayableTables& tables, NoteStore::const_iterator& it, NoteStore::const_iterator end)
 {
-    ColumnNotes column{it, 1, {}};
+    ColumnPitches column;
     const std::int16_t first = tables.note_pitch[(*it).note];
     ++it;
     // Most columns hold one note.
     if (it == end || (*it).dt != 0) {
         if (first >= 0) {
-            column.pitches.pitches[0] = static_cast<std::uint8_t>(first);
-            column.pitches.count = 1;
+            column.pitches[0] = static_cast<std::uint8_t>(first);
+            column.count = 1;
         }
         return column;
     }
@@ -75,18 +70,18 @@ ColumnNotes next_column(const PlayableTables& tables, NoteStore::const_iterator&
                 ++count;
             }
         }
-        ++column.notes;
         ++it;
     } while (it != end && (*it).dt == 0);
-    column.pitches = kept_pitches(pitches.data(), count);
-    return column;
+    return kept_pitches(pitches.data(), count);
 }
 
 std::uint64_t key_of(const ColumnPitches& column)
 {
     std::uint64_t key = 0;
     for (std::size_t i = 0; i < column.count; ++i) key |= std::uint64_t{column.pitches[i]} << (8 * i);
-    return key | std::uint64_t{column.count} << 48 | std::uint64_t{column.dropped} << 56;
+    // Bit 55 is never 0, so that no chord, not even a column of no pitch,
+    // packs to 0, the empty slot's key.
+    return key | std::uint64_t{column.count} << 48 | std::uint64_t{1} << 55 | std::uint64_t{column.dropped} << 56;
 }
 
 std::size_t slot_of(std::uint64_t key, std::size_t slots)
@@ -128,7 +123,12 @@ std::uint32_t index_of(PlayableCaches& caches, const ColumnPitches& column, cons
     if (lone != nullptr && *lone != 0) return *lone - 1;
     const auto index =
         lone != nullptr ? static_cast<std::uint32_t>(caches.costs.size()) : chord_index(caches, key_of(column));
-    if (index == caches.costs.size()) caches.costs.push_back(column_lanes(column_costs(column, strings, weights)));
+    if (index == caches.costs.size()) {
+        const ColumnChoices choices = column_choices(column, strings, weights);
+        caches.costs.push_back(column_lanes(choices.costs));
+        auto& frets = caches.frets.emplace_back();
+        for (std::size_t p = 0; p < hand_positions; ++p) frets[p] = pack_frets(choices.frets[p], p);
+    }
     if (lone != nullptr) *lone = index + 1;
     return index;
 }
@@ -142,68 +142,56 @@ struct IndexedColumns {
     const ColumnLanes& operator[](std::size_t c) const { return costs[columns[c]]; }
 };
 
-// The frets of a chord from a position, searched the first time they are
-// wanted since its slot last held them.
-StringFrets chord_frets(PlayableCaches& caches, std::uint32_t index, const ColumnPitches& column,
-                        std::size_t position, const StringVectors& strings, const HandWeights& weights)
+// The notes of one column from `it`, as next_column takes them, without
+// their pitches; `it` moves past them.
+struct ColumnSpan {
+    NoteStore::const_iterator first;
+    std::size_t notes = 0;
+};
+
+ColumnSpan next_column_span(NoteStore::const_iterator& it, NoteStore::const_iterator end)
 {
-    if (caches.chord_frets.empty()) caches.chord_frets.resize(4096);
-    const std::uint32_t chord = index + 1;
-    PlayableCaches::KeptFrets& kept =
-        caches.chord_frets[(chord * hand_positions + position) & (caches.chord_frets.size() - 1)];
-    if (kept.chord != chord || kept.position != position)
-        kept = {chord, static_cast<std::uint8_t>(position), finger_column(column, position, strings, weights).frets};
-    return kept.frets;
+    ColumnSpan column{it, 1};
+    for (++it; it != end && (*it).dt == 0; ++it) ++column.notes;
+    return column;
 }
 
-// The frets of a column from a position: a lone pitch's string kept, a chord's frets.
-StringFrets frets_of(PlayableCaches& caches, std::uint32_t index, const ColumnPitches& column, std::size_t position,
-                     const StringVectors& strings, const HandWeights& weights)
+// Why a note of the column is not shown: the hand had no string for it
+// where a string plays some of the column, else below the strings only when
+// all its notes are.
+NotShown why_not_shown(const PlayableTables& tables, const ColumnSpan& column)
 {
-    if (column.count != 1 || column.dropped != 0)
-        return chord_frets(caches, index, column, position, strings, weights);
-    std::int8_t& kept = caches.lone_string[column.pitches[0]][position];
-    if (kept == PlayableCaches::not_worked_out) {
-        const StringFrets frets = finger_column(column, position, strings, weights).frets;
-        kept = -1;
-        for (std::size_t st = 0; st < column_strings; ++st) {
-            if (frets[st] >= 0) kept = static_cast<std::int8_t>(st);
-        }
+    NotShown why = NotShown::below_lowest_string;
+    NoteStore::const_iterator it = column.first;
+    for (std::size_t n = 0; n < column.notes; ++n, ++it) {
+        const std::int16_t pitch = tables.note_pitch[(*it).note];
+        if (pitch >= 0) return NotShown::hand_full;
+        if (pitch != Placement::below_lowest_string) why = NotShown::out_of_reach;
     }
-    StringFrets frets{-1, -1, -1, -1, -1, -1};
-    if (kept >= 0) {
-        const auto st = static_cast<std::size_t>(kept);
-        frets[st] = static_cast<std::int8_t>(column.pitches[0] - strings.note_vect[st]);
-    }
-    return frets;
+    return why;
 }
 
-void place_column(PlayableState& playable, const StringVectors& strings, const ColumnNotes& column, std::size_t c,
-                  const HandWeights& weights, NotePlacement*& placed, std::uint64_t& not_shown)
+void place_column(const PlayableTables& tables, const StringVectors& strings, const ColumnSpan& column,
+                  const StringFrets& frets, NotePlacement*& placed, std::uint64_t& not_shown)
 {
-    const std::size_t position = playable.track.positions[c];
-    const PlayableTables& tables = playable.tables;
-    StringFrets frets{-1, -1, -1, -1, -1, -1};
-    NotShown failed = NotShown::hand_full;
-    if (column.pitches.count > 0) {
-        frets = frets_of(playable.caches, playable.track.columns[c], column.pitches, position, strings, weights);
-    } else {
-        // No string plays any of it: below the strings only when all its notes are.
-        failed = NotShown::below_lowest_string;
-        NoteStore::const_iterator it = column.first;
-        for (std::size_t n = 0; n < column.notes; ++n, ++it) {
-            if (tables.note_pitch[(*it).note] != Placement::below_lowest_string) failed = NotShown::out_of_reach;
-        }
-    }
+    // The pitch each string sounds, -1 where it is not played (its fret is
+    // -1, and all bits of -1 set give -1 again), worked out without a branch.
+    std::array<std::int32_t, column_strings> sounding{};
+    for (std::size_t st = 0; st < column_strings; ++st)
+        sounding[st] = (strings.note_vect[st] + frets[st]) | -std::int32_t{frets[st] < 0};
     NotePlacement* const first = placed;
     NoteStore::const_iterator it = column.first;
     for (std::size_t n = 0; n < column.notes; ++n, ++it, ++placed) {
         const std::int16_t pitch = tables.note_pitch[(*it).note];
-        std::size_t st = 0;
-        while (st < column_strings && (frets[st] < 0 || strings.note_vect[st] + frets[st] != pitch)) ++st;
+        // A pitch sounds on one string at most. Every string is compared,
+        // into a mask, so that finding it is no branch to guess wrong.
+        unsigned sounds = 1U << column_strings; // past the strings: none
+        for (std::size_t string = 0; string < column_strings; ++string)
+            sounds |= unsigned{sounding[string] == pitch} << string;
+        const auto st = static_cast<std::size_t>(std::countr_zero(sounds));
         if (st == column_strings) {
             ++not_shown;
-            *placed = {-1, -1, failed};
+            *placed = {-1, -1, why_not_shown(tables, column)};
             continue;
         }
         *placed = {static_cast<std::int8_t>(st), frets[st], NotShown::shown};
@@ -224,15 +212,15 @@ void place_track_playable(PlayableState& playable, const Settings& settings, con
     std::vector<std::uint32_t>& columns = playable.track.columns;
     columns.clear();
     for (NoteStore::const_iterator it = notes.begin(); it != notes.end();)
-        columns.push_back(
-            index_of(playable.caches, next_column(playable.tables, it, notes.end()).pitches, strings, weights));
+        columns.push_back(index_of(playable.caches, next_column(playable.tables, it, notes.end()), strings, weights));
     plan_hand(IndexedColumns{playable.caches.costs, columns}, weights, playable.track.positions);
 
     NotePlacement* placed = placement.notes.data();
     std::size_t c = 0;
-    for (NoteStore::const_iterator it = notes.begin(); it != notes.end();) {
-        const ColumnNotes column = next_column(playable.tables, it, notes.end());
-        place_column(playable, strings, column, c++, weights, placed, placement.not_shown);
+    for (NoteStore::const_iterator it = notes.begin(); it != notes.end(); ++c) {
+        const std::size_t position = playable.track.positions[c];
+        const StringFrets frets = unpack_frets(playable.caches.frets[columns[c]][position], position);
+        place_column(playable.tables, strings, next_column_span(it, notes.end()), frets, placed, placement.not_shown);
     }
 }
 
@@ -242,7 +230,7 @@ std::vector<ColumnPitches> playable_columns(PlayableState& playable, const Setti
     if (!playable.tables.prepared) prepare(playable.tables, settings.fit_fret != 0, strings);
     std::vector<ColumnPitches> columns;
     for (NoteStore::const_iterator it = notes.begin(); it != notes.end();)
-        columns.push_back(next_column(playable.tables, it, notes.end()).pitches);
+        columns.push_back(next_column(playable.tables, it, notes.end()));
     return columns;
 }
 
