@@ -157,7 +157,7 @@ std::vector<ColumnLanes> lanes_of(const std::vector<PositionCosts>& costs)
 }
 
 // The step that works eight positions at a time is the portable one, lane
-// for lane, on totals as plans leave them.
+// for lane, on totals as plans leave them, and so is where the hand came from.
 TEST(HandPlan, TheStepsAgreeLaneForLane)
 {
     Random random(21);
@@ -170,6 +170,9 @@ TEST(HandPlan, TheStepsAgreeLaneForLane)
             step_lanes(fast, lanes, HandWeights{});
             step_lanes_portable(portable, lanes, HandWeights{});
             ASSERT_EQ(fast.heights, portable.heights) << "round " << round;
+            for (std::size_t p = 0; p < hand_positions; ++p)
+                ASSERT_EQ(source_of(fast, p, HandWeights{}), source_of_portable(fast, p, HandWeights{}))
+                    << "round " << round << ", position " << p;
         }
     }
 }
@@ -226,8 +229,9 @@ TEST(HandPlan, TheFingeringsPlanIsThePlainOneOnTracks)
 // all, not one each.
 TEST(HandPlan, KeepsColumnsNoStringPlaysOnce)
 {
+    const midiwriter::Bytes file = midiwriter::synthetic_file(3000, 1, 4);
     testing::CapturedRun run;
-    run.g.reader.file_bytes = midiwriter::synthetic_file(3000, 1, 4);
+    run.g.reader.file_bytes = file;
     read_midi_file(run.g);
     run.g.reader.fp.close(); // the bytes go out of scope
     run.g.reader.file_bytes.reset();

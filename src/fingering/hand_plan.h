@@ -19,7 +19,10 @@ namespace fretscribe {
 // Where the hand came from to be at `position` at the least total, given
 // the totals before the step: on equal totals it stays, else comes from the
 // nearer position, else from the lower.
+// Eight positions at a time where SSE2 is there, held to the portable one by
+// the tests.
 std::size_t source_of(const HandLanes& hand, std::size_t position, const HandWeights& weights);
+std::size_t source_of_portable(const HandLanes& hand, std::size_t position, const HandWeights& weights);
 
 // The position of least total, the lowest of equals.
 std::size_t cheapest_position(const HandLanes& hand);
