@@ -27,6 +27,14 @@ std::size_t source_of_portable(const HandLanes& hand, std::size_t position, cons
 // The position of least total, the lowest of equals.
 std::size_t cheapest_position(const HandLanes& hand);
 
+// Asks for column `c`'s lanes ahead of their use, where finding them takes
+// long; by default nothing. The plan asks this many columns ahead.
+inline constexpr std::size_t fetch_distance = 16;
+template <typename Columns>
+void fetch_ahead(const Columns&, std::size_t)
+{
+}
+
 // The plan over a track's columns: each column's position index into
 // `positions`. `columns.size()` is the number of columns and `columns[c]`
 // the lanes of column c.
@@ -41,6 +49,7 @@ void plan_hand(const Columns& columns, const HandWeights& weights, std::vector<s
     HandLanes hand; // the hand starts wherever the first column wants it
     for (std::size_t c = 0; c < count; ++c) {
         if (c % segment_columns == 0) checkpoints.push_back(hand);
+        fetch_ahead(columns, c + fetch_distance);
         step_lanes(hand, columns[c], weights);
     }
     positions.assign(count, 0);
@@ -61,9 +70,11 @@ void plan_hand(const Columns& columns, const HandWeights& weights, std::vector<s
         HandLanes late = split < end ? checkpoints[first_segment + 1] : HandLanes{};
         for (std::size_t i = 0; start + i < split; ++i) {
             before[i] = early;
+            fetch_ahead(columns, start + i + fetch_distance);
             step_lanes(early, columns[start + i], weights);
             if (split + i < end) {
                 before[segment_columns + i] = late;
+                fetch_ahead(columns, split + i + fetch_distance);
                 step_lanes(late, columns[split + i], weights);
             }
         }

@@ -114,6 +114,14 @@ std::uint32_t chord_index(PlayableCaches& caches, std::uint64_t key)
     return table[slot].second;
 }
 
+// Asks for the slot where a chord's index is kept before it is looked up:
+// a run meets more chords than the processor's nearer caches hold.
+void fetch_chord(const PlayableCaches& caches, const ColumnPitches& column)
+{
+    if (caches.chords.empty() || (column.count == 1 && column.dropped == 0)) return;
+    __builtin_prefetch(&caches.chords[slot_of(key_of(column), caches.chords.size())]);
+}
+
 // The index into the costs of a column's hand positions, worked out the
 // first time its pitches are met.
 std::uint32_t index_of(PlayableCaches& caches, const ColumnPitches& column, const StringVectors& strings,
@@ -141,6 +149,13 @@ struct IndexedColumns {
     std::size_t size() const { return columns.size(); }
     const ColumnLanes& operator[](std::size_t c) const { return costs[columns[c]]; }
 };
+
+// A run meets more chords than the processor's nearer caches hold, and the
+// plan takes their lanes in no order: each is asked for before it is wanted.
+void fetch_ahead(const IndexedColumns& columns, std::size_t c)
+{
+    if (c < columns.size()) __builtin_prefetch(&columns[c]);
+}
 
 // The notes of one column from `it`, as next_column takes them, without
 // their pitches; `it` moves past them.
@@ -199,6 +214,43 @@ void place_column(const PlayableTables& tables, const StringVectors& strings, co
     if (column.notes > 1) mark_unisons(std::span(first, column.notes));
 }
 
+// Each column's index into the costs, in order. A column's chord is looked
+// up while the next column's is fetched.
+void index_columns(PlayableState& playable, const StringVectors& strings, const HandWeights& weights,
+                   const NoteStore& notes)
+{
+    std::vector<std::uint32_t>& columns = playable.track.columns;
+    columns.clear();
+    NoteStore::const_iterator it = notes.begin();
+    ColumnPitches next = next_column(playable.tables, it, notes.end());
+    for (bool more = true; more;) {
+        const ColumnPitches column = next;
+        more = it != notes.end();
+        if (more) {
+            next = next_column(playable.tables, it, notes.end());
+            fetch_chord(playable.caches, next);
+        }
+        columns.push_back(index_of(playable.caches, column, strings, weights));
+    }
+}
+
+// Each note on the frets of its column's planned position. A column's
+// frets are asked for a few columns before they are wanted.
+void place_columns(const PlayableState& playable, const StringVectors& strings, const NoteStore& notes,
+                   TrackPlacement& placement)
+{
+    const std::vector<std::uint32_t>& columns = playable.track.columns;
+    const std::vector<std::uint8_t>& positions = playable.track.positions;
+    NotePlacement* placed = placement.notes.data();
+    std::size_t c = 0;
+    for (NoteStore::const_iterator it = notes.begin(); it != notes.end(); ++c) {
+        if (const std::size_t ahead = c + fetch_distance; ahead < columns.size())
+            __builtin_prefetch(&playable.caches.frets[columns[ahead]][positions[ahead]]);
+        const StringFrets frets = unpack_frets(playable.caches.frets[columns[c]][positions[c]], positions[c]);
+        place_column(playable.tables, strings, next_column_span(it, notes.end()), frets, placed, placement.not_shown);
+    }
+}
+
 } // namespace
 
 void place_track_playable(PlayableState& playable, const Settings& settings, const StringVectors& strings,
@@ -208,20 +260,9 @@ void place_track_playable(PlayableState& playable, const Settings& settings, con
     placement.notes.resize(notes.size());
     if (notes.empty()) return;
     if (!playable.tables.prepared) prepare(playable.tables, settings.fit_fret != 0, strings);
-
-    std::vector<std::uint32_t>& columns = playable.track.columns;
-    columns.clear();
-    for (NoteStore::const_iterator it = notes.begin(); it != notes.end();)
-        columns.push_back(index_of(playable.caches, next_column(playable.tables, it, notes.end()), strings, weights));
-    plan_hand(IndexedColumns{playable.caches.costs, columns}, weights, playable.track.positions);
-
-    NotePlacement* placed = placement.notes.data();
-    std::size_t c = 0;
-    for (NoteStore::const_iterator it = notes.begin(); it != notes.end(); ++c) {
-        const std::size_t position = playable.track.positions[c];
-        const StringFrets frets = unpack_frets(playable.caches.frets[columns[c]][position], position);
-        place_column(playable.tables, strings, next_column_span(it, notes.end()), frets, placed, placement.not_shown);
-    }
+    index_columns(playable, strings, weights, notes);
+    plan_hand(IndexedColumns{playable.caches.costs, playable.track.columns}, weights, playable.track.positions);
+    place_columns(playable, strings, notes, placement);
 }
 
 std::vector<ColumnPitches> playable_columns(PlayableState& playable, const Settings& settings,
