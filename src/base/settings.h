@@ -52,6 +52,7 @@ struct Settings {
     std::vector<int> grid{4, 3};
     OctaveShift octave_shift = OctaveShift::none;
     std::int16_t octave = 0; // with OctaveShift::fixed, -3 to 3
+    bool list_tracks = false; // the track list instead of the tab
 };
 
 } // namespace fretscribe
