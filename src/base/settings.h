@@ -51,7 +51,7 @@ struct Settings {
     // and lengths rounded to the nearest of any of them.
     std::vector<int> grid{4, 3};
     OctaveShift octave_shift = OctaveShift::none;
-    std::int16_t octave = 0; // with OctaveShift::fixed, -3 to 3
+    std::int16_t octave = 0;  // with OctaveShift::fixed, -3 to 3
     bool list_tracks = false; // the track list instead of the tab
 };
 

@@ -43,7 +43,8 @@ TrackListing listing_of(const track_node& track, std::uint32_t index, const Sett
         listing.octave = fitting_octave(track.atoms, settings, strings);
     }
     listing.drums = listing.channels.size() == 1 && listing.channels[0] == drum_channel;
-    listing.instrument = listing.drums ? drum_instrument : general_midi_name(track.program);
+    const bool drum_kit = listing.drums || (track.program >= 0 && track.program_channel == drum_channel);
+    listing.instrument = drum_kit ? drum_instrument : general_midi_name(track.program);
     return listing;
 }
 

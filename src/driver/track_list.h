@@ -23,13 +23,13 @@ inline constexpr int track_list_json_version = 1;
 
 // One track as the list shows it.
 struct TrackListing {
-    std::uint32_t number = 1; // as "Track N:" numbers it
-    std::string_view name;    // its name text, as the file holds it
-    int program = -1;         // its first program change, 0 to 127, or -1
-    std::string_view instrument; // empty without a program change and without drums
+    std::uint32_t number = 1;           // as "Track N:" numbers it
+    std::string_view name;              // its name text, as the file holds it
+    int program = -1;                   // its first program change, 0 to 127, or -1
+    std::string_view instrument;        // empty without a program change and without drums
     std::vector<std::int16_t> channels; // those its notes are on, 1 to 16, ascending
     std::uint64_t notes = 0;
-    std::optional<std::int16_t> lowest;  // none without notes
+    std::optional<std::int16_t> lowest; // none without notes
     std::optional<std::int16_t> highest;
     bool drums = false;                 // every note on channel 10
     std::optional<std::int16_t> octave; // what --octave=auto moves it by; none without notes

@@ -14,8 +14,8 @@ namespace fretscribe {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> titles{"Track",  "Notes", "Channels",   "Lowest", "Highest",
-                                                 "Drums",  "Octave", "Instrument", "Name"};
+constexpr std::array<std::string_view, 9> titles{"Track", "Notes",  "Channels",   "Lowest", "Highest",
+                                                 "Drums", "Octave", "Instrument", "Name"};
 
 constexpr std::string_view none = "none";
 
@@ -55,15 +55,12 @@ std::string one_line(std::string_view name)
 
 std::array<std::string, 9> cells_of(const TrackListing& track)
 {
-    return {std::to_string(track.number),
-            std::to_string(track.notes),
-            channels_text(track.channels),
-            note_text(track.lowest),
-            note_text(track.highest),
-            track.drums ? "yes" : "no",
-            octave_text(track.octave),
-            track.instrument.empty() ? std::string(none) : std::string(track.instrument),
-            one_line(track.name)};
+    return {
+        std::to_string(track.number),  std::to_string(track.notes),
+        channels_text(track.channels), note_text(track.lowest),
+        note_text(track.highest),      track.drums ? "yes" : "no",
+        octave_text(track.octave),     track.instrument.empty() ? std::string(none) : std::string(track.instrument),
+        one_line(track.name)};
 }
 
 void put_line(Output& out, const std::array<std::string, 9>& cells, const std::array<std::size_t, 9>& ends)
