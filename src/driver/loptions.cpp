@@ -27,8 +27,7 @@ constexpr std::array<LongOption, 10> long_options{{
     {"format", LongOptionId::format, "<kind>", "Write text (the default), musicxml or json"},
     {"grid", LongOptionId::grid, "<list>", "Note values a document's rhythm is rounded to: 16,8t unless given"},
     {"octave", LongOptionId::octave, "<n>", "Move the notes by n octaves, -3 to 3, or auto: each track's best fit"},
-    {"list-tracks", LongOptionId::list_tracks, "",
-     "List each track's name, instrument, notes and octave, not the tab"},
+    {"list-tracks", LongOptionId::listing, "", "List the tracks (name, instrument, notes, octave), not the tab"},
 }};
 
 constexpr std::int32_t last_track_number = 65535;
@@ -208,7 +207,7 @@ void apply_long_option(const LongOption& option, std::string_view value, Setting
         break;
     case LongOptionId::grid: set_grid(option, value, settings, console); break;
     case LongOptionId::octave: set_octave(option, value, settings, console); break;
-    case LongOptionId::list_tracks: settings.list_tracks = true; break;
+    case LongOptionId::listing: settings.list_tracks = true; break;
     }
 }
 

@@ -23,7 +23,7 @@ enum class LongOptionId : std::uint8_t {
     format,
     grid,
     octave,
-    list_tracks
+    listing
 };
 
 struct LongOption {
