@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,9 +40,7 @@ CliResult run(const Bytes& midi, std::vector<std::string> options, const std::st
     return run_on_bytes(options, midi);
 }
 
-// The lines of the text list as title -> cell, each column read from where
-// its title starts to where the next one starts; the name is the rest.
-std::vector<std::map<std::string, std::string>> read_list(const std::string& text)
+std::vector<std::string> lines_of(const std::string& text)
 {
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < text.size();) {
@@ -51,10 +48,20 @@ std::vector<std::map<std::string, std::string>> read_list(const std::string& tex
         lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
+    return lines;
+}
+
+// The lines of the text list as title -> cell, each column read from where
+// its title starts to where the next one starts; the name is the rest.
+std::vector<std::map<std::string, std::string>> read_list(const std::string& text)
+{
+    const std::vector<std::string> lines = lines_of(text);
     std::vector<std::pair<std::string, std::size_t>> titles;
-    const std::regex title("\\S+");
-    for (auto it = std::sregex_iterator(lines[0].begin(), lines[0].end(), title); it != std::sregex_iterator(); ++it)
-        titles.emplace_back(it->str(), static_cast<std::size_t>(it->position()));
+    for (std::size_t at = lines[0].find_first_not_of(' '); at != std::string::npos;) {
+        const std::size_t end = lines[0].find(' ', at);
+        titles.emplace_back(lines[0].substr(at, end - at), at);
+        at = lines[0].find_first_not_of(' ', end);
+    }
     std::vector<std::map<std::string, std::string>> rows;
     for (std::size_t l = 1; l < lines.size(); ++l) {
         std::map<std::string, std::string> row;
@@ -78,13 +85,16 @@ std::vector<std::map<std::string, std::string>> read_list(const std::string& tex
     return rows;
 }
 
-// The "Octave:" line of each track heading the --octave=auto run prints.
+// The "Octave:" line of each track heading the --octave=auto run prints,
+// by the number of the "Track N:" line above it.
 std::map<std::string, std::string> heading_octaves(const std::string& tab)
 {
     std::map<std::string, std::string> octaves;
-    const std::regex heading("Track (\\d+):\\n(?:[A-Za-z ]+: [^\\n]*\\n)*?Octave: ([-+]?\\d+)\\.\\n");
-    for (auto it = std::sregex_iterator(tab.begin(), tab.end(), heading); it != std::sregex_iterator(); ++it)
-        octaves[(*it)[1].str()] = (*it)[2].str();
+    std::string track;
+    for (const std::string& line : lines_of(tab)) {
+        if (line.starts_with("Track ") && line.ends_with(":")) track = line.substr(6, line.size() - 7);
+        if (line.starts_with("Octave: ") && line.ends_with(".")) octaves[track] = line.substr(8, line.size() - 9);
+    }
     return octaves;
 }
 
