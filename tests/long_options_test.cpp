@@ -42,7 +42,8 @@ const std::string long_options =
     "--tuning=<list>     Six open strings, lowest first, e.g. E4,A4,D5,G5,B5,E6\n"
     "--format=<kind>     Write text (the default), musicxml or json\n"
     "--grid=<list>       Note values a document's rhythm is rounded to: 16,8t unless given\n"
-    "--octave=<n>        Move the notes by n octaves, -3 to 3, or auto: each track's best fit\n";
+    "--octave=<n>        Move the notes by n octaves, -3 to 3, or auto: each track's best fit\n"
+    "--list-tracks       List the tracks (name, instrument, notes, octave), not the tab\n";
 
 std::string bad(const std::string& option, const std::string& value, const std::string& why)
 {

@@ -4,6 +4,8 @@
 
 const $ = (selector) => document.querySelector(selector);
 const form = $('#options');
+// Built from the program's track list; a track picked here prints alone.
+const picker = $('#track-pick');
 const tabText = $('#tab-text');
 // Text beyond this many characters is cut from the view (it is still in the
 // .txt download): a browser takes seconds to lay out 15 MB in one element.
@@ -20,6 +22,7 @@ let outputs = new Map();
 let generation = 0; // grows with every change of file or options
 let scoreApi = null;
 let scoreShownFor = -1;
+let listedFor = null; // the arguments of the track list the picker shows
 
 function setState(state) {
   document.body.dataset.state = state;
@@ -58,6 +61,14 @@ function formArguments() {
   return args;
 }
 
+// The arguments of the page's runs: the form's, then the picked track's
+// --tracks, which replaces any list the form's field gave.
+function runArguments() {
+  const args = formArguments();
+  if (picker.value !== '') args.push('--tracks=' + picker.value);
+  return args;
+}
+
 function run(args) {
   const id = nextId++;
   return new Promise((resolve) => {
@@ -70,7 +81,7 @@ function run(args) {
 // and options, run once and kept until either changes.
 function output(format) {
   if (!outputs.has(format)) {
-    const args = formArguments();
+    const args = runArguments();
     if (format !== 'text') args.push('--format=' + format);
     outputs.set(format, run(args));
   }
@@ -159,11 +170,49 @@ function errorLine(text) {
   return match ? match[0] : 'The program ended with an error.';
 }
 
+// "2: Rhythm (Acoustic Guitar (steel), 26 notes, octave +1)".
+function trackLabel(track) {
+  const name = track.name || `Track ${track.number}`;
+  if (track.notes === 0) return `${track.number}: ${name} (no notes)`;
+  const octave = track.octave > 0 ? `+${track.octave}` : String(track.octave);
+  const instrument = track.instrument || 'no instrument';
+  return `${track.number}: ${name} (${instrument}, ${track.notes} notes, octave ${octave})`;
+}
+
+function showTrackList(tracks) {
+  const picked = picker.value;
+  picker.replaceChildren(new Option('all tracks', ''));
+  for (const track of tracks) {
+    const option = new Option(trackLabel(track), String(track.number));
+    // A track without notes prints nothing: it is listed, but cannot be picked.
+    option.disabled = track.notes === 0;
+    picker.append(option);
+  }
+  const still = tracks.some((track) => String(track.number) === picked && track.notes > 0);
+  picker.value = still ? picked : '';
+}
+
+// The picker lists the tracks the form's options leave (--tracks, --no-drums),
+// with the octaves --octave=auto gives them on the form's strings. The list
+// refuses -a, which writes text of its own. Run again only when those change.
+async function refreshTrackList(mine) {
+  const args = formArguments().filter((arg) => arg !== '-a');
+  args.push('--list-tracks', '--format=json');
+  const key = args.join('\0');
+  if (key === listedFor) return;
+  const result = await run(args);
+  if (mine !== generation) return;
+  listedFor = key;
+  showTrackList(result.status === 0 ? JSON.parse(decodeOutput(result.output)).tracks : []);
+}
+
 async function refresh() {
   if (!file) return;
   const mine = ++generation;
   outputs = new Map();
   setState('busy');
+  await refreshTrackList(mine);
+  if (mine !== generation) return; // a later change is on its way
   const result = await output('text');
   if (mine !== generation) return; // a later change is on its way
   const text = decodeOutput(result.output);
@@ -197,9 +246,11 @@ async function download(format) {
   setTimeout(() => URL.revokeObjectURL(link.href), 10000);
 }
 
-function countNotes(score) {
+// Every note alphaTab was given of the tracks it draws; a note tied on from
+// the one before it is the same note.
+function countNotes(tracks) {
   let notes = 0;
-  for (const track of score.tracks)
+  for (const track of tracks)
     for (const staff of track.staves)
       for (const bar of staff.bars)
         for (const voice of bar.voices)
@@ -216,10 +267,8 @@ function scoreApiFor(element) {
     display: { layoutMode: 'page', staveProfile: 'ScoreTab' },
     player: { enablePlayer: true, soundFont: here('alphatab/soundfont/sonivox.sf2') },
   });
-  api.scoreLoaded.on((score) => {
-    element.dataset.notes = String(countNotes(score));
-  });
   api.renderFinished.on(() => {
+    element.dataset.tracks = String(api.tracks.length);
     element.dataset.rendered = 'true';
     $('#score-status').textContent = `${element.dataset.notes} notes`;
   });
@@ -238,6 +287,7 @@ async function showScore() {
   const element = $('#score');
   delete element.dataset.rendered;
   delete element.dataset.notes;
+  delete element.dataset.tracks;
   const result = await output('musicxml');
   if (mine !== generation) return;
   if (result.output.length > SCORE_LIMIT) {
@@ -246,7 +296,19 @@ async function showScore() {
   }
   $('#score-status').textContent = 'Drawing…';
   scoreApi = scoreApi || scoreApiFor(element);
-  scoreApi.load(result.output);
+  let score;
+  try {
+    score = alphaTab.importer.ScoreLoader.loadScoreFromBytes(result.output, scoreApi.settings);
+  } catch (error) {
+    $('#score-status').textContent = 'The score could not be shown: ' + (error.message || error);
+    return;
+  }
+  // The document's staves are tab staves, which alphaTab draws as tab alone:
+  // each is shown as notation over its tab.
+  for (const track of score.tracks) for (const staff of track.staves) staff.showStandardNotation = true;
+  // Every track the document holds is a track the run printed, and is drawn.
+  element.dataset.notes = String(countNotes(score.tracks));
+  scoreApi.renderScore(score, score.tracks.map((track) => track.index));
 }
 
 function showView(view) {
@@ -260,6 +322,9 @@ function showView(view) {
 function useFile(name, bytes) {
   file = { name, bytes };
   $('#file-name').textContent = name;
+  // Another file has other tracks.
+  listedFor = null;
+  picker.replaceChildren(new Option('all tracks', ''));
   // The worker keeps its own copy; runs then send only their arguments.
   worker.postMessage({ type: 'file', name, bytes: bytes.slice() });
   refresh();

@@ -52,6 +52,8 @@ struct Settings {
     std::vector<int> grid{4, 3};
     OctaveShift octave_shift = OctaveShift::none;
     std::int16_t octave = 0; // with OctaveShift::fixed, -3 to 3
+    // The track list instead of the tab.
+    bool list_tracks = false;
 };
 
 } // namespace fretscribe

@@ -17,7 +17,7 @@ namespace fretscribe {
 
 namespace {
 
-constexpr std::array<LongOption, 9> long_options{{
+constexpr std::array<LongOption, 10> long_options{{
     {"help", LongOptionId::help, "", "Print this text and stop"},
     {"version", LongOptionId::version, "", "Print the program's version and stop"},
     {"fingering", LongOptionId::fingering, "<way>", "Place notes: nearest (the default) or playable"},
@@ -27,6 +27,7 @@ constexpr std::array<LongOption, 9> long_options{{
     {"format", LongOptionId::format, "<kind>", "Write text (the default), musicxml or json"},
     {"grid", LongOptionId::grid, "<list>", "Note values a document's rhythm is rounded to: 16,8t unless given"},
     {"octave", LongOptionId::octave, "<n>", "Move the notes by n octaves, -3 to 3, or auto: each track's best fit"},
+    {"list-tracks", LongOptionId::listing, "", "List the tracks (name, instrument, notes, octave), not the tab"},
 }};
 
 constexpr std::int32_t last_track_number = 65535;
@@ -206,6 +207,7 @@ void apply_long_option(const LongOption& option, std::string_view value, Setting
         break;
     case LongOptionId::grid: set_grid(option, value, settings, console); break;
     case LongOptionId::octave: set_octave(option, value, settings, console); break;
+    case LongOptionId::listing: settings.list_tracks = true; break;
     }
 }
 

@@ -121,8 +121,10 @@ template <bool keep_times>
     case status_kind::program_change:
         reader.program = static_cast<std::uint32_t>(static_cast<std::int32_t>(in.read()));
         add_special(db, 'P');
-        if (db.keep_times && db.current_track->program < 0)
+        if (db.keep_times && db.current_track->program < 0) {
             db.current_track->program = static_cast<std::int16_t>(reader.program & 0x7FU);
+            db.current_track->program_channel = static_cast<std::int16_t>(channel());
+        }
         if (debug) out.format<"MIDI: Program change: %d,%d.\n">(channel(), reader.program);
         return 1;
     case status_kind::channel_pressure: {

@@ -31,6 +31,7 @@ struct track_node : TrackTexts {
     std::vector<std::uint32_t> durations; // by note; while it sounds, its onset
     std::uint64_t end = 0;
     std::int16_t program = -1;
+    std::int16_t program_channel = 0; // the channel of that program change, 1 to 16
 };
 using TRACK_NODE = track_node;
 

@@ -1,7 +1,8 @@
 // The page in headless Chromium: its tab text is the native program's output
 // for the same options, byte for byte; errors show the program's ERROR:
-// line; the downloads hold the program's documents; the score view draws
-// every note of the example.
+// line; the downloads hold the program's documents; the track picker lists
+// the program's track list and shows the picked track alone; the score view
+// draws every note of the printed tracks, in notation and tab.
 //   node browser.cjs SITE_DIR FRETSCRIBE MIDIWRITE SOURCE_DIR WORK_DIR
 'use strict';
 const assert = require('node:assert/strict');
@@ -101,16 +102,107 @@ test('a picked file, and the downloads hold the program\'s bytes', async () => {
   }
 });
 
-test('the score view draws every shown note of the example', async () => {
+// The picker's options: value, label and whether it can be picked.
+const pickerOptions = () => page.$$eval('#track-pick option',
+  (options) => options.map((option) => [option.value, option.textContent, option.disabled]));
+
+// What the picker must offer for the program's track list of FILE with ARGS.
+function listedOptions(file, args) {
+  const list = JSON.parse(nativeRun(file, [...args, '--list-tracks', '--format=json']).stdout.toString('utf8'));
+  return [['', 'all tracks', false], ...list.tracks.map((track) => {
+    const name = track.name || `Track ${track.number}`;
+    const octave = track.octave > 0 ? `+${track.octave}` : String(track.octave);
+    const label = track.notes === 0 ? `${track.number}: ${name} (no notes)`
+      : `${track.number}: ${name} (${track.instrument || 'no instrument'}, ${track.notes} notes, octave ${octave})`;
+    return [String(track.number), label, track.notes === 0];
+  })];
+}
+
+// Picks track VALUE ('' for all) and lets the page rerun.
+async function pick(value) {
+  await page.select('#track-pick', value);
+  return settled(page);
+}
+
+// Once the score view has drawn: the tracks alphaTab drew, the notes it was given, and the
+// clefs of its staves (a G clef for notation, a tab clef for tab) as they
+// show up in the page.
+async function drawnScore(tracks) {
+  await page.waitForFunction(() => document.querySelector('#score').dataset.rendered === 'true', { timeout: 60000 });
+  await page.waitForFunction((tracks) => (document.querySelector('#score').textContent.match(/\uE06D/g) || []).length >= tracks,
+    { timeout: 10000 }, tracks);
+  return page.$eval('#score', (element) => ({
+    tracks: Number(element.dataset.tracks),
+    notes: Number(element.dataset.notes),
+    gClefs: (element.textContent.match(/\uE050/g) || []).length,
+    tabClefs: (element.textContent.match(/\uE06D/g) || []).length,
+  }));
+}
+
+// The notes of a run's JSON document that the tab shows: those with a string.
+function shownNotes(file, args) {
+  const json = JSON.parse(nativeRun(file, [...args, '--format=json']).stdout.toString('utf8'));
+  return json.tracks.reduce((sum, track) => sum + track.notes.filter((note) => note.string !== null).length, 0);
+}
+
+test('the track picker lists the program\'s tracks and shows the one picked', async () => {
+  // A file with a track without notes, drums and a track on two channels.
+  const midi = path.join(work, 'tracks.mid');
+  execFileSync(midiwrite, [path.join(source, 'tests', 'fixtures', 'track-list', 'tracks.desc'), midi]);
+  await (await page.$('#midi-file')).uploadFile(midi);
+  assert.equal(await loaded('tracks.mid'), 'done');
+  assert.deepEqual(await pickerOptions(), listedOptions(midi, []));
+  assert.equal(await pick('3'), 'done');
+  assert.equal(await tabText(), nativeRun(midi, [playable, '--octave=auto', '--tracks=3']).stdout.toString('utf8'));
+
+  await page.click('#sample');
+  assert.equal(await loaded('example.mid'), 'done');
+  // Another file starts with all its tracks.
+  assert.equal(await page.$eval('#track-pick', (select) => select.value), '');
+  assert.deepEqual(await pickerOptions(), listedOptions(example, []));
+  assert.equal(await pick('2'), 'done');
+  const picked = [playable, '--octave=auto', '--tracks=2'];
+  assert.equal(await tabText(), nativeRun(example, picked).stdout.toString('utf8'));
+  // A change of the form keeps the pick, and the list follows the strings.
+  await page.evaluate(() => {
+    document.querySelector('#options').elements.namedItem('--tuning').value = 'E3,A3,D4,G4,B4,E5';
+    document.querySelector('#options').dispatchEvent(new Event('input', { bubbles: true }));
+  });
+  assert.equal(await settled(page), 'done');
+  const retuned = ['--tuning=E3,A3,D4,G4,B4,E5'];
+  assert.deepEqual(await pickerOptions(), listedOptions(example, retuned));
+  assert.equal(await tabText(),
+    nativeRun(example, [playable, ...retuned, '--octave=auto', '--tracks=2']).stdout.toString('utf8'));
+  // The form's own track list narrows the picker's; a pick it leaves out is dropped.
+  assert.equal(await setOptions(page, { '--tracks': '1' }), 'done');
+  assert.deepEqual(await pickerOptions(), listedOptions(example, ['--tracks=1']));
+  assert.equal(await page.$eval('#track-pick', (select) => select.value), '');
+
+  // The score view draws the picked track alone.
+  assert.equal(await setOptions(page, {}), 'done');
+  assert.equal(await pick('2'), 'done');
+  await page.click('[data-view="score"]');
+  const score = await drawnScore(1);
+  assert.equal(score.tracks, 1);
+  assert.equal(score.notes, shownNotes(example, picked));
+  assert.equal(score.gClefs, score.tabClefs);
+  assert.equal(await pick(''), 'done');
+  await page.click('[data-view="tab"]');
+  assert.deepEqual(session.problems, []);
+});
+
+test('the score view draws every printed track of the example, in notation and tab', async () => {
   await page.click('#sample');
   assert.equal(await loaded('example.mid'), 'done');
   await page.click('[data-view="score"]');
-  await page.waitForFunction(() => document.querySelector('#score').dataset.rendered === 'true', { timeout: 60000 });
-  const json = JSON.parse(nativeRun(example, [playable, '--octave=auto', '--format=json']).stdout.toString('utf8'));
-  // The score holds the notes the tab shows: those with a string.
-  const notes = json.tracks.reduce((sum, track) => sum + track.notes.filter((note) => note.string !== null).length, 0);
+  const score = await drawnScore(2);
+  // Both tracks, each as a staff of notation over one of tab.
+  assert.equal(score.tracks, 2);
+  assert.ok(score.tabClefs >= 2);
+  assert.equal(score.gClefs, score.tabClefs);
+  // The score holds the notes the tab shows.
+  const notes = shownNotes(example, [playable, '--octave=auto']);
   assert.ok(notes > 0);
-  assert.equal(Number(await page.$eval('#score', (element) => element.dataset.notes)), notes);
-  assert.ok(await page.$eval('#score', (element) => element.querySelectorAll('svg').length > 0));
+  assert.equal(score.notes, notes);
   assert.deepEqual(session.problems, []);
 });

@@ -55,13 +55,14 @@ const optionSets = [
   ['-g', '3', '-l'], ['--fingering=playable'], ['--fingering=playable', '-f', '-h'],
   ['--tuning=D4,A4,D5,G5,B5,E6'], ['--no-drums'], ['--tracks=2'], ['-a'], ['-p', '-a'], ['-d'],
   ['-w', '-l'], ['--format=json'], ['--format=musicxml'], ['--format=musicxml', '--grid=8,8t'],
-  ['--format=json', '--fingering=playable', '-f'],
+  ['--format=json', '--fingering=playable', '-f'], ['--list-tracks'], ['--list-tracks', '--format=json', '-f', '-t', '3'],
 ];
 
 test('every option set on the examples and the writer-made files', async () => {
   const files = [
     path.join(examples, 'example.mid'), path.join(examples, 'chords.mid'), path.join(fixtures, 'random-chords.mid'),
     ...['band', 'meters', 'triplets'].map((name) => written(path.join(fixtures, 'documents', `${name}.desc`))),
+    written(path.join(fixtures, 'track-list', 'tracks.desc')),
     written(path.join(__dirname, 'latin1-name.desc')),
   ];
   for (const file of files) for (const args of optionSets) await compare(file, args);
@@ -77,7 +78,8 @@ test('track names keep their bytes, whatever their encoding', async () => {
 test('errors end the same way', async () => {
   const example = path.join(examples, 'example.mid');
   for (const args of [['-g', '9'], ['-t'], ['-c', 'x'], ['-q'], ['--tuning=E4,A4'], ['--tracks=0'],
-    ['--format=pdf'], ['--fingering=best'], ['--grid=5'], ['--help'], ['--version']]) {
+    ['--format=pdf'], ['--fingering=best'], ['--grid=5'], ['--help'], ['--version'], ['--list-tracks', '-a'],
+    ['--list-tracks', '--format=musicxml']]) {
     await compare(example, args);
   }
   const bytes = fs.readFileSync(example);
