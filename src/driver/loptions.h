@@ -13,7 +13,18 @@
 
 namespace fretscribe {
 
-enum class LongOptionId : std::uint8_t { help, version, fingering, no_drums, tracks, tuning, format, grid, octave };
+enum class LongOptionId : std::uint8_t {
+    help,
+    version,
+    fingering,
+    no_drums,
+    tracks,
+    tuning,
+    format,
+    grid,
+    octave,
+    chord_window
+};
 
 struct LongOption {
     std::string_view name; // without the leading "--"
