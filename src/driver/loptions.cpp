@@ -27,7 +27,8 @@ constexpr std::array<LongOption, 10> long_options{{
     {"format", LongOptionId::format, "<kind>", "Write text (the default), musicxml or json"},
     {"grid", LongOptionId::grid, "<list>", "Note values a document's rhythm is rounded to: 16,8t unless given"},
     {"octave", LongOptionId::octave, "<n>", "Move the notes by n octaves, -3 to 3, or auto: each track's best fit"},
-    {"chord-window", LongOptionId::chord_window, "<n>", "Join onsets up to n ticks after a chord's into it, or auto"},
+    {"chord-window", LongOptionId::chord_window, "<n>",
+     "Join onsets up to n ticks after a chord's first into one column, or auto"},
 }};
 
 constexpr std::int32_t last_track_number = 65535;
