@@ -1,8 +1,8 @@
 #pragma once
 // How a fuzz input chooses the command line: its first three bytes pick the
 // options, two more for the long options when the top bit of the second is
-// set, one more for --octave when the top bit of the fifth is set too, and
-// the rest is the MIDI file. Every option and combination can be reached this
+// set, one more for --octave and --chord-window when the top bit of the
+// fifth is set too, and the rest is the MIDI file. Every option and combination can be reached this
 // way, valid and invalid values alike; -n, --help and --version never are.
 
 #include <array>
@@ -17,7 +17,7 @@ inline constexpr std::size_t option_bytes = 3;
 // The second option byte's bit that adds the bytes of the long options.
 inline constexpr std::uint8_t long_options_bit = 0x80;
 inline constexpr std::size_t long_option_bytes = 2;
-// The fifth byte's bit that adds the byte of --octave.
+// The fifth byte's bit that adds the byte of --octave and --chord-window.
 inline constexpr std::uint8_t octave_bit = 0x80;
 inline constexpr std::size_t octave_bytes = 1;
 
@@ -53,6 +53,8 @@ inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::si
                                                         "--format=xml",  "--grid=7"};
     static constexpr std::array<const char*, 16> octaves{nullptr, "auto", "0",  "1",  "+1", "-1", "2",     "-2",
                                                          "3",     "-3",   "+4", "-4", "x",  "",   "auto1", "+"};
+    static constexpr std::array<const char*, 16> chord_windows{
+        nullptr, "auto", "0", "1", "6", "29", "400", "65535", "65536", "-1", "x", "", "auto1", "1.5", "+3", " 5"};
 
     std::array<std::uint8_t, option_bytes + long_option_bytes + octave_bytes> choice{};
     for (std::size_t i = 0; i < option_length(data, size); ++i) choice[i] = data[i];
@@ -73,6 +75,8 @@ inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::si
         if (const char* list = string_lists[choice[4] & 7U]) args.emplace_back(std::string("--tuning=") + list);
         if (const char* format = formats[(choice[4] >> 4) & 7U]) args.emplace_back(format);
         if (const char* octave = octaves[choice[5] & 15U]) args.emplace_back(std::string("--octave=") + octave);
+        if (const char* window = chord_windows[choice[5] >> 4])
+            args.emplace_back(std::string("--chord-window=") + window);
     };
     const bool long_first = (choice[4] & 0x08U) != 0;
     if (long_first) add_long_options();
@@ -113,11 +117,13 @@ inline std::vector<std::uint8_t> encode_long_options(std::vector<std::uint8_t> o
     return options;
 }
 
-// The same with the byte of --octave: its table entry (0 leaves it out).
-inline std::vector<std::uint8_t> encode_octave(std::vector<std::uint8_t> long_options, unsigned octave)
+// The same with the byte of --octave and --chord-window: their table
+// entries (0 leaves each out).
+inline std::vector<std::uint8_t> encode_octave(std::vector<std::uint8_t> long_options, unsigned octave,
+                                               unsigned chord_window = 0)
 {
     long_options[4] = static_cast<std::uint8_t>(long_options[4] | octave_bit);
-    long_options.push_back(static_cast<std::uint8_t>(octave & 15U));
+    long_options.push_back(static_cast<std::uint8_t>((octave & 15U) | ((chord_window & 15U) << 4)));
     return long_options;
 }
 

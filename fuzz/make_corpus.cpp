@@ -58,6 +58,15 @@ Track every_meta()
     return t;
 }
 
+// Strummed chords, their notes a few ticks apart on two channels, for --chord-window.
+Track strums()
+{
+    Track t;
+    t.note_on(0, 1, 55).note_on(3, 1, 59).note_on(2, 2, 62).note_on(4, 1, 67).note_off(5, 1, 55);
+    t.note_on(470, 1, 64).note_on(6, 2, 60).note_on(0, 1, 64).note_on(1, 1, 52).note_off(2, 2, 60);
+    return t.note_on(90000, 1, 40).note_on(7, 1, 76).end_of_track();
+}
+
 File file_of(std::uint16_t format, std::vector<Track> tracks, std::uint16_t division = 96)
 {
     File f;
@@ -76,6 +85,7 @@ std::vector<Seed> seeds()
     s.push_back({"format0", type0.bytes()});
     s.push_back({"format1", type1.bytes()});
     s.push_back({"format2", type2.bytes()});
+    s.push_back({"strums", file_of(0, {strums()}, 480).bytes()});
     s.push_back({"division0", file_of(1, {melody()}, 0).bytes()});
     s.push_back({"division-timecode", file_of(1, {melody()}, 0xE728).bytes()});
 
@@ -149,6 +159,9 @@ int main(int argc, char** argv)
         {"octave-auto", encode_octave(encode_long_options(encode_options(0x08 | 0x10), 2, false, 0, 0), 1)},
         {"octave-folded", encode_octave(encode_long_options(encode_options(0x04, 0, 2, 0), 2, false, 0, 0), 5)},
         {"octave-range", encode_octave(encode_long_options(encode_options(0x01 | 0x40), 1, false, 2, 0), 9)},
+        {"chords-auto", encode_octave(encode_long_options(encode_options(0x08 | 0x10), 2, false, 0, 0), 0, 1)},
+        {"chords-ticks", encode_octave(encode_long_options(encode_options(0x02 | 0x08), 1, false, 0, 0), 1, 5)},
+        {"chords-bad", encode_octave(encode_long_options(encode_options(0), 2, false, 0, 0), 0, 10)},
     };
     std::size_t written = 0;
     for (const Seed& seed : seeds()) {

@@ -43,7 +43,8 @@ const std::string long_options =
     "--format=<kind>     Write text (the default), musicxml or json\n"
     "--grid=<list>       Note values a document's rhythm is rounded to: 16,8t unless given\n"
     "--octave=<n>        Move the notes by n octaves, -3 to 3, or auto: each track's best fit\n"
-    "--list-tracks       List the tracks (name, instrument, notes, octave), not the tab\n";
+    "--list-tracks       List the tracks (name, instrument, notes, octave), not the tab\n"
+    "--chord-window=<n>  Join onsets up to n ticks after a chord's first into one column, or auto\n";
 
 std::string bad(const std::string& option, const std::string& value, const std::string& why)
 {
@@ -248,6 +249,51 @@ TEST(LongOptions, TuningSetsBothStringVectors)
         const Program& g = parsed(run, c.options);
         EXPECT_EQ(g.strings.note_vect, c.note_vect);
         EXPECT_EQ(g.strings.orig_note_vect, c.orig_note_vect);
+    }
+}
+
+TEST(LongOptions, ChordWindowValuesAndErrors)
+{
+    struct Good {
+        std::vector<std::string> options;
+        ChordWindow window;
+        std::uint16_t ticks; // with ChordWindow::ticks
+    };
+    const std::vector<Good> good = {
+        {{}, ChordWindow::off, 0},
+        {{"--chord-window=auto"}, ChordWindow::automatic, 0},
+        {{"--chord-window", "auto"}, ChordWindow::automatic, 0},
+        {{"--chord-window=0"}, ChordWindow::off, 0},
+        {{"--chord-window=000"}, ChordWindow::off, 0},
+        {{"--chord-window=1"}, ChordWindow::ticks, 1},
+        {{"--chord-window", "007"}, ChordWindow::ticks, 7},
+        {{"--chord-window=65535"}, ChordWindow::ticks, 65535},
+        // A later value replaces an earlier one.
+        {{"--chord-window=auto", "--chord-window=12"}, ChordWindow::ticks, 12},
+        {{"--chord-window=12", "--chord-window=0"}, ChordWindow::off, 0},
+        {{"--chord-window=12", "--chord-window=auto"}, ChordWindow::automatic, 0},
+    };
+    for (const Good& c : good) {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        testing::CapturedRun run;
+        const Settings& settings = parsed(run, c.options).settings;
+        EXPECT_EQ(settings.chord_window, c.window);
+        if (c.window == ChordWindow::ticks) {
+            EXPECT_EQ(settings.chord_window_ticks, c.ticks);
+        }
+    }
+    const std::string why = "the window is auto or a whole number of ticks from 0 to 65535";
+    for (const std::string value :
+         {"65536", "99999999999", "-1", "+5", "x", "", "1.5", " 5", "5 ", "Auto", "auto ", "auto=1", "0x10", "5,6"}) {
+        SCOPED_TRACE("'" + value + "'");
+        const CliResult result = run_on_bytes({"--chord-window=" + value, "song.mid"}, one_note_song());
+        EXPECT_EQ(result.out, bad("chord-window", value, why));
+        EXPECT_EQ(result.status, 255);
+    }
+    // Every format takes it.
+    for (const std::string format : {"text", "json", "musicxml"}) {
+        SCOPED_TRACE(format);
+        EXPECT_EQ(run_on_bytes({"--format=" + format, "--chord-window=auto", "song.mid"}, one_note_song()).status, 0);
     }
 }
 

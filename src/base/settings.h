@@ -23,6 +23,13 @@ enum class OctaveShift : std::uint8_t {
     best_fit, // by the octaves that put the most of the track's notes on the fretboard
 };
 
+// How --chord-window joins onsets a few ticks apart into one chord.
+enum class ChordWindow : std::uint8_t {
+    off,       // not given, or 0: every onset is a column of its own
+    ticks,     // by the ticks given
+    automatic, // by a window the file's division and onsets give
+};
+
 // Tracks numbered first to last, counted from 1 as the "Track n:" headings count them.
 struct TrackRange {
     std::uint16_t first = 1;
@@ -54,6 +61,8 @@ struct Settings {
     std::int16_t octave = 0; // with OctaveShift::fixed, -3 to 3
     // The track list instead of the tab.
     bool list_tracks = false;
+    ChordWindow chord_window = ChordWindow::off;
+    std::uint16_t chord_window_ticks = 0; // with ChordWindow::ticks, 1 to 65535
 };
 
 } // namespace fretscribe

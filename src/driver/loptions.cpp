@@ -17,7 +17,7 @@ namespace fretscribe {
 
 namespace {
 
-constexpr std::array<LongOption, 10> long_options{{
+constexpr std::array<LongOption, 11> long_options{{
     {"help", LongOptionId::help, "", "Print this text and stop"},
     {"version", LongOptionId::version, "", "Print the program's version and stop"},
     {"fingering", LongOptionId::fingering, "<way>", "Place notes: nearest (the default) or playable"},
@@ -28,6 +28,8 @@ constexpr std::array<LongOption, 10> long_options{{
     {"grid", LongOptionId::grid, "<list>", "Note values a document's rhythm is rounded to: 16,8t unless given"},
     {"octave", LongOptionId::octave, "<n>", "Move the notes by n octaves, -3 to 3, or auto: each track's best fit"},
     {"list-tracks", LongOptionId::listing, "", "List the tracks (name, instrument, notes, octave), not the tab"},
+    {"chord-window", LongOptionId::chord_window, "<n>",
+     "Join onsets up to n ticks after a chord's first into one column, or auto"},
 }};
 
 constexpr std::int32_t last_track_number = 65535;
@@ -141,6 +143,21 @@ void set_octave(const LongOption& option, std::string_view value, Settings& sett
     settings.octave = static_cast<std::int16_t>(negative ? -*octave : *octave);
 }
 
+// A chord window: auto, or a whole number of ticks from 0 (none) to 65535.
+void set_chord_window(const LongOption& option, std::string_view value, Settings& settings, Console& console)
+{
+    if (value == "auto") {
+        settings.chord_window = ChordWindow::automatic;
+        return;
+    }
+    constexpr std::int32_t widest = 65535;
+    const auto ticks = parse_digits(value, widest + 1);
+    if (!ticks || *ticks > widest)
+        bad_value(console, option, value, "the window is auto or a whole number of ticks from 0 to 65535");
+    settings.chord_window = *ticks == 0 ? ChordWindow::off : ChordWindow::ticks;
+    settings.chord_window_ticks = static_cast<std::uint16_t>(*ticks);
+}
+
 // Lost output must not end as a success, on either stream.
 [[noreturn]] void end_complete(Console& console)
 {
@@ -208,6 +225,7 @@ void apply_long_option(const LongOption& option, std::string_view value, Setting
     case LongOptionId::grid: set_grid(option, value, settings, console); break;
     case LongOptionId::octave: set_octave(option, value, settings, console); break;
     case LongOptionId::listing: settings.list_tracks = true; break;
+    case LongOptionId::chord_window: set_chord_window(option, value, settings, console); break;
     }
 }
 

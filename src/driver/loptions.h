@@ -23,7 +23,8 @@ enum class LongOptionId : std::uint8_t {
     format,
     grid,
     octave,
-    listing
+    listing,
+    chord_window
 };
 
 struct LongOption {

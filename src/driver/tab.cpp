@@ -18,6 +18,7 @@
 #include "midi/mtrack.h"
 #include "midi/note_times.h"
 #include "midi/rnote.h"
+#include "music/chord_window.h"
 #include "music/nadd.h"
 #include "tablature/track_printer.h"
 
@@ -48,6 +49,16 @@ void read_tracks(Program& g)
     }
 }
 
+// Once a run, before any track is fingered or written: without the option
+// the notes stay as read.
+void join_chords(const Settings& settings, std::uint32_t division, MusicDb& db, Console& console)
+{
+    if (settings.chord_window == ChordWindow::off) return;
+    const std::uint32_t window = chord_window(settings, db, division);
+    if (settings.debug) console.output_file->format<"Chord window: %d ticks.\n">(window);
+    join_near_onsets(db, window);
+}
+
 void run(Program& g, const std::vector<std::string>& args)
 {
     if (!get_options(g.settings, g.strings, g.console, args)) end_error(g.console, "Invalid options.");
@@ -63,11 +74,13 @@ void run(Program& g, const std::vector<std::string>& args)
         refuse_text_options(g.settings, g.console);
         g.db.keep_times = true;
         read_midi_file(g);
+        join_chords(g.settings, g.reader.division, g.db, g.console);
         write_document(g);
         flush_output(g.console);
         return;
     }
     read_midi_file(g);
+    join_chords(g.settings, g.reader.division, g.db, g.console);
 
     Output& out = *g.console.output_file;
     const ReaderState& reader = g.reader;

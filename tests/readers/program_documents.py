@@ -7,8 +7,8 @@ For each file and option set: every reader must accept the MusicXML
 (check-musicxml exits 0: schema valid, no MuseScore duration warning, no
 measure of irregular length, alphaTab imports it), MuseScore must read the
 same pitches and alphaTab the same strings, frets and tuning as the JSON
-document of the same run gives, and the two readers must read the same
-rhythm, bar by bar."""
+document of the same run gives, each of its columns as one chord, and the
+two readers must read the same rhythm, bar by bar."""
 import json
 import os
 import subprocess
@@ -34,6 +34,9 @@ CASES = [
     ('examples/example.mid', ['--tracks=9']),
     ('documents/unisons.desc', []),
     ('documents/unisons.desc', ['--fingering=playable']),
+    # A strummed progression: one chord of all its notes for each strum.
+    ('documents/strummed.desc', ['--chord-window=auto'], [6, 5, 4, 6]),
+    ('documents/strummed.desc', ['--fingering=playable', '--chord-window=16', '--grid=32'], [6, 5, 4, 6]),
 ]
 
 
@@ -60,6 +63,17 @@ def heads(line):
     return [t for t in line.split(':', 1)[1].split() if not t.endswith('~')]
 
 
+def chords(bars):
+    """Each chord's heads joined by "+", bar by bar, tie continuations left out."""
+    found = []
+    for bar in bars:
+        for token in bar.split(':', 1)[1].replace('|', ' ').split():
+            heads = [h for h in token.rsplit(':', 1)[0].split('+') if not h.endswith('~')]
+            if not token.startswith('r:') and heads:
+                found.append('+'.join(heads))
+    return found
+
+
 def rhythm(line):
     """A bar's values, heads left out."""
     return [t.rsplit(':', 1)[1] for t in line.split(':', 1)[1].split() if ':' in t]
@@ -67,7 +81,7 @@ def rhythm(line):
 
 failures = []
 os.makedirs(work, exist_ok=True)
-for number, (name, options) in enumerate(CASES):
+for number, (name, options, *chord_sizes) in enumerate(CASES):
     what = '%s %s' % (name, ' '.join(options))
     midi = midi_file(name)
     document = json.loads(run(options + ['--format=json', midi]))
@@ -91,6 +105,7 @@ for number, (name, options) in enumerate(CASES):
                 columns.setdefault(note['column'], []).append(note)
         # Chord heads come lowest pitch first in both readers.
         shown = [n for c in sorted(columns) for n in sorted(columns[c], key=lambda n: n['sounding'])]
+        by_column = [sorted(columns[c], key=lambda n: n['sounding']) for c in sorted(columns)]
         pitches = [str(n['sounding']) for n in shown]
         frets = ['%d/%d' % (n['string'], n['fret']) for n in shown]
         tuning = ' '.join(str(t) for t in reversed(track['tuning']))
@@ -113,6 +128,17 @@ for number, (name, options) in enumerate(CASES):
                 failures.append('%s: %s tuning %s, wrote %s' % (here, reader, got, tuning))
         bars_m = [l for l in lines if l.startswith('musescore staff %d bar ' % staff)]
         bars_a = [l for l in lines if l.startswith('alphatab staff %d bar ' % staff)]
+        # Each column of the tab is one chord to both readers.
+        for reader, bars, head in (('musescore', bars_m, lambda n: str(n['sounding'])),
+                                   ('alphatab', bars_a, lambda n: '%d/%d' % (n['string'], n['fret']))):
+            want = ['+'.join(head(n) for n in column) for column in by_column]
+            got = chords(bars)
+            sizes = [len(chord.split('+')) for chord in got]
+            if chord_sizes and sizes != chord_sizes[0]:
+                failures.append('%s: %s reads chords of %s notes, not %s' % (here, reader, sizes, chord_sizes[0]))
+            if got != want:
+                failures.append('%s: %s reads the chords\n  %s\n  wrote\n  %s' % (here, reader, ' '.join(got),
+                                                                               ' '.join(want)))
         if len(bars_m) != len(bars_a):
             failures.append('%s: MuseScore reads %d bars, alphaTab %d' % (here, len(bars_m), len(bars_a)))
         for m, a in zip(bars_m, bars_a):

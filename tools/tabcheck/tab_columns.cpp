@@ -6,6 +6,7 @@
 
 #include "driver/globals.h"
 #include "driver/tab.h"
+#include "music/chord_window.h"
 
 namespace tabcheck {
 
@@ -104,16 +105,25 @@ HeldTracks note_columns(std::span<const std::uint8_t> file, const fretscribe::Se
     g.settings.debug = 0;
     g.reader.file_bytes = file;
     fretscribe::read_midi_file(g);
+    // The window is the run's; which notes it joins is worked out here, from
+    // the notes as read.
+    const std::uint64_t window = fretscribe::chord_window(g.settings, g.db, g.reader.division);
     HeldTracks tracks;
     int number = 0;
     for (const fretscribe::track_node& track : g.db.music_db) {
         ++number;
         std::uint32_t time = 0;
+        std::uint64_t onset = 0;
+        std::uint64_t column_onset = 0;
         bool first = true;
         for (const fretscribe::stored_note note : track.atoms) {
             time += note.dt;
+            onset += note.dt;
             auto& columns = tracks[number];
-            if (first || note.dt > 0) columns.push_back({time, {}});
+            if (first || onset - column_onset > window) {
+                columns.push_back({time, {}});
+                column_onset = onset;
+            }
             columns.back().pitches.push_back(settings.fit_fret != 0 ? folded(note.note, strings) : note.note);
             first = false;
         }

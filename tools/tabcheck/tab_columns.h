@@ -53,7 +53,8 @@ using HeldTracks = std::map<int, std::vector<NoteColumn>>;
 
 // The note columns of every track of the MIDI file that holds notes, read
 // with `settings` as a run reads it: a note with no time before it joins the
-// column of the note before it. With -f each pitch is folded by octaves onto
+// column of the note before it, as does one within the settings'
+// --chord-window of its column's first onset. With -f each pitch is folded by octaves onto
 // the strings as the run folds it. A file the run cannot read ends with
 // fretscribe::FatalExit.
 HeldTracks note_columns(std::span<const std::uint8_t> file, const fretscribe::Settings& settings,
