@@ -25,27 +25,22 @@ void step_lanes_portable(HandLanes& hand, const ColumnLanes& column, const HandW
 {
     const auto& heights = hand.heights;
     const auto shift_fret = static_cast<std::int32_t>(weights.shift_fret);
-    // The best from a lower and from a higher position, a fret dearer a lane:
-    // first from the next lane, then, doubling, from lanes 2 to 32 away.
-    std::array<std::int16_t, hand_lanes> below{};
-    std::array<std::int16_t, hand_lanes> above{};
-    for (std::size_t p = 0; p < hand_lanes; ++p) {
-        below[p] = saturated((p > 0 ? heights[p - 1] : 0) - shift_fret);
-        above[p] = saturated((p + 1 < hand_lanes ? heights[p + 1] : 0) - shift_fret);
-    }
+    // The best of each lane and of those up to 31 away, a fret dearer a
+    // lane, by doubling: lanes 1, 2, 4, 8 and 16 away each way in turn.
+    std::array<std::int16_t, hand_lanes> reached = heights;
     for (std::size_t k = 1; k <= 16; k *= 2) {
         const std::int32_t dearer = static_cast<std::int32_t>(k) * shift_fret;
-        const std::array<std::int16_t, hand_lanes> below_before = below;
-        const std::array<std::int16_t, hand_lanes> above_before = above;
+        const std::array<std::int16_t, hand_lanes> before = reached;
         for (std::size_t p = 0; p < hand_lanes; ++p) {
-            below[p] = std::max(below_before[p], saturated((p >= k ? below_before[p - k] : 0) - dearer));
-            above[p] = std::max(above_before[p], saturated((p + k < hand_lanes ? above_before[p + k] : 0) - dearer));
+            const std::int16_t from_below = saturated((p >= k ? before[p - k] : 0) - dearer);
+            const std::int16_t from_above = saturated((p + k < hand_lanes ? before[p + k] : 0) - dearer);
+            reached[p] = std::max({before[p], from_below, from_above});
         }
     }
     std::array<std::int16_t, hand_lanes> next{};
     std::int16_t best = 0;
     for (std::size_t p = 0; p < hand_positions; ++p) {
-        const std::int16_t moved = saturated(std::max(below[p], above[p]) - static_cast<std::int32_t>(weights.shift));
+        const std::int16_t moved = saturated(reached[p] - static_cast<std::int32_t>(weights.shift));
         next[p] = saturated(std::max(heights[p], moved) - column.costs[p]);
         best = std::max(best, next[p]);
     }

@@ -109,13 +109,14 @@ inline Lanes lowered(const Lanes& a, __m128i by)
     return {_mm_subs_epi16(a.low, by), _mm_subs_epi16(a.middle, by), _mm_subs_epi16(a.high, by)};
 }
 
-// One doubling pass each way: a lane takes the best of those K away, K frets dearer.
+// One doubling pass: a lane takes the best of itself and those K away either
+// way, K frets dearer.
 template <int K>
-void reach(Lanes& below, Lanes& above, std::int16_t shift_fret)
+void reach(Lanes& reached, std::int16_t shift_fret)
 {
     const __m128i dearer = _mm_set1_epi16(static_cast<std::int16_t>(K * shift_fret));
-    below = higher(below, lowered(from_below<K>(below), dearer));
-    above = higher(above, lowered(from_above<K>(above), dearer));
+    reached =
+        higher(reached, higher(lowered(from_below<K>(reached), dearer), lowered(from_above<K>(reached), dearer)));
 }
 
 } // namespace hand_steps_detail
@@ -124,17 +125,16 @@ inline void step_lanes(HandLanes& hand, const ColumnLanes& column, const HandWei
 {
     using namespace hand_steps_detail;
     const auto shift_fret = static_cast<std::int16_t>(weights.shift_fret);
-    const __m128i one_fret = _mm_set1_epi16(shift_fret);
     const Lanes heights = load(hand.heights);
-    // The best from below and from above, a fret dearer a lane, by doubling.
-    Lanes below = lowered(from_below<1>(heights), one_fret);
-    Lanes above = lowered(from_above<1>(heights), one_fret);
-    reach<1>(below, above, shift_fret);
-    reach<2>(below, above, shift_fret);
-    reach<4>(below, above, shift_fret);
-    reach<8>(below, above, shift_fret);
-    reach<16>(below, above, shift_fret);
-    const Lanes moved = lowered(higher(below, above), _mm_set1_epi16(static_cast<std::int16_t>(weights.shift)));
+    // The best of every lane, a fret dearer a lane away, by doubling; a lane's
+    // own height in it stays below staying's once a shift is paid.
+    Lanes reached = heights;
+    reach<1>(reached, shift_fret);
+    reach<2>(reached, shift_fret);
+    reach<4>(reached, shift_fret);
+    reach<8>(reached, shift_fret);
+    reach<16>(reached, shift_fret);
+    const Lanes moved = lowered(reached, _mm_set1_epi16(static_cast<std::int16_t>(weights.shift)));
     const Lanes costs = load(column.costs);
     Lanes next = higher(heights, moved);
     next = {_mm_subs_epi16(next.low, costs.low), _mm_subs_epi16(next.middle, costs.middle),
