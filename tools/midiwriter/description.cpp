@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "midiwriter/played.h"
 
 namespace midiwriter {
 
@@ -28,11 +31,16 @@ const char* const description_syntax = R"(Description syntax (one item per line,
     <dt> end_of_track
     raw <hex bytes...>
     running_status on|off
+    jitter seed=<n> [onset=<ticks>] [strum=<lo>..<hi>] [staccato=<percent>]
   end
   trailing <hex bytes...>
   truncate <n>
 Numbers are decimal or 0x hex; channels 1..16; data values 0..255.
 Strings take \" \\ \n \t \r \xHH escapes. `end` does not add an end_of_track.
+`jitter` plays the whole track as a person would, from the seed: each chord's
+onset and each release moves by up to `onset` ticks (default 3), a chord's
+notes follow each other `lo`..`hi` ticks apart (default 2..6), and a note
+sounds `staccato` percent of its written length (default 100).
 )";
 
 namespace {
@@ -240,6 +248,7 @@ private:
         if (track_open_) {
             if (word == "end") {
                 expect_count(1, 1);
+                if (playing_) play_track();
                 result_.file.tracks.push_back(std::move(track_));
                 track_ = Track{};
                 track_open_ = false;
@@ -248,6 +257,8 @@ private:
             } else if (word == "running_status") {
                 expect_count(2, 2);
                 track_.running_status(on_off(tokens_[1], "running_status"));
+            } else if (word == "jitter") {
+                jitter_options();
             } else if (word == "track" || word == "file" || word == "trailing" || word == "truncate") {
                 fail("'" + word + "' inside a track (missing 'end'?)");
             } else {
@@ -304,9 +315,53 @@ private:
         }
     }
 
+    void play_track()
+    {
+        try {
+            track_ = played(track_, *playing_);
+        } catch (const std::runtime_error& e) {
+            fail(e.what());
+        }
+    }
+
+    void jitter_options()
+    {
+        if (playing_) fail("a second 'jitter' in one track");
+        Playing p;
+        bool seeded = false;
+        for (std::size_t i = 1; i < tokens_.size(); ++i) {
+            std::string key;
+            Token value;
+            if (!split_option(tokens_[i], key, value)) fail("expected key=value, got '" + tokens_[i].text + "'");
+            if (key == "seed") {
+                p.seed = static_cast<std::uint32_t>(number(value, 0, 0xFFFFFFFF, key));
+                seeded = true;
+            } else if (key == "onset") {
+                p.onset = static_cast<std::uint32_t>(number(value, 0, 1000, key));
+            } else if (key == "strum") {
+                const std::size_t dots = value.text.find("..");
+                Token lo = value;
+                Token hi = value;
+                if (dots != std::string::npos) {
+                    lo.text = value.text.substr(0, dots);
+                    hi.text = value.text.substr(dots + 2);
+                }
+                p.strum_min = static_cast<std::uint32_t>(number(lo, 0, 1000, key));
+                p.strum_max = static_cast<std::uint32_t>(number(hi, p.strum_min, 1000, key));
+            } else if (key == "staccato") {
+                p.staccato = static_cast<std::uint32_t>(number(value, 1, 100, key));
+            } else {
+                fail("unknown jitter option '" + key + "'");
+            }
+        }
+        if (!seeded) fail("jitter needs seed=<n>");
+        playing_ = p;
+    }
+
     void track_options()
     {
         track_ = Track{};
+        playing_.reset();
         track_open_ = true;
         track_line_ = line_;
         for (std::size_t i = 1; i < tokens_.size(); ++i) {
@@ -415,6 +470,7 @@ private:
     std::size_t first_word_ = 0;
     Description result_;
     Track track_;
+    std::optional<Playing> playing_; // the open track's `jitter`
     bool track_open_ = false;
     std::size_t track_line_ = 0;
     bool seen_anything_ = false;

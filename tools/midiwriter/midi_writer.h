@@ -62,6 +62,7 @@ public:
     // Sysex, meta and raw bytes in between make the next channel event write
     // its status again.
     Track& running_status(bool on);
+    bool uses_running_status() const { return running_status_; }
 
     // Chunk tag (default "MTrk"), written verbatim whatever its length.
     Track& tag(std::string_view four_chars);

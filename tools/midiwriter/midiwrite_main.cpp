@@ -19,7 +19,7 @@ namespace {
 void usage(std::ostream& out)
 {
     out << "usage: midiwrite DESCRIPTION OUTPUT\n"
-           "       midiwrite --synthetic NOTES TRACKS OUTPUT [SEED]\n"
+           "       midiwrite --synthetic [--jitter] NOTES TRACKS OUTPUT [SEED]\n"
            "       midiwrite --hex DESCRIPTION\n\n"
         << midiwriter::description_syntax;
 }
@@ -61,15 +61,18 @@ int run(int argc, char** argv)
         return 0;
     }
     if (first == "--synthetic") {
-        if (argc != 5 && argc != 6) {
+        const bool jitter = argc > 2 && std::string_view(argv[2]) == "--jitter";
+        char** args = argv + (jitter ? 3 : 2); // NOTES TRACKS OUTPUT [SEED]
+        const int count = argc - (jitter ? 3 : 2);
+        if (count != 3 && count != 4) {
             usage(std::cerr);
             return 1;
         }
-        const std::uint64_t notes = parse_count(argv[2], std::numeric_limits<std::uint64_t>::max(), "NOTES");
-        const auto tracks = static_cast<int>(parse_count(argv[3], 0xFFFE, "TRACKS"));
+        const std::uint64_t notes = parse_count(args[0], std::numeric_limits<std::uint64_t>::max(), "NOTES");
+        const auto tracks = static_cast<int>(parse_count(args[1], 0xFFFE, "TRACKS"));
         const auto seed =
-            argc == 6 ? static_cast<std::uint32_t>(parse_count(argv[5], 0xFFFFFFFFu, "SEED")) : std::uint32_t{1};
-        midiwriter::write_file(argv[4], midiwriter::synthetic_file(notes, tracks, seed));
+            count == 4 ? static_cast<std::uint32_t>(parse_count(args[3], 0xFFFFFFFFu, "SEED")) : std::uint32_t{1};
+        midiwriter::write_file(args[2], midiwriter::synthetic_file(notes, tracks, seed, jitter));
         return 0;
     }
     if (first == "--hex") {

@@ -2,35 +2,13 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "midiwriter/played.h"
+#include "midiwriter/rng.h"
 
 namespace midiwriter {
 namespace {
-
-// splitmix64: tiny, fast, and identical on every platform.
-class Rng {
-public:
-    explicit Rng(std::uint64_t seed) : state_(seed) {}
-
-    std::uint64_t next()
-    {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-
-    // Uniform enough in [lo, hi] for test data.
-    int between(int lo, int hi)
-    {
-        const auto span = static_cast<std::uint64_t>(hi - lo + 1);
-        return lo + static_cast<int>(next() % span);
-    }
-
-    bool one_in(std::uint64_t n) { return next() % n == 0; }
-
-private:
-    std::uint64_t state_;
-};
 
 constexpr std::uint32_t kTicksPerBar = 1920; // 4/4 at division 480
 
@@ -94,7 +72,7 @@ Track music_track(int index, std::uint64_t notes, Rng& rng)
 
 } // namespace
 
-Bytes synthetic_file(std::uint64_t notes, int tracks, std::uint32_t seed)
+Bytes synthetic_file(std::uint64_t notes, int tracks, std::uint32_t seed, bool jitter)
 {
     if (tracks < 1 || tracks > 0xFFFE) {
         throw std::invalid_argument("synthetic_file: track count must be 1..65534");
@@ -113,7 +91,9 @@ Bytes synthetic_file(std::uint64_t notes, int tracks, std::uint32_t seed)
     const auto n = static_cast<std::uint64_t>(tracks);
     for (int i = 0; i < tracks; ++i) {
         const std::uint64_t share = notes / n + (static_cast<std::uint64_t>(i) < notes % n ? 1 : 0);
-        f.tracks.push_back(music_track(i, share, rng));
+        Track t = music_track(i, share, rng);
+        if (jitter) t = played(t, {.seed = seed * 65536u + static_cast<std::uint32_t>(i), .staccato = 50});
+        f.tracks.push_back(std::move(t));
     }
     return f.bytes();
 }

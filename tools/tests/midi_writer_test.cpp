@@ -5,12 +5,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "midiwriter/description.h"
 #include "midiwriter/midi_writer.h"
+#include "midiwriter/played.h"
 #include "midiwriter/synthetic.h"
 
 namespace mw = midiwriter;
@@ -441,6 +443,11 @@ TEST(Description, ErrorsReportTheLineNumber)
         {"file colour=blue\n", "line 1:"},
         {"track running_status=maybe\nend\n", "line 1:"},
         {"track\nend\ntruncate x\n", "line 3:"},
+        {"track\njitter onset=3\nend\n", "line 2:"},           // no seed
+        {"track\njitter seed=1 strum=6..2\nend\n", "line 2:"}, // backwards
+        {"track\njitter seed=1 staccato=0\nend\n", "line 2:"},
+        {"track\njitter seed=1\njitter seed=2\nend\n", "line 3:"},
+        {"track\njitter seed=1\nraw 90 3C\nend\n", "line 4:"}, // a body it cannot read
     };
     for (const auto& c : cases) {
         try {
@@ -448,6 +455,139 @@ TEST(Description, ErrorsReportTheLineNumber)
             ADD_FAILURE() << "no error for:\n" << c.text;
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.line, 0), 0u) << "got '" << e.what() << "' for:\n" << c.text;
+        }
+    }
+}
+
+// A played file's notes, read back independently of the writer: each note's
+// onset and release, and the ticks of everything else.
+struct PlayedNote {
+    std::int64_t on = 0;
+    std::int64_t off = -1;
+    int key = 0;
+};
+struct PlayedTrack {
+    std::vector<PlayedNote> notes; // in onset order
+    std::vector<std::int64_t> other_ticks;
+    std::int64_t end_of_track = -1;
+};
+
+PlayedTrack read_played(const Bytes& body)
+{
+    PlayedTrack t;
+    std::map<int, std::vector<std::size_t>> open;
+    std::int64_t tick = 0;
+    std::size_t pos = 0;
+    std::uint8_t status = 0;
+    while (pos < body.size()) {
+        tick += read_vlq(body, pos, body.size());
+        if (body[pos] == 0xFF) {
+            if (body[pos + 1] == 0x2F) t.end_of_track = tick;
+            pos += 2;
+            pos += read_vlq(body, pos, body.size());
+            if (t.end_of_track < 0) t.other_ticks.push_back(tick);
+            continue;
+        }
+        if (body[pos] & 0x80u) status = body[pos++];
+        const int kind = status & 0xF0;
+        if (kind == 0x90 && body[pos + 1] != 0) {
+            open[body[pos]].push_back(t.notes.size());
+            t.notes.push_back({tick, -1, body[pos]});
+        } else if (kind == 0x80 || kind == 0x90) {
+            std::vector<std::size_t>& sounding = open[body[pos]];
+            if (sounding.empty()) throw std::runtime_error("a release of a key not sounding");
+            t.notes[sounding.front()].off = tick;
+            sounding.erase(sounding.begin());
+        } else {
+            t.other_ticks.push_back(tick);
+        }
+        pos += (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+    }
+    return t;
+}
+
+// Four strummed six-note chords a half note long (division 480), a tempo
+// change and a controller between them, the third chord repeating the second
+// so that its keys sound again right after their release.
+std::string strummed_progression(const std::string& jitter)
+{
+    std::string text = "file format=0 division=480\ntrack\n  0 tempo 500000\n  " + jitter + "\n";
+    const char* chords[] = {"40 47 52 55 59 64", "45 52 57 60 64 69", "45 52 57 60 64 69", "43 47 50 55 59 67"};
+    for (const char* chord : chords) {
+        text += std::string("  0 chord 1 ") + chord + "\n";
+        std::string sep = "  960";
+        for (const char* p = chord; *p != 0;) {
+            const int key = std::atoi(p);
+            text += sep + " note_off 1 " + std::to_string(key) + "\n";
+            sep = "  0";
+            while (*p != 0 && *p != ' ') ++p;
+            while (*p == ' ') ++p;
+        }
+        text += "  0 control 1 64 0\n";
+    }
+    return text + "  0 end_of_track\nend\n";
+}
+
+TEST(Played, StrumsChordsMovesOnsetsAndShortensNotes)
+{
+    const struct {
+        int onset, strum_min, strum_max, staccato;
+    } cases[] = {{3, 2, 6, 100}, {3, 2, 6, 30}, {0, 4, 4, 50}, {10, 0, 0, 100}};
+    for (const auto& c : cases) {
+        const std::string jitter = "jitter seed=9 onset=" + std::to_string(c.onset) +
+                                   " strum=" + std::to_string(c.strum_min) + ".." + std::to_string(c.strum_max) +
+                                   " staccato=" + std::to_string(c.staccato);
+        SCOPED_TRACE(jitter);
+        const std::string text = strummed_progression(jitter);
+        const mw::File file = mw::parse_description(text);
+        const PlayedTrack t = read_played(file.tracks.at(0).body());
+        ASSERT_EQ(t.notes.size(), 24u);
+        for (std::size_t chord = 0; chord < 4; ++chord) {
+            const std::int64_t written = static_cast<std::int64_t>(chord) * 960;
+            const PlayedNote& first = t.notes[chord * 6];
+            EXPECT_LE(std::abs(first.on - written), c.onset);
+            for (std::size_t i = 0; i < 6; ++i) {
+                const PlayedNote& n = t.notes[chord * 6 + i];
+                if (i > 0) {
+                    const std::int64_t gap = n.on - t.notes[chord * 6 + i - 1].on;
+                    EXPECT_GE(gap, c.strum_min);
+                    EXPECT_LE(gap, c.strum_max);
+                }
+                ASSERT_GT(n.off, n.on) << "note " << chord * 6 + i;
+                // Released about staccato percent of the written length after the chord's first onset.
+                EXPECT_LE(std::abs(n.off - first.on - 960 * c.staccato / 100), c.onset + 2 * c.onset)
+                    << "note " << chord * 6 + i;
+            }
+        }
+        // A key is let go by the time it sounds again.
+        for (std::size_t i = 6; i < 12; ++i) EXPECT_LE(t.notes[i].off, t.notes[i + 6].on);
+        // Everything else keeps its tick, and the end of the track comes last.
+        EXPECT_EQ(t.other_ticks, (std::vector<std::int64_t>{0, 960, 1920, 2880, 3840}));
+        std::int64_t last_release = 0;
+        for (const PlayedNote& n : t.notes) last_release = std::max(last_release, n.off);
+        EXPECT_EQ(t.end_of_track, std::max(std::int64_t{3840}, last_release));
+
+        EXPECT_EQ(mw::build_description(text), mw::build_description(text)) << "same seed, same bytes";
+    }
+    EXPECT_NE(mw::build_description(strummed_progression("jitter seed=1")),
+              mw::build_description(strummed_progression("jitter seed=2")));
+}
+
+TEST(Played, NeverMovesANoteBeforeTheStartOrAReleaseBeforeItsNote)
+{
+    // Chords at tick 0 and notes one tick long, with large moves.
+    const std::string text = "file format=0 division=96\ntrack\n  jitter seed=3 onset=20 strum=0..30 staccato=1\n"
+                             "  0 chord 1 60 64 67\n  1 note_off 1 60\n  0 note_off 1 64\n  0 note_off 1 67\n"
+                             "  0 chord 1 60 64 67\n  1 note_off 1 60\n  0 note_off 1 64\n  0 note_off 1 67\n"
+                             "  0 end_of_track\nend\n";
+    for (std::uint32_t seed = 0; seed < 50; ++seed) {
+        std::string seeded = text;
+        seeded.replace(seeded.find("seed=3"), 6, "seed=" + std::to_string(seed));
+        const PlayedTrack t = read_played(mw::parse_description(seeded).tracks.at(0).body());
+        ASSERT_EQ(t.notes.size(), 6u);
+        for (const PlayedNote& n : t.notes) {
+            EXPECT_GE(n.on, 0);
+            EXPECT_GT(n.off, n.on);
         }
     }
 }
@@ -506,6 +646,36 @@ TEST(Synthetic, LooksLikeGuitarMusic)
     EXPECT_GT(t.controls, 100u);
     EXPECT_GT(t.programs, 10u);
     EXPECT_THROW(mw::synthetic_file(10, 0), std::invalid_argument);
+}
+
+TEST(Synthetic, JitterKeepsTheNotesAndPlaysThem)
+{
+    const Bytes straight = mw::synthetic_file(3000, 2, 5);
+    const Bytes jittered = mw::synthetic_file(3000, 2, 5, true);
+    EXPECT_EQ(jittered, mw::synthetic_file(3000, 2, 5, true));
+    const FileStats f = decode_file(jittered);
+    const FileStats g = decode_file(straight);
+    ASSERT_EQ(f.tracks.size(), 3u);
+    for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(f.tracks[i].sounding_note_ons, g.tracks[i].sounding_note_ons);
+        EXPECT_EQ(f.tracks[i].controls, g.tracks[i].controls);
+    }
+    // Straight, every onset is on the 16th grid; played, most are off it.
+    std::size_t pos = 14;
+    for (const Bytes* b : {&straight, &jittered}) {
+        std::size_t at = pos;
+        at += 8 + be32(*b, at + 4); // the tempo track
+        const std::uint32_t length = be32(*b, at + 4);
+        const Bytes body(b->begin() + static_cast<std::ptrdiff_t>(at + 8),
+                         b->begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+        std::size_t off_grid = 0;
+        const PlayedTrack t = read_played(body);
+        for (const PlayedNote& n : t.notes) off_grid += n.on % 120 != 0;
+        if (b == &straight)
+            EXPECT_EQ(off_grid, 0u);
+        else
+            EXPECT_GT(off_grid, t.notes.size() / 2);
+    }
 }
 
 } // namespace
