@@ -23,12 +23,7 @@ std::string_view reason_of(NotShown why_not)
     return "";
 }
 
-void JsonWriter::put_number(std::int64_t value)
-{
-    std::array<char, 24> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    out_.put(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
-}
+void JsonWriter::put_number(std::int64_t value) { out_.put_decimal(value); }
 
 void JsonWriter::put_string(std::string_view text)
 {
@@ -135,7 +130,7 @@ public:
         std::memcpy(at_, piece.data(), piece.size());
         at_ += piece.size();
     }
-    void number(std::int64_t value) { at_ = std::to_chars(at_, at_ + 24, value).ptr; }
+    void number(std::int64_t value) { at_ = write_signed_decimal(at_, value); }
     std::size_t length() const { return static_cast<std::size_t>(at_ - start_); }
 
 private:
