@@ -185,8 +185,10 @@ TEST(JsonDocument, NotesHaveTheirSecondsMeasuresBeatsAndVelocities)
         double beat;
         int velocity;
     };
-    const std::vector<Expected> expected = {
-        {0.0, 0.5, 1, 1.0, 100}, {0.75, 0.25, 1, 2.5, 30}, {3.75, 0.375, 2, 4.5, 127}, {5.083333, 0.25, 4, 2.333333, 1}};
+    const std::vector<Expected> expected = {{0.0, 0.5, 1, 1.0, 100},
+                                            {0.75, 0.25, 1, 2.5, 30},
+                                            {3.75, 0.375, 2, 4.5, 127},
+                                            {5.083333, 0.25, 4, 2.333333, 1}};
     const JsonValue json = document(file.bytes(), {});
     const JsonArray& notes = json["tracks"].array().at(0)["notes"].array();
     ASSERT_EQ(notes.size(), expected.size());

@@ -52,7 +52,7 @@ TEST(TimeMap, MeasuresAndBeatsOfMetersThatSplitTicks)
     };
     // Sixteenths are 1.5 ticks; the 2/4 starts at the third bar line, 31.5,
     // the first at or after tick 22 (21 is before it).
-    const std::vector<Case> cases = {{0, 1, 1, 0},       {1, 1, 1, 666666}, {10, 1, 7, 666666},
+    const std::vector<Case> cases = {{0, 1, 1, 0},       {1, 1, 1, 666666},  {10, 1, 7, 666666},
                                      {11, 2, 1, 333333}, {31, 3, 7, 666666}, {32, 4, 1, 83333}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tick);

@@ -22,7 +22,8 @@ class Output {
 public:
     // Writes go to `file` (not owned, not closed) or, when it is null, to `memory`.
     Output(std::FILE* file, std::string* memory)
-        : file_(file), memory_(memory), buffer_(block_size), at_(buffer_.data()), end_(buffer_.data() + buffer_.size())
+        : file_(file), memory_(memory), buffer_(block_size), at_(buffer_.data()),
+          end_(buffer_.data() + buffer_.size())
     {
     }
     Output(const Output&) = delete;
@@ -33,31 +34,36 @@ public:
     // element, so the test is inline and filling a block is left out of line.
     void put(std::string_view text)
     {
-        if (text.size() > room()) [[unlikely]] make_room(text.size());
+        if (text.size() > room()) [[unlikely]]
+            make_room(text.size());
         std::memcpy(at_, text.data(), text.size());
         at_ += text.size();
     }
     void put(char c)
     {
-        if (at_ == end_) [[unlikely]] make_room(1);
+        if (at_ == end_) [[unlikely]]
+            make_room(1);
         *at_++ = c;
     }
     // A number in decimal, as std::to_chars writes it.
     void put_decimal(std::uint64_t value)
     {
-        if (room() < widest_number) [[unlikely]] make_room(widest_number);
+        if (room() < widest_number) [[unlikely]]
+            make_room(widest_number);
         at_ = write_decimal(at_, value);
     }
     void put_decimal(std::int64_t value)
     {
-        if (room() < widest_number) [[unlikely]] make_room(widest_number);
+        if (room() < widest_number) [[unlikely]]
+            make_room(widest_number);
         at_ = write_signed_decimal(at_, value);
     }
 
     // Room for `count` more characters, to be filled at once by the caller.
     char* extend(std::size_t count)
     {
-        if (count > room()) [[unlikely]] make_room(count);
+        if (count > room()) [[unlikely]]
+            make_room(count);
         char* const start = at_;
         at_ += count;
         return start;
@@ -203,27 +209,41 @@ public:
     OutputCursor& operator=(const OutputCursor&) = delete;
     ~OutputCursor() { out_.resume_at(at_); }
 
-    void put(std::string_view text)
+    [[gnu::always_inline]] void put(std::string_view text)
     {
-        if (text.size() > room()) [[unlikely]] make_room(text.size());
+        if (text.size() > room()) [[unlikely]]
+            make_room(text.size());
         std::memcpy(at_, text.data(), text.size());
         at_ += text.size();
     }
-    void put(char c)
+    [[gnu::always_inline]] void put(char c)
     {
-        if (at_ == end_) [[unlikely]] make_room(1);
+        if (at_ == end_) [[unlikely]]
+            make_room(1);
         *at_++ = c;
     }
-    void put_decimal(std::uint64_t value)
+    [[gnu::always_inline]] void put_decimal(std::uint64_t value)
     {
-        if (room() < widest_decimal) [[unlikely]] make_room(widest_decimal);
+        if (room() < widest_decimal) [[unlikely]]
+            make_room(widest_decimal);
         at_ = write_decimal(at_, value);
     }
-    void put_decimal(std::int64_t value)
+    [[gnu::always_inline]] void put_decimal(std::int64_t value)
     {
-        if (room() < widest_decimal) [[unlikely]] make_room(widest_decimal);
+        if (room() < widest_decimal) [[unlikely]]
+            make_room(widest_decimal);
         at_ = write_signed_decimal(at_, value);
     }
+
+    // Room for `count` characters, of which the caller writes some and
+    // then moves on past them with advance().
+    [[gnu::always_inline]] char* take(std::size_t count)
+    {
+        if (count > room()) [[unlikely]]
+            make_room(count);
+        return at_;
+    }
+    void advance(std::size_t count) { at_ += count; }
 
 private:
     std::size_t room() const { return static_cast<std::size_t>(end_ - at_); }

@@ -82,6 +82,7 @@ void JsonWriter::begin_part(const DocumentPart& part)
     first_track_ = false;
     first_note_ = true;
     if (time_map_) time_map_->restart();
+    first_onset_ = true;
     out_.put("{\"number\": ");
     put_number(part.number);
     out_.put(",\n\"texts\": {");
@@ -125,21 +126,29 @@ namespace {
 // A whole number and millionths of one, as a JSON number with at least one
 // decimal and no trailing zeros: 2.0, 0.25, 1.333333.
 template <typename Sink>
-void put_millionths(Sink& out, std::uint64_t whole, std::uint64_t millionths)
+[[gnu::always_inline]] inline void put_millionths(Sink& out, std::uint64_t whole, std::uint32_t millionths)
 {
     out.put_decimal(whole);
-    out.put('.');
-    std::array<char, 6> digits{};
-    for (std::size_t i = digits.size(); i-- > 0; millionths /= 10) digits[i] = static_cast<char>('0' + millionths % 10);
-    std::size_t length = digits.size();
-    while (length > 1 && digits[length - 1] == '0') --length;
-    out.put(std::string_view(digits.data(), length));
+    if (millionths == 0) {
+        out.put(".0");
+        return;
+    }
+    // The six digits two at a time, then back over the zeros at the end.
+    char* const at = out.take(7);
+    at[0] = '.';
+    const char* pairs = decimal_pairs();
+    std::memcpy(at + 1, pairs + 2 * (millionths / 10000), 2);
+    std::memcpy(at + 3, pairs + 2 * (millionths / 100 % 100), 2);
+    std::memcpy(at + 5, pairs + 2 * (millionths % 100), 2);
+    std::size_t length = 7;
+    while (at[length - 1] == '0') --length;
+    out.advance(length);
 }
 
 template <typename Sink>
-void put_seconds(Sink& out, Microseconds time)
+[[gnu::always_inline]] inline void put_seconds(Sink& out, Microseconds time)
 {
-    put_millionths(out, time / 1000000, time % 1000000);
+    put_millionths(out, time / 1000000, static_cast<std::uint32_t>(time % 1000000));
 }
 
 } // namespace
@@ -199,16 +208,21 @@ void JsonWriter::add_note(const DocumentNote& note)
     line.put(",\"duration\":");
     line.put_decimal(note.duration);
     if (time_map_) {
-        const Microseconds onset = time_map_->time_at_onset(note.onset);
+        // A chord's notes share their onset's time and place.
+        if (first_onset_ || note.onset != onset_) {
+            onset_ = note.onset;
+            onset_time_ = time_map_->time_at_onset(note.onset);
+            onset_place_ = time_map_->place_at_onset(note.onset);
+            first_onset_ = false;
+        }
         line.put(",\"onset_seconds\":");
-        put_seconds(line, onset);
+        put_seconds(line, onset_time_);
         line.put(",\"duration_seconds\":");
-        put_seconds(line, time_map_->time_at(note.onset + note.duration) - onset);
-        const ScorePlace place = time_map_->place_at_onset(note.onset);
+        put_seconds(line, time_map_->time_after_onset(note.onset + note.duration) - onset_time_);
         line.put(",\"measure\":");
-        line.put_decimal(place.measure);
+        line.put_decimal(onset_place_.measure);
         line.put(",\"beat\":");
-        put_millionths(line, place.beat, place.beat_millionths);
+        put_millionths(line, onset_place_.beat, onset_place_.beat_millionths);
     } else {
         line.put(",\"onset_seconds\":null,\"duration_seconds\":null,\"measure\":null,\"beat\":null");
     }

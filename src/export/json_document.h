@@ -41,6 +41,11 @@ private:
 
     Output& out_;
     std::optional<TimeMap> time_map_;
+    // The last onset of the part, its time and its place.
+    bool first_onset_ = true;
+    std::uint64_t onset_ = 0;
+    Microseconds onset_time_ = 0;
+    ScorePlace onset_place_;
     bool first_track_ = true;
     bool first_note_ = true;
 };

@@ -23,15 +23,9 @@ TimeMap::TimeMap(const Timeline& timeline) : division_(timeline.division)
             last.microseconds_per_quarter = change.microseconds_per_quarter;
         } else {
             // The next stretch starts from the exact time, its fraction kept.
-            const std::uint64_t ticks = change.tick - last.start;
-            const std::uint64_t scaled = (ticks % division_) * last.microseconds_per_quarter + last.remainder;
-            TempoStretch next;
-            next.start = change.tick;
-            next.microseconds_per_quarter = change.microseconds_per_quarter;
-            next.microseconds = last.microseconds + ticks / division_ * last.microseconds_per_quarter +
-                                scaled / division_;
-            next.remainder = scaled % division_;
-            tempo_stretches_.push_back(next);
+            const ExactTime start = exact_time(last, change.tick);
+            tempo_stretches_.push_back(
+                {change.tick, change.microseconds_per_quarter, start.microseconds, start.remainder});
         }
         tempo_changes_.push_back({change.tick, change.microseconds_per_quarter, time_at(change.tick)});
     }
@@ -56,18 +50,37 @@ TimeMap::TimeMap(const Timeline& timeline) : division_(timeline.division)
     }
 }
 
-Microseconds TimeMap::time_in(const TempoStretch& stretch, std::uint64_t tick) const
+TimeMap::ExactTime TimeMap::exact_time(const TempoStretch& stretch, std::uint64_t tick) const
 {
     const std::uint64_t ticks = tick - stretch.start;
+    // One division while the product fits (a tempo is 24 bits, a division
+    // 16), which is for any stretch shorter than 2^39 ticks.
+    if (ticks < std::uint64_t{1} << 39) {
+        const std::uint64_t scaled = ticks * stretch.microseconds_per_quarter + stretch.remainder;
+        return {stretch.microseconds + scaled / division_, scaled % division_};
+    }
     const std::uint64_t scaled = (ticks % division_) * stretch.microseconds_per_quarter + stretch.remainder;
-    const Microseconds whole =
-        stretch.microseconds + ticks / division_ * stretch.microseconds_per_quarter + scaled / division_;
-    return whole + (2 * (scaled % division_) >= division_ ? 1 : 0);
+    return {stretch.microseconds + ticks / division_ * stretch.microseconds_per_quarter + scaled / division_,
+            scaled % division_};
+}
+
+Microseconds TimeMap::time_in(const TempoStretch& stretch, std::uint64_t tick) const
+{
+    const ExactTime time = exact_time(stretch, tick);
+    return time.microseconds + (2 * time.remainder >= division_ ? 1 : 0);
 }
 
 Microseconds TimeMap::time_at(std::uint64_t tick) const
 {
     const auto after = std::upper_bound(tempo_stretches_.begin(), tempo_stretches_.end(), tick,
+                                        [](std::uint64_t at, const TempoStretch& s) { return at < s.start; });
+    return time_in(*(after - 1), tick);
+}
+
+Microseconds TimeMap::time_after_onset(std::uint64_t tick) const
+{
+    const auto after = std::upper_bound(tempo_stretches_.begin() + static_cast<std::ptrdiff_t>(tempo_at_) + 1,
+                                        tempo_stretches_.end(), tick,
                                         [](std::uint64_t at, const TempoStretch& s) { return at < s.start; });
     return time_in(*(after - 1), tick);
 }
@@ -81,13 +94,27 @@ Microseconds TimeMap::time_at_onset(std::uint64_t tick)
 ScorePlace TimeMap::place_at_onset(std::uint64_t tick)
 {
     const std::uint64_t position = tick * parts_of_a_tick;
-    while (meter_at_ + 1 < meter_stretches_.size() && meter_stretches_[meter_at_ + 1].start <= position) ++meter_at_;
+    while (meter_at_ + 1 < meter_stretches_.size() && meter_stretches_[meter_at_ + 1].start <= position) {
+        ++meter_at_;
+        measure_start_ = meter_stretches_[meter_at_].start;
+        measure_ = meter_stretches_[meter_at_].first_measure;
+    }
     const MeterStretch& stretch = meter_stretches_[meter_at_];
-    const std::uint64_t into_stretch = position - stretch.start;
-    const std::uint64_t into_measure = into_stretch % stretch.measure_length;
+    // Most onsets fall in the measure of the one before or the next: only
+    // a longer step needs a division.
+    if (position - measure_start_ >= stretch.measure_length) {
+        measure_start_ += stretch.measure_length;
+        ++measure_;
+        if (position - measure_start_ >= stretch.measure_length) {
+            const std::uint64_t measures = (position - measure_start_) / stretch.measure_length;
+            measure_start_ += measures * stretch.measure_length;
+            measure_ += measures;
+        }
+    }
+    const std::uint64_t into_measure = position - measure_start_;
     const std::uint64_t into_beat = into_measure % stretch.beat_length;
     ScorePlace place;
-    place.measure = stretch.first_measure + into_stretch / stretch.measure_length;
+    place.measure = measure_;
     place.beat = 1 + into_measure / stretch.beat_length;
     place.beat_millionths = static_cast<std::uint32_t>(into_beat * 1000000 / stretch.beat_length);
     return place;
@@ -97,6 +124,8 @@ void TimeMap::restart()
 {
     tempo_at_ = 0;
     meter_at_ = 0;
+    measure_start_ = 0;
+    measure_ = 1;
 }
 
 std::uint64_t TimeMap::bar_at_or_after(std::uint64_t position) const

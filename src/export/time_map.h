@@ -40,6 +40,9 @@ public:
     // before: the map keeps its place, so that a track costs one pass.
     Microseconds time_at_onset(std::uint64_t tick);
     ScorePlace place_at_onset(std::uint64_t tick);
+    // A tick at or after the last onset (a note's end): a search of the
+    // tempo changes from there.
+    Microseconds time_after_onset(std::uint64_t tick) const;
     // A new track starts from the file's start.
     void restart();
 
@@ -79,6 +82,12 @@ private:
         int beat_type = 4;
     };
 
+    // A time in whole microseconds and the part of one left, in 1/division.
+    struct ExactTime {
+        std::uint64_t microseconds = 0;
+        std::uint64_t remainder = 0;
+    };
+    ExactTime exact_time(const TempoStretch& stretch, std::uint64_t tick) const;
     Microseconds time_in(const TempoStretch& stretch, std::uint64_t tick) const;
     std::uint64_t bar_at_or_after(std::uint64_t position) const;
 
@@ -89,6 +98,8 @@ private:
     std::vector<Meter> meter_changes_;
     std::size_t tempo_at_ = 0; // the stretches of the last onset
     std::size_t meter_at_ = 0;
+    std::uint64_t measure_start_ = 0; // the measure of the last onset, in 1/64 ticks
+    std::uint64_t measure_ = 1;
 };
 
 } // namespace fretscribe
