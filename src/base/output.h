@@ -201,7 +201,9 @@ private:
 // Writes pieces straight into an output's buffer, with its place kept in
 // the cursor (in registers, while its calls are inlined) rather than in the
 // output, which any character written might alias. Nothing else may write
-// to the output while a cursor is open; closing hands the place back.
+// to the output while a cursor is open; closing hands the place back. Its
+// writes are always inlined: one left out of line would keep the place in
+// memory for the whole of its caller.
 class OutputCursor {
 public:
     explicit OutputCursor(Output& out) : out_(out), at_(out.at_), end_(out.end_) {}

@@ -253,29 +253,31 @@ Spelling spell(int midi_note, bool flats)
 }
 
 // <step>, <alter> and <octave> of a note's pitch, or the staff tuning's
-// names for them, one piece of known length after another: every note of a
-// score has them.
+// names for them, each piece of a length known when compiled: every note of
+// a score has them.
 template <bool tuning>
 void put_pitch(OutputCursor& out, const Spelling& spelling)
 {
-    constexpr std::string_view indent = tuning ? "            <" : "          <";
-    constexpr std::string_view prefix = tuning ? "tuning-" : "";
-    const auto element = [&](auto name, std::string_view value) {
-        out.put(indent);
-        out.put(prefix);
-        out.put(name());
-        out.put('>');
-        out.put(value);
-        out.put("</");
-        out.put(prefix);
-        out.put(name());
-        out.put(">\n");
-    };
-    // The names as constants, so that each copy's length is known.
-    element([] { return std::string_view("step"); }, std::string_view(&spelling.step, 1));
-    if (spelling.alter != 0) element([] { return std::string_view("alter"); }, spelling.alter > 0 ? "1" : "-1");
-    const char octave = static_cast<char>('0' + spelling.octave);
-    element([] { return std::string_view("octave"); }, std::string_view(&octave, 1));
+    constexpr std::string_view open = tuning ? "            <tuning-" : "          <";
+    constexpr std::string_view close = tuning ? "</tuning-" : "</";
+    out.put(open);
+    out.put("step>");
+    out.put(spelling.step);
+    out.put(close);
+    out.put("step>\n");
+    if (spelling.alter != 0) {
+        out.put(open);
+        out.put("alter>");
+        if (spelling.alter < 0) out.put('-');
+        out.put('1');
+        out.put(close);
+        out.put("alter>\n");
+    }
+    out.put(open);
+    out.put("octave>");
+    out.put(static_cast<char>('0' + spelling.octave));
+    out.put(close);
+    out.put("octave>\n");
 }
 
 } // namespace
