@@ -82,7 +82,7 @@ TEST(JsonDocument, ShowsEveryNoteWhereTheTextShowsIt)
         const tabcheck::ShownTracks shown = tabcheck::shown_columns(text.out);
         const JsonValue json = document(midi, c.options);
 
-        EXPECT_EQ(json["version"].number(), 1);
+        EXPECT_EQ(json["version"].number(), 2);
         EXPECT_EQ(json["tracks"].array().size(), shown.size());
         for (const JsonValue& track : json["tracks"].array()) {
             const int number = integer(track["number"]);
@@ -159,6 +159,69 @@ TEST(JsonDocument, TimesGoPastThirtyTwoBits)
     ASSERT_EQ(notes.size(), 20U);
     EXPECT_EQ(notes.back()["onset"].number(), 20 * step - 10);
     EXPECT_EQ(notes.back()["duration"].number(), 10);
+}
+
+// Four notes around a tempo change (120 to 240 a minute at tick 768) and a
+// meter change (3/4, given in the middle of measure 2, from the bar line
+// after it), at 96 ticks a quarter: each note's seconds, measure and beat
+// worked out by hand in the table.
+TEST(JsonDocument, NotesHaveTheirSecondsMeasuresBeatsAndVelocities)
+{
+    Track conductor;
+    conductor.time_signature(700, 3, 2, 24, 8).tempo(68, 250000).end_of_track();
+    Track guitar;
+    guitar.note_on(0, 1, 60, 100).note_off(96, 1, 60); // measure 1 beat 1, 0.5 s
+    guitar.note_on(48, 1, 62, 30).note_off(48, 1, 62); // 144: 0.75 s, beat 2.5, 48 ticks 0.25 s
+    // 720: 3.75 s, the last eighth of measure 2 (of 4/4); 48 ticks at each tempo.
+    guitar.note_on(528, 1, 64, 127).note_on(96, 1, 64, 0);
+    // 1184: 4 s and 416 ticks of 0.25 s each 96, in measure 4 (3/4 from 768), a third into beat 2.
+    guitar.note_on(368, 1, 65, 1).note_off(96, 1, 65).end_of_track();
+    midiwriter::File file;
+    file.tracks = {conductor, guitar};
+
+    struct Expected {
+        double onset_seconds, duration_seconds;
+        int measure;
+        double beat;
+        int velocity;
+    };
+    const std::vector<Expected> expected = {{0.0, 0.5, 1, 1.0, 100},
+                                            {0.75, 0.25, 1, 2.5, 30},
+                                            {3.75, 0.375, 2, 4.5, 127},
+                                            {5.083333, 0.25, 4, 2.333333, 1}};
+    const JsonValue json = document(file.bytes(), {});
+    const JsonArray& notes = json["tracks"].array().at(0)["notes"].array();
+    ASSERT_EQ(notes.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(notes[i]["onset_seconds"].number(), expected[i].onset_seconds);
+        EXPECT_EQ(notes[i]["duration_seconds"].number(), expected[i].duration_seconds);
+        EXPECT_EQ(integer(notes[i]["measure"]), expected[i].measure);
+        EXPECT_EQ(notes[i]["beat"].number(), expected[i].beat);
+        EXPECT_EQ(integer(notes[i]["velocity"]), expected[i].velocity);
+    }
+
+    const JsonArray& tempos = json["tempos"].array();
+    ASSERT_EQ(tempos.size(), 1U);
+    EXPECT_EQ(integer(tempos[0]["tick"]), 768);
+    EXPECT_EQ(integer(tempos[0]["microseconds_per_quarter"]), 250000);
+    EXPECT_EQ(tempos[0]["seconds"].number(), 4.0);
+    const JsonArray& meters = json["meters"].array();
+    ASSERT_EQ(meters.size(), 1U);
+    EXPECT_EQ(integer(meters[0]["tick"]), 700);
+    EXPECT_EQ(integer(meters[0]["beats"]), 3);
+    EXPECT_EQ(integer(meters[0]["beat_type"]), 4);
+    EXPECT_EQ(integer(meters[0]["measure"]), 3);
+
+    // Without ticks a quarter note there is no time to count: the same
+    // notes, with nulls for their seconds and places.
+    file.division = 0;
+    const JsonValue timeless = document(file.bytes(), {});
+    const JsonValue& first = timeless["tracks"].array().at(0)["notes"].array().at(0);
+    EXPECT_TRUE(first["onset_seconds"].is_null());
+    EXPECT_TRUE(first["beat"].is_null());
+    EXPECT_EQ(integer(first["velocity"]), 100);
+    EXPECT_TRUE(timeless["tempos"].array().empty());
 }
 
 TEST(JsonDocument, TextsComeOutEscapedAndWellFormed)

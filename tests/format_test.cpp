@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/output.h"
 
@@ -59,6 +63,63 @@ TEST(FormatText, LinesGoOutInOrderAcrossBlocks)
         out.flush();
     }
     EXPECT_EQ(captured, expected);
+}
+
+// The documents' own decimal writer against the standard one, at each
+// number of digits and at both ends of the range.
+TEST(Decimal, WritesWhatToCharsWrites)
+{
+    std::vector<std::int64_t> values = {0, std::numeric_limits<std::int64_t>::min(),
+                                        std::numeric_limits<std::int64_t>::max()};
+    for (std::int64_t power = 1; power <= std::numeric_limits<std::int64_t>::max() / 10; power *= 10) {
+        for (const std::int64_t near : {power - 1, power, power + 1, 2 * power + 7}) {
+            values.push_back(near);
+            values.push_back(-near);
+        }
+    }
+    for (const std::int64_t value : values) {
+        std::array<char, 24> expected{};
+        std::array<char, 24> written{};
+        char* expected_end = std::to_chars(expected.data(), expected.data() + expected.size(), value).ptr;
+        char* written_end = write_signed_decimal(written.data(), value);
+        EXPECT_EQ(std::string(written.data(), written_end), std::string(expected.data(), expected_end));
+        if (value < 0) continue;
+        const auto unsigned_value = static_cast<std::uint64_t>(value) * 2 + 1; // past the signed range too
+        expected_end = std::to_chars(expected.data(), expected.data() + expected.size(), unsigned_value).ptr;
+        written_end = write_decimal(written.data(), unsigned_value);
+        EXPECT_EQ(std::string(written.data(), written_end), std::string(expected.data(), expected_end));
+    }
+}
+
+// A cursor writes what the output's own calls write, across block ends and
+// with pieces longer than a block, and the output goes on after it.
+TEST(OutputCursor, WritesWhatTheOutputWrites)
+{
+    const std::string long_piece(100000, 'x');
+    std::string direct;
+    std::string through_cursor;
+    {
+        Output plain(nullptr, &direct);
+        Output cursored(nullptr, &through_cursor);
+        for (int i = 0; i < 30000; ++i) {
+            const std::string_view piece = i % 10000 == 0 ? std::string_view(long_piece) : "<note>";
+            plain.put(piece);
+            plain.put_decimal(std::int64_t{-i});
+            plain.put('\n');
+            {
+                OutputCursor cursor(cursored);
+                cursor.put(piece);
+                cursor.put_decimal(std::int64_t{-i});
+                cursor.put('\n');
+            }
+            plain.put_decimal(std::uint64_t{18446744073709551615U});
+            cursored.put_decimal(std::uint64_t{18446744073709551615U});
+        }
+        plain.flush();
+        cursored.flush();
+    }
+    EXPECT_EQ(through_cursor.size(), direct.size());
+    EXPECT_TRUE(through_cursor == direct);
 }
 
 } // namespace

@@ -29,14 +29,25 @@ char* Output::put_integer(char* out, const Conversion& c, std::int64_t value)
     return put_field(out, c, std::string_view(digits.data(), length));
 }
 
+void Output::make_room(std::size_t count)
+{
+    write_pending();
+    if (count > buffer_.size()) {
+        buffer_.resize(count);
+        at_ = buffer_.data();
+        end_ = buffer_.data() + buffer_.size();
+    }
+}
+
 void Output::write_pending()
 {
+    const auto used = static_cast<std::size_t>(at_ - buffer_.data());
     if (memory_ != nullptr) {
-        memory_->append(buffer_.data(), used_);
-    } else if (file_ != nullptr && used_ > 0) {
-        if (std::fwrite(buffer_.data(), 1, used_, file_) != used_) failed_ = true;
+        memory_->append(buffer_.data(), used);
+    } else if (file_ != nullptr && used > 0) {
+        if (std::fwrite(buffer_.data(), 1, used, file_) != used) failed_ = true;
     }
-    used_ = 0;
+    at_ = buffer_.data();
 }
 
 void Output::flush()

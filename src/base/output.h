@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/decimal.h"
 #include "base/format_string.h"
 
 namespace fretscribe {
@@ -20,40 +21,56 @@ namespace fretscribe {
 class Output {
 public:
     // Writes go to `file` (not owned, not closed) or, when it is null, to `memory`.
-    Output(std::FILE* file, std::string* memory) : file_(file), memory_(memory), buffer_(block_size) {}
+    Output(std::FILE* file, std::string* memory)
+        : file_(file), memory_(memory), buffer_(block_size), at_(buffer_.data()),
+          end_(buffer_.data() + buffer_.size())
+    {
+    }
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
     ~Output() = default;
 
+    // Each write tests for room and copies: a document makes one for every
+    // element, so the test is inline and filling a block is left out of line.
     void put(std::string_view text)
     {
-        if (text.size() > buffer_.size() - used_) {
-            write_pending();
-            if (text.size() > buffer_.size()) buffer_.resize(text.size());
-        }
-        std::memcpy(buffer_.data() + used_, text.data(), text.size());
-        used_ += text.size();
+        if (text.size() > room()) [[unlikely]]
+            make_room(text.size());
+        std::memcpy(at_, text.data(), text.size());
+        at_ += text.size();
     }
     void put(char c)
     {
-        if (used_ == buffer_.size()) write_pending();
-        buffer_[used_++] = c;
+        if (at_ == end_) [[unlikely]]
+            make_room(1);
+        *at_++ = c;
+    }
+    // A number in decimal, as std::to_chars writes it.
+    void put_decimal(std::uint64_t value)
+    {
+        if (room() < widest_number) [[unlikely]]
+            make_room(widest_number);
+        at_ = write_decimal(at_, value);
+    }
+    void put_decimal(std::int64_t value)
+    {
+        if (room() < widest_number) [[unlikely]]
+            make_room(widest_number);
+        at_ = write_signed_decimal(at_, value);
     }
 
     // Room for `count` more characters, to be filled at once by the caller.
     char* extend(std::size_t count)
     {
-        if (count > buffer_.size() - used_) {
-            write_pending();
-            if (count > buffer_.size()) buffer_.resize(count);
-        }
-        char* room = buffer_.data() + used_;
-        used_ += count;
-        return room;
+        if (count > room()) [[unlikely]]
+            make_room(count);
+        char* const start = at_;
+        at_ += count;
+        return start;
     }
 
     // Gives back the last `count` characters of room taken with extend().
-    void give_back(std::size_t count) { used_ -= count; }
+    void give_back(std::size_t count) { at_ -= count; }
 
     // printf-style formatting for the program's fixed message and trace
     // texts: out.format<"Track %d:\n">(number), one argument a conversion.
@@ -76,7 +93,24 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    friend class OutputCursor;
     static constexpr std::size_t block_size = 1 << 16;
+
+    // For a cursor: the buffer's room from `at` on, with at least `count`
+    // characters (handing on what comes before when there are fewer), and
+    // its place given back when it closes.
+    struct Room {
+        char* at;
+        char* end;
+    };
+    Room room_after(char* at, std::size_t count)
+    {
+        at_ = at;
+        make_room(count);
+        return {at_, end_};
+    }
+    void resume_at(char* at) { at_ = at; }
+
     static constexpr std::size_t widest_number = 24;
 
     template <FormatString fmt, std::size_t... k, typename... Args>
@@ -111,7 +145,7 @@ private:
         char* const start = extend(bound);
         char* out = start;
         write_from<fmt, 0>(out, args...);
-        used_ -= bound - static_cast<std::size_t>(out - start);
+        give_back(bound - static_cast<std::size_t>(out - start));
     }
 
     template <typename T>
@@ -151,13 +185,80 @@ private:
     static char* put_integer(char* out, const Conversion& c, std::int64_t value);
     static char* put_field(char* out, const Conversion& c, std::string_view value);
 
+    std::size_t room() const { return static_cast<std::size_t>(end_ - at_); }
+    // Hands the block on, then makes it hold at least `count` characters.
+    [[gnu::noinline]] void make_room(std::size_t count);
     void write_pending();
 
     std::FILE* file_;
     std::string* memory_;
     std::vector<char> buffer_;
-    std::size_t used_ = 0;
+    char* at_;  // the next character's place in the buffer
+    char* end_; // the buffer's end
     bool failed_ = false;
+};
+
+// Writes pieces straight into an output's buffer, with its place kept in
+// the cursor (in registers, while its calls are inlined) rather than in the
+// output, which any character written might alias. Nothing else may write
+// to the output while a cursor is open; closing hands the place back. Its
+// writes are always inlined: one left out of line would keep the place in
+// memory for the whole of its caller.
+class OutputCursor {
+public:
+    explicit OutputCursor(Output& out) : out_(out), at_(out.at_), end_(out.end_) {}
+    OutputCursor(const OutputCursor&) = delete;
+    OutputCursor& operator=(const OutputCursor&) = delete;
+    ~OutputCursor() { out_.resume_at(at_); }
+
+    [[gnu::always_inline]] void put(std::string_view text)
+    {
+        if (text.size() > room()) [[unlikely]]
+            make_room(text.size());
+        std::memcpy(at_, text.data(), text.size());
+        at_ += text.size();
+    }
+    [[gnu::always_inline]] void put(char c)
+    {
+        if (at_ == end_) [[unlikely]]
+            make_room(1);
+        *at_++ = c;
+    }
+    [[gnu::always_inline]] void put_decimal(std::uint64_t value)
+    {
+        if (room() < widest_decimal) [[unlikely]]
+            make_room(widest_decimal);
+        at_ = write_decimal(at_, value);
+    }
+    [[gnu::always_inline]] void put_decimal(std::int64_t value)
+    {
+        if (room() < widest_decimal) [[unlikely]]
+            make_room(widest_decimal);
+        at_ = write_signed_decimal(at_, value);
+    }
+
+    // Room for `count` characters, of which the caller writes some and
+    // then moves on past them with advance().
+    [[gnu::always_inline]] char* take(std::size_t count)
+    {
+        if (count > room()) [[unlikely]]
+            make_room(count);
+        return at_;
+    }
+    void advance(std::size_t count) { at_ += count; }
+
+private:
+    std::size_t room() const { return static_cast<std::size_t>(end_ - at_); }
+    void make_room(std::size_t count)
+    {
+        const Output::Room room = out_.room_after(at_, count);
+        at_ = room.at;
+        end_ = room.end;
+    }
+
+    Output& out_;
+    char* at_;
+    char* end_;
 };
 
 // Formats into a string: the error_str idiom.

@@ -96,7 +96,7 @@ void write_document(Program& g)
     }
     Output& out = *g.console.output_file;
     if (g.settings.format == DocumentFormat::json) {
-        JsonWriter json(out);
+        JsonWriter json(out, timeline_of(g.db, g.reader.division));
         write_parts(g, json, tracks, parts);
         return;
     }

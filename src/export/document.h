@@ -43,6 +43,7 @@ void add_notes(Writer& writer, const track_node& track, const TrackPlacement& pl
         note.note = stored.note;
         note.channel = stored.channel;
         note.mark = stored.special;
+        note.velocity = track.velocities[index];
         note.placement = placement.notes[index];
         if (note.placement.why_not == NotShown::shown)
             note.pitch = static_cast<std::int16_t>(

@@ -41,6 +41,7 @@ struct DocumentNote {
     std::int16_t note = 0;      // as the file holds it
     std::int16_t channel = 1;
     char mark = ' ';
+    std::uint8_t velocity = 0;
     std::uint32_t column = 0; // from 1
     NotePlacement placement;
     std::int16_t pitch = 0; // when shown: the open string and the fret (after folding)

@@ -23,12 +23,7 @@ std::string_view reason_of(NotShown why_not)
     return "";
 }
 
-void JsonWriter::put_number(std::int64_t value)
-{
-    std::array<char, 24> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    out_.put(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
-}
+void JsonWriter::put_number(std::int64_t value) { out_.put_decimal(value); }
 
 void JsonWriter::put_string(std::string_view text)
 {
@@ -77,6 +72,7 @@ void JsonWriter::begin(const DocumentFile& file, const std::vector<DocumentPart>
     put_number(file.tracks);
     out_.put("},\n");
     put_key("fingering", file.fingering);
+    put_changes();
     out_.put(",\n\"tracks\": [");
 }
 
@@ -85,6 +81,8 @@ void JsonWriter::begin_part(const DocumentPart& part)
     out_.put(first_track_ ? "\n" : ",\n");
     first_track_ = false;
     first_note_ = true;
+    if (time_map_) time_map_->restart();
+    first_onset_ = true;
     out_.put("{\"number\": ");
     put_number(part.number);
     out_.put(",\n\"texts\": {");
@@ -125,62 +123,133 @@ void JsonWriter::begin_part(const DocumentPart& part)
 
 namespace {
 
-// A line of a note is written straight into the output's room: a run writes
-// one for every note of the file.
-class NoteLine {
-public:
-    explicit NoteLine(char* room) : start_(room), at_(room) {}
-    void text(std::string_view piece)
-    {
-        std::memcpy(at_, piece.data(), piece.size());
-        at_ += piece.size();
+// A whole number and millionths of one, as a JSON number with at least one
+// decimal and no trailing zeros: 2.0, 0.25, 1.333333.
+template <typename Sink>
+[[gnu::always_inline]] inline void put_millionths(Sink& out, std::uint64_t whole, std::uint32_t millionths)
+{
+    out.put_decimal(whole);
+    if (millionths == 0) {
+        out.put(".0");
+        return;
     }
-    void number(std::int64_t value) { at_ = std::to_chars(at_, at_ + 24, value).ptr; }
-    std::size_t length() const { return static_cast<std::size_t>(at_ - start_); }
+    // The six digits two at a time, then back over the zeros at the end.
+    char* const at = out.take(7);
+    at[0] = '.';
+    const char* pairs = decimal_pairs();
+    std::memcpy(at + 1, pairs + 2 * (millionths / 10000), 2);
+    std::memcpy(at + 3, pairs + 2 * (millionths / 100 % 100), 2);
+    std::memcpy(at + 5, pairs + 2 * (millionths % 100), 2);
+    std::size_t length = 7;
+    while (at[length - 1] == '0') --length;
+    out.advance(length);
+}
 
-private:
-    char* start_;
-    char* at_;
-};
-
-// Enough for the longest line: eight numbers of at most 20 digits, the
-// longest reason and the keys. A mark is one of the note store's (a space or
-// a capital letter), which needs no escaping.
-constexpr std::size_t longest_note_line = 400;
+template <typename Sink>
+[[gnu::always_inline]] inline void put_seconds(Sink& out, Microseconds time)
+{
+    put_millionths(out, time / 1000000, static_cast<std::uint32_t>(time % 1000000));
+}
 
 } // namespace
 
+JsonWriter::JsonWriter(Output& out, const Timeline& timeline) : out_(out)
+{
+    if (timeline.division != 0) time_map_.emplace(timeline);
+}
+
+// The tempo and meter changes, one a line.
+void JsonWriter::put_changes()
+{
+    out_.put(",\n\"tempos\": [");
+    if (time_map_) {
+        const char* separator = "\n";
+        for (const TimeMap::Tempo& tempo : time_map_->tempos()) {
+            out_.put(separator);
+            separator = ",\n";
+            out_.put("{\"tick\": ");
+            out_.put_decimal(tempo.tick);
+            out_.put(", \"microseconds_per_quarter\": ");
+            out_.put_decimal(std::uint64_t{tempo.microseconds_per_quarter});
+            out_.put(", \"seconds\": ");
+            OutputCursor cursor(out_);
+            put_seconds(cursor, tempo.at);
+            cursor.put('}');
+        }
+        if (!time_map_->tempos().empty()) out_.put('\n');
+    }
+    out_.put("],\n\"meters\": [");
+    if (time_map_) {
+        const char* separator = "\n";
+        for (const TimeMap::Meter& meter : time_map_->meters()) {
+            out_.put(separator);
+            separator = ",\n";
+            out_.put("{\"tick\": ");
+            out_.put_decimal(meter.tick);
+            out_.put(", \"beats\": ");
+            out_.put_decimal(std::int64_t{meter.beats});
+            out_.put(", \"beat_type\": ");
+            out_.put_decimal(std::int64_t{meter.beat_type});
+            out_.put(", \"measure\": ");
+            out_.put_decimal(meter.measure);
+            out_.put('}');
+        }
+        if (!time_map_->meters().empty()) out_.put('\n');
+    }
+    out_.put(']');
+}
+
 void JsonWriter::add_note(const DocumentNote& note)
 {
-    char* const room = out_.extend(longest_note_line);
-    NoteLine line(room);
-    line.text(first_note_ ? "\n{\"onset\":" : ",\n{\"onset\":");
+    OutputCursor line(out_); // a run writes one for every note of the file
+    line.put(first_note_ ? "\n{\"onset\":" : ",\n{\"onset\":");
     first_note_ = false;
-    line.number(static_cast<std::int64_t>(note.onset));
-    line.text(",\"duration\":");
-    line.number(static_cast<std::int64_t>(note.duration));
-    line.text(",\"pitch\":");
-    line.number(note.note);
-    line.text(",\"channel\":");
-    line.number(note.channel);
-    line.text(",\"mark\":\"");
-    line.text(std::string_view(&note.mark, 1));
-    line.text("\",\"column\":");
-    line.number(note.column);
-    if (note.placement.why_not == NotShown::shown) {
-        line.text(",\"string\":");
-        line.number(note.placement.string + 1);
-        line.text(",\"fret\":");
-        line.number(note.placement.fret);
-        line.text(",\"sounding\":");
-        line.number(note.pitch);
-        line.text("}");
+    line.put_decimal(note.onset);
+    line.put(",\"duration\":");
+    line.put_decimal(note.duration);
+    if (time_map_) {
+        // A chord's notes share their onset's time and place.
+        if (first_onset_ || note.onset != onset_) {
+            onset_ = note.onset;
+            onset_time_ = time_map_->time_at_onset(note.onset);
+            onset_place_ = time_map_->place_at_onset(note.onset);
+            first_onset_ = false;
+        }
+        line.put(",\"onset_seconds\":");
+        put_seconds(line, onset_time_);
+        line.put(",\"duration_seconds\":");
+        put_seconds(line, time_map_->time_after_onset(note.onset + note.duration) - onset_time_);
+        line.put(",\"measure\":");
+        line.put_decimal(onset_place_.measure);
+        line.put(",\"beat\":");
+        put_millionths(line, onset_place_.beat, onset_place_.beat_millionths);
     } else {
-        line.text(",\"string\":null,\"fret\":null,\"sounding\":null,\"reason\":\"");
-        line.text(reason_of(note.placement.why_not));
-        line.text("\"}");
+        line.put(",\"onset_seconds\":null,\"duration_seconds\":null,\"measure\":null,\"beat\":null");
     }
-    out_.give_back(longest_note_line - line.length());
+    line.put(",\"pitch\":");
+    line.put_decimal(std::int64_t{note.note});
+    line.put(",\"channel\":");
+    line.put_decimal(std::int64_t{note.channel});
+    line.put(",\"velocity\":");
+    line.put_decimal(std::uint64_t{note.velocity});
+    // A mark is one of the note store's (a space or a capital letter), which needs no escaping.
+    line.put(",\"mark\":\"");
+    line.put(note.mark);
+    line.put("\",\"column\":");
+    line.put_decimal(std::uint64_t{note.column});
+    if (note.placement.why_not == NotShown::shown) {
+        line.put(",\"string\":");
+        line.put_decimal(std::int64_t{note.placement.string + 1});
+        line.put(",\"fret\":");
+        line.put_decimal(std::int64_t{note.placement.fret});
+        line.put(",\"sounding\":");
+        line.put_decimal(std::int64_t{note.pitch});
+        line.put('}');
+    } else {
+        line.put(",\"string\":null,\"fret\":null,\"sounding\":null,\"reason\":\"");
+        line.put(reason_of(note.placement.why_not));
+        line.put("\"}");
+    }
 }
 
 void JsonWriter::end_part() { out_.put(first_note_ ? "]}" : "\n]}"); }

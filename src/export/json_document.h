@@ -1,6 +1,7 @@
 #pragma once
-// The tab as a JSON document for scripts: the file, then each printed track
-// with its texts and tuning and every note in order, with its time, where
+// The tab as a JSON document for scripts: the file with its tempo and meter
+// changes, then each printed track with its texts and tuning and every note
+// in order, with its time in ticks and seconds, its measure and beat, where
 // the tab shows it or why it does not. Written a note at a time.
 //
 // Its layout is an interface: the manual page describes it, and a change to
@@ -8,20 +9,24 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "base/output.h"
 #include "export/document_model.h"
+#include "export/time_map.h"
 #include "fingering/placement.h"
 
 namespace fretscribe {
 
-inline constexpr int json_version = 1;
+inline constexpr int json_version = 2;
 
 class JsonWriter {
 public:
-    explicit JsonWriter(Output& out) : out_(out) {}
+    // Times in seconds and places in measures come from the timeline; with
+    // a division of 0 they are null.
+    JsonWriter(Output& out, const Timeline& timeline);
     void begin(const DocumentFile& file, const std::vector<DocumentPart>& parts);
     void begin_part(const DocumentPart& part);
     void add_note(const DocumentNote& note);
@@ -32,8 +37,15 @@ private:
     void put_string(std::string_view text);
     void put_number(std::int64_t value);
     void put_key(std::string_view key, std::string_view text);
+    void put_changes();
 
     Output& out_;
+    std::optional<TimeMap> time_map_;
+    // The last onset of the part, its time and its place.
+    bool first_onset_ = true;
+    std::uint64_t onset_ = 0;
+    Microseconds onset_time_ = 0;
+    ScorePlace onset_place_;
     bool first_track_ = true;
     bool first_note_ = true;
 };

@@ -252,6 +252,34 @@ Spelling spell(int midi_note, bool flats)
     return spelling;
 }
 
+// <step>, <alter> and <octave> of a note's pitch, or the staff tuning's
+// names for them, each piece of a length known when compiled: every note of
+// a score has them.
+template <bool tuning>
+void put_pitch(OutputCursor& out, const Spelling& spelling)
+{
+    constexpr std::string_view open = tuning ? "            <tuning-" : "          <";
+    constexpr std::string_view close = tuning ? "</tuning-" : "</";
+    out.put(open);
+    out.put("step>");
+    out.put(spelling.step);
+    out.put(close);
+    out.put("step>\n");
+    if (spelling.alter != 0) {
+        out.put(open);
+        out.put("alter>");
+        if (spelling.alter < 0) out.put('-');
+        out.put('1');
+        out.put(close);
+        out.put("alter>\n");
+    }
+    out.put(open);
+    out.put("octave>");
+    out.put(static_cast<char>('0' + spelling.octave));
+    out.put(close);
+    out.put("octave>\n");
+}
+
 } // namespace
 
 std::string_view general_midi_name(int program)
@@ -649,11 +677,12 @@ void MusicXmlWriter::write_attributes(bool first, bool meter_changed, bool key_c
                  "        <staff-details>\n          <staff-lines>6</staff-lines>\n");
         // Line 1 is the bottom line, the lowest string.
         for (std::size_t line = 0; line < tuning_.size(); ++line) {
-            out_.put("          <staff-tuning line=\"");
-            put_number(line + 1);
-            out_.put("\">\n");
-            put_pitch(tuning_[line], false, "tuning-", "            ");
-            out_.put("          </staff-tuning>\n");
+            OutputCursor out(out_);
+            out.put("          <staff-tuning line=\"");
+            out.put_decimal(std::uint64_t{line + 1});
+            out.put("\">\n");
+            put_pitch<true>(out, spell(tuning_[line], false));
+            out.put("          </staff-tuning>\n");
         }
         out_.put("        </staff-details>\n");
     }
@@ -703,81 +732,49 @@ void MusicXmlWriter::write_piece(const NoteValue& value, const std::vector<Shown
 void MusicXmlWriter::write_note(const NoteValue& value, const ShownNote* note, bool chord, bool tied_from,
                                 bool tied_to)
 {
-    out_.put("      <note>\n");
-    if (chord) out_.put("        <chord/>\n");
+    OutputCursor out(out_); // a score writes one for every note and rest
+    out.put("      <note>\n");
+    if (chord) out.put("        <chord/>\n");
     if (note == nullptr) {
-        out_.put("        <rest/>\n");
+        out.put("        <rest/>\n");
     } else {
-        out_.put("        <pitch>\n");
-        put_pitch(note->pitch, current_key_.fifths < 0, "", "          ");
-        out_.put("        </pitch>\n");
+        out.put("        <pitch>\n");
+        put_pitch<false>(out, spell(note->pitch, current_key_.fifths < 0));
+        out.put("        </pitch>\n");
     }
-    out_.put("        <duration>");
-    put_number(value.length);
-    out_.put("</duration>\n");
-    if (tied_from) out_.put("        <tie type=\"stop\"/>\n");
-    if (tied_to) out_.put("        <tie type=\"start\"/>\n");
-    out_.put("        <voice>1</voice>\n        <type>");
-    out_.put(type_names[static_cast<std::size_t>(value.type)]);
-    out_.put("</type>\n");
-    for (int dot = 0; dot < value.dots; ++dot) out_.put("        <dot/>\n");
+    out.put("        <duration>");
+    out.put_decimal(value.length);
+    out.put("</duration>\n");
+    if (tied_from) out.put("        <tie type=\"stop\"/>\n");
+    if (tied_to) out.put("        <tie type=\"start\"/>\n");
+    out.put("        <voice>1</voice>\n        <type>");
+    out.put(type_names[static_cast<std::size_t>(value.type)]);
+    out.put("</type>\n");
+    for (int dot = 0; dot < value.dots; ++dot) out.put("        <dot/>\n");
     if (value.actual != 1) {
-        out_.put("        <time-modification>\n          <actual-notes>");
-        put_number(static_cast<std::uint64_t>(value.actual));
-        out_.put("</actual-notes>\n          <normal-notes>");
-        put_number(static_cast<std::uint64_t>(value.normal));
-        out_.put("</normal-notes>\n        </time-modification>\n");
+        out.put("        <time-modification>\n          <actual-notes>");
+        out.put_decimal(static_cast<std::uint64_t>(value.actual));
+        out.put("</actual-notes>\n          <normal-notes>");
+        out.put_decimal(static_cast<std::uint64_t>(value.normal));
+        out.put("</normal-notes>\n        </time-modification>\n");
     }
     if (note == nullptr) {
-        out_.put("      </note>\n");
+        out.put("      </note>\n");
         return;
     }
-    out_.put("        <notations>\n");
-    if (tied_from) out_.put("          <tied type=\"stop\"/>\n");
-    if (tied_to) out_.put("          <tied type=\"start\"/>\n");
-    out_.put("          <technical>\n            <string>");
-    put_signed(note->string);
-    out_.put("</string>\n            <fret>");
-    put_signed(note->fret);
-    out_.put("</fret>\n          </technical>\n        </notations>\n      </note>\n");
+    out.put("        <notations>\n");
+    if (tied_from) out.put("          <tied type=\"stop\"/>\n");
+    if (tied_to) out.put("          <tied type=\"start\"/>\n");
+    out.put("          <technical>\n            <string>");
+    out.put_decimal(std::int64_t{note->string});
+    out.put("</string>\n            <fret>");
+    out.put_decimal(std::int64_t{note->fret});
+    out.put("</fret>\n          </technical>\n        </notations>\n      </note>\n");
 }
 
-// <step>, <alter> and <octave>, or with `prefix` "tuning-" the staff
-// tuning's names for them.
-void MusicXmlWriter::put_pitch(int midi_note, bool flats, std::string_view prefix, std::string_view indent)
-{
-    const Spelling spelling = spell(midi_note, flats);
-    const auto element = [&](std::string_view name, std::string_view value) {
-        out_.put(indent);
-        out_.put('<');
-        out_.put(prefix);
-        out_.put(name);
-        out_.put('>');
-        out_.put(value);
-        out_.put("</");
-        out_.put(prefix);
-        out_.put(name);
-        out_.put(">\n");
-    };
-    element("step", std::string_view(&spelling.step, 1));
-    if (spelling.alter != 0) element("alter", spelling.alter > 0 ? "1" : "-1");
-    const char octave = static_cast<char>('0' + spelling.octave);
-    element("octave", std::string_view(&octave, 1));
-}
+void MusicXmlWriter::put_number(std::uint64_t value) { out_.put_decimal(value); }
 
-void MusicXmlWriter::put_number(std::uint64_t value)
-{
-    std::array<char, 24> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    out_.put(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
-}
-
-void MusicXmlWriter::put_signed(std::int64_t value)
-{
-    std::array<char, 24> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    out_.put(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
-}
+void MusicXmlWriter::put_signed(std::int64_t value) { out_.put_decimal(value); }
 
 void MusicXmlWriter::put_text(std::string_view text) { put_escaped(out_, text); }
 

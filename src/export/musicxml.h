@@ -123,7 +123,6 @@ private:
     void put_number(std::uint64_t value);
     void put_signed(std::int64_t value);
     void put_text(std::string_view text);
-    void put_pitch(int midi_note, bool flats, std::string_view prefix, std::string_view indent);
 
     Output& out_;
     std::uint32_t division_;

@@ -20,11 +20,12 @@ ReaderState::Sounding& sounding(ReaderState& reader, std::int16_t channel, std::
 
 void start_note_times(ReaderState& reader) { reader.sounding.assign(channels * note_numbers, {}); }
 
-void note_started(ReaderState& reader, MusicDb& db, std::int16_t channel, std::int16_t note)
+void note_started(ReaderState& reader, MusicDb& db, std::int16_t channel, std::int16_t note, std::int16_t velocity)
 {
     auto& durations = db.current_track->durations;
     sounding(reader, channel, note).notes.push_back(static_cast<std::uint32_t>(durations.size()));
     durations.push_back(reader.track_time); // its onset, until it ends
+    db.current_track->velocities.push_back(static_cast<std::uint8_t>(velocity & 0xFF));
 }
 
 void note_ended(ReaderState& reader, MusicDb& db, std::int16_t channel, std::int16_t note)

@@ -12,8 +12,8 @@ namespace fretscribe {
 
 void start_note_times(ReaderState& reader);
 
-// The note just stored in the current track starts sounding now.
-void note_started(ReaderState& reader, MusicDb& db, std::int16_t channel, std::int16_t note);
+// The note just stored in the current track starts sounding now, as loud as `velocity`.
+void note_started(ReaderState& reader, MusicDb& db, std::int16_t channel, std::int16_t note, std::int16_t velocity);
 
 // A note off (or a note on of velocity 0): the earliest such note sounding ends.
 void note_ended(ReaderState& reader, MusicDb& db, std::int16_t channel, std::int16_t note);

@@ -89,7 +89,7 @@ template <bool keep_times>
         }
         if (velocity > 0) {
             add_note(db, settings, console, reader.current_dt, note, channel());
-            if constexpr (keep_times) note_started(reader, db, channel(), note);
+            if constexpr (keep_times) note_started(reader, db, channel(), note, velocity);
             reader.current_dt = 0;
         }
         return 1;

@@ -24,11 +24,12 @@ struct TrackTexts {
     std::string text_marker;
 };
 
-// A track's notes in file order. With times kept: each note's length, the
-// track's length and its first program change.
+// A track's notes in file order. With times kept: each note's length and
+// velocity, the track's length and its first program change.
 struct track_node : TrackTexts {
     NoteStore atoms;
     std::vector<std::uint32_t> durations; // by note; while it sounds, its onset
+    std::vector<std::uint8_t> velocities; // by note, 1 to 127 (or the byte the file holds)
     std::uint64_t end = 0;
     std::int16_t program = -1;
     std::int16_t program_channel = 0; // the channel of that program change, 1 to 16

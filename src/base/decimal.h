@@ -1,0 +1,91 @@
+#pragma once
+// Integers in decimal, written straight into room the caller has: the
+// documents write several numbers for every note, and std::to_chars, kept
+// out of line, cost more than the rest of a note's writing.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace fretscribe {
+
+// The most characters a 64-bit number takes, sign included.
+inline constexpr std::size_t widest_decimal = 20;
+
+namespace decimal_detail {
+
+inline constexpr char digit_pairs[] = "00010203040506070809"
+                                      "10111213141516171819"
+                                      "20212223242526272829"
+                                      "30313233343536373839"
+                                      "40414243444546474849"
+                                      "50515253545556575859"
+                                      "60616263646566676869"
+                                      "70717273747576777879"
+                                      "80818283848586878889"
+                                      "90919293949596979899";
+
+inline constexpr std::uint64_t powers_of_ten[] = {1U,
+                                                  10U,
+                                                  100U,
+                                                  1000U,
+                                                  10000U,
+                                                  100000U,
+                                                  1000000U,
+                                                  10000000U,
+                                                  100000000U,
+                                                  1000000000U,
+                                                  10000000000U,
+                                                  100000000000U,
+                                                  1000000000000U,
+                                                  10000000000000U,
+                                                  100000000000000U,
+                                                  1000000000000000U,
+                                                  10000000000000000U,
+                                                  100000000000000000U,
+                                                  1000000000000000000U,
+                                                  10000000000000000000U};
+
+// From the number of bits: 1233 / 4096 is just over log10(2), so `guess`
+// is the number of digits or one less, which the table tells.
+inline std::size_t digits_of(std::uint64_t value)
+{
+    const std::uint64_t nonzero = value | 1U; // 0 has a digit, as 1 does
+    const auto guess = static_cast<std::size_t>(std::bit_width(nonzero)) * 1233 >> 12;
+    return guess + (nonzero >= powers_of_ten[guess] ? 1 : 0);
+}
+
+} // namespace decimal_detail
+
+// "00" to "99", one after another: the two digits of n from 2 * n.
+inline const char* decimal_pairs() { return decimal_detail::digit_pairs; }
+
+// Writes `value` at `out` as std::to_chars does and returns the end: the
+// digits from the last, two at a time.
+[[gnu::always_inline]] inline char* write_decimal(char* out, std::uint64_t value)
+{
+    const std::size_t digits = decimal_detail::digits_of(value);
+    char* at = out + digits;
+    while (value >= 100) {
+        at -= 2;
+        std::memcpy(at, decimal_detail::digit_pairs + 2 * (value % 100), 2);
+        value /= 100;
+    }
+    if (value >= 10) {
+        std::memcpy(at - 2, decimal_detail::digit_pairs + 2 * value, 2);
+    } else {
+        at[-1] = static_cast<char>('0' + value);
+    }
+    return out + digits;
+}
+
+[[gnu::always_inline]] inline char* write_signed_decimal(char* out, std::int64_t value)
+{
+    if (value >= 0) return write_decimal(out, static_cast<std::uint64_t>(value));
+    *out = '-';
+    // The magnitude in unsigned arithmetic: the most negative value has no positive.
+    return write_decimal(out + 1, ~static_cast<std::uint64_t>(value) + 1);
+}
+
+} // namespace fretscribe

@@ -1,0 +1,139 @@
+#include "export/time_map.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace fretscribe {
+
+namespace {
+
+// Positions in the score are kept in 1/64 ticks: a 64th is the shortest beat.
+constexpr std::uint64_t parts_of_a_tick = 64;
+
+} // namespace
+
+TimeMap::TimeMap(const Timeline& timeline) : division_(timeline.division)
+{
+    if (division_ == 0) throw std::invalid_argument("a timeline of 0 ticks a quarter note");
+    tempo_stretches_.push_back({});
+    for (const TempoChange& change : timeline.tempos) {
+        if (change.microseconds_per_quarter == 0) continue; // no time to take
+        TempoStretch& last = tempo_stretches_.back();
+        if (change.tick == last.start) {
+            last.microseconds_per_quarter = change.microseconds_per_quarter;
+        } else {
+            // The next stretch starts from the exact time, its fraction kept.
+            const ExactTime start = exact_time(last, change.tick);
+            tempo_stretches_.push_back(
+                {change.tick, change.microseconds_per_quarter, start.microseconds, start.remainder});
+        }
+        tempo_changes_.push_back({change.tick, change.microseconds_per_quarter, time_at(change.tick)});
+    }
+
+    const auto stretch_of = [&](std::uint64_t start, int beats, int beat_type, std::uint64_t first_measure) {
+        const std::uint64_t beat = 4 * division_ * parts_of_a_tick / static_cast<std::uint64_t>(beat_type);
+        return MeterStretch{start, beat * static_cast<std::uint64_t>(beats), beat, first_measure, beats, beat_type};
+    };
+    meter_stretches_.push_back(stretch_of(0, 4, 4, 1));
+    for (const MeterChange& change : timeline.meters) {
+        // The reader keeps only meters a score can write.
+        if (change.beats < 1 || change.beat_type < 1 || change.beat_type > 64) continue;
+        const std::uint64_t bar = bar_at_or_after(change.tick * parts_of_a_tick);
+        MeterStretch& last = meter_stretches_.back();
+        const std::uint64_t measure = last.first_measure + (bar - last.start) / last.measure_length;
+        if (bar == last.start) {
+            last = stretch_of(bar, change.beats, change.beat_type, last.first_measure);
+        } else {
+            meter_stretches_.push_back(stretch_of(bar, change.beats, change.beat_type, measure));
+        }
+        meter_changes_.push_back({change.tick, change.beats, change.beat_type, measure});
+    }
+}
+
+TimeMap::ExactTime TimeMap::exact_time(const TempoStretch& stretch, std::uint64_t tick) const
+{
+    const std::uint64_t ticks = tick - stretch.start;
+    // One division while the product fits (a tempo is 24 bits, a division
+    // 16), which is for any stretch shorter than 2^39 ticks.
+    if (ticks < std::uint64_t{1} << 39) {
+        const std::uint64_t scaled = ticks * stretch.microseconds_per_quarter + stretch.remainder;
+        return {stretch.microseconds + scaled / division_, scaled % division_};
+    }
+    const std::uint64_t scaled = (ticks % division_) * stretch.microseconds_per_quarter + stretch.remainder;
+    return {stretch.microseconds + ticks / division_ * stretch.microseconds_per_quarter + scaled / division_,
+            scaled % division_};
+}
+
+Microseconds TimeMap::time_in(const TempoStretch& stretch, std::uint64_t tick) const
+{
+    const ExactTime time = exact_time(stretch, tick);
+    return time.microseconds + (2 * time.remainder >= division_ ? 1 : 0);
+}
+
+Microseconds TimeMap::time_at(std::uint64_t tick) const
+{
+    const auto after = std::upper_bound(tempo_stretches_.begin(), tempo_stretches_.end(), tick,
+                                        [](std::uint64_t at, const TempoStretch& s) { return at < s.start; });
+    return time_in(*(after - 1), tick);
+}
+
+Microseconds TimeMap::time_after_onset(std::uint64_t tick) const
+{
+    const auto after = std::upper_bound(tempo_stretches_.begin() + static_cast<std::ptrdiff_t>(tempo_at_) + 1,
+                                        tempo_stretches_.end(), tick,
+                                        [](std::uint64_t at, const TempoStretch& s) { return at < s.start; });
+    return time_in(*(after - 1), tick);
+}
+
+Microseconds TimeMap::time_at_onset(std::uint64_t tick)
+{
+    while (tempo_at_ + 1 < tempo_stretches_.size() && tempo_stretches_[tempo_at_ + 1].start <= tick) ++tempo_at_;
+    return time_in(tempo_stretches_[tempo_at_], tick);
+}
+
+ScorePlace TimeMap::place_at_onset(std::uint64_t tick)
+{
+    const std::uint64_t position = tick * parts_of_a_tick;
+    while (meter_at_ + 1 < meter_stretches_.size() && meter_stretches_[meter_at_ + 1].start <= position) {
+        ++meter_at_;
+        measure_start_ = meter_stretches_[meter_at_].start;
+        measure_ = meter_stretches_[meter_at_].first_measure;
+    }
+    const MeterStretch& stretch = meter_stretches_[meter_at_];
+    // Most onsets fall in the measure of the one before or the next: only
+    // a longer step needs a division.
+    if (position - measure_start_ >= stretch.measure_length) {
+        measure_start_ += stretch.measure_length;
+        ++measure_;
+        if (position - measure_start_ >= stretch.measure_length) {
+            const std::uint64_t measures = (position - measure_start_) / stretch.measure_length;
+            measure_start_ += measures * stretch.measure_length;
+            measure_ += measures;
+        }
+    }
+    const std::uint64_t into_measure = position - measure_start_;
+    const std::uint64_t into_beat = into_measure % stretch.beat_length;
+    ScorePlace place;
+    place.measure = measure_;
+    place.beat = 1 + into_measure / stretch.beat_length;
+    place.beat_millionths = static_cast<std::uint32_t>(into_beat * 1000000 / stretch.beat_length);
+    return place;
+}
+
+void TimeMap::restart()
+{
+    tempo_at_ = 0;
+    meter_at_ = 0;
+    measure_start_ = 0;
+    measure_ = 1;
+}
+
+std::uint64_t TimeMap::bar_at_or_after(std::uint64_t position) const
+{
+    const MeterStretch& stretch = meter_stretches_.back(); // changes come in order
+    if (position <= stretch.start) return stretch.start;
+    const std::uint64_t bars = (position - stretch.start + stretch.measure_length - 1) / stretch.measure_length;
+    return stretch.start + bars * stretch.measure_length;
+}
+
+} // namespace fretscribe
