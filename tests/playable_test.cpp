@@ -364,6 +364,33 @@ std::vector<GoldenCase> golden_cases()
         // clang-format on
     }
     {
+        // Power chords, root, fifth and octave: F5, G5, A#5 and C5. The
+        // nearest fret reaches for open strings across muted ones; a
+        // guitarist moves one shape, on the low strings, then across.
+        Track track;
+        std::uint32_t dt = 0;
+        for (const int root : {53, 55, 58, 60}) {
+            track.note_on(dt, 1, root).note_on(0, 1, root + 7).note_on(0, 1, root + 12);
+            dt = 96;
+        }
+        track.end_of_track();
+        // clang-format off
+        cases.push_back({"a power-chord line fretted as one shape", track, {},
+                         "Track 1:\n" + block({"|----------------|",
+                                               "|V-----------1--V|",
+                                               "|E-----0--3--0--E|",
+                                               "|L--3--0--3-----L|",
+                                               "|M--3-----1--3--M|",
+                                               "|---1--3---------|"}),
+                         "Track 1:\n" + block({"|----------------|",
+                                               "|V--------------V|",
+                                               "|E--------3--5--E|",
+                                               "|L--3--5--3--5--L|",
+                                               "|M--3--5--1--3--M|",
+                                               "|---1--3---------|"})});
+        // clang-format on
+    }
+    {
         // 40 lies below the strings and 99 above every fret; 64 and 62 are
         // shown. Channels tell which note the channel line took.
         Track track;
@@ -426,8 +453,8 @@ std::string read_fixture(const std::string& name)
 }
 
 // Random chords of one to twelve notes (tests/fixtures/random_chords.py 42
-// 200), tabbed by the first whole-track plan, which took every hand step
-// and searched every chord: what later shortcuts must print still.
+// 200), tabbed by the hand model with its weights as they stand, every hand
+// step taken and every chord searched: what later shortcuts must print still.
 TEST(PlayableFingering, SameTabAsTheFullPlanOnRandomChords)
 {
     const std::string midi = read_fixture("random-chords.mid");

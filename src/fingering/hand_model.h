@@ -19,15 +19,15 @@ inline constexpr std::size_t column_strings = 6;
 
 // The weights of the model, in hundredths.
 struct HandWeights {
-    std::uint32_t left_out = 1300;     // a pitch of the column no string shows
-    std::uint32_t stretch = 100;       // a note a fret outside the hand
-    std::uint32_t past_span = 1500;    // each fret the column's fretted notes span past four
-    std::uint32_t span = 10;           // each fret they span
-    std::uint32_t open_string = 30;    // a note on an open string
-    std::uint32_t skipped_string = 50; // a string left out between two the column plays
-    std::uint32_t position = 2;        // each fret the hand sits above the first
-    std::uint32_t shift = 200;         // a change of hand position
-    std::uint32_t shift_fret = 20;     // each fret the hand moves
+    std::uint32_t left_out = 1300;      // a pitch of the column no string shows
+    std::uint32_t stretch = 100;        // a note a fret outside the hand
+    std::uint32_t past_span = 1500;     // each fret the column's fretted notes span past four
+    std::uint32_t span = 10;            // each fret they span
+    std::uint32_t open_string = 30;     // a note on an open string
+    std::uint32_t skipped_string = 150; // a string left out between two the column plays
+    std::uint32_t position = 2;         // each fret the hand sits above the first
+    std::uint32_t shift = 200;          // a change of hand position
+    std::uint32_t shift_fret = 20;      // each fret the hand moves
 };
 
 // A column's distinct pitches that some string plays at a fret from 0 to
