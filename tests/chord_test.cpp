@@ -25,7 +25,7 @@ using testing::Frets;
 TAB_NODE column(const Frets& frets, std::int16_t info = -1)
 {
     TAB_NODE tn;
-    tn.frets = frets;
+    tn.frets = testing::column_frets(frets);
     tn.info = info;
     return tn;
 }

@@ -118,7 +118,7 @@ void expect_placement(const PlacementCase& c, Board& board)
     Frets frets = no_frets;
     if (placed) frets[static_cast<std::size_t>(c.string)] = c.fret;
     EXPECT_EQ(result, placed ? 1 : 0);
-    EXPECT_EQ(tn.frets, frets);
+    EXPECT_EQ(tn.frets, testing::column_frets(frets));
     EXPECT_EQ(tn.info, c.info);
     EXPECT_EQ(tn.channel, placed ? 7 : -1);
     EXPECT_EQ(tn.special, 'A');
@@ -164,7 +164,7 @@ TEST(InsertNote, LabelsSetOnlyInfoAndMark)
         EXPECT_EQ(board.place(tn, label, static_cast<char>(0xE9), 9), 0);
         EXPECT_EQ(tn.info, label);
         EXPECT_EQ(tn.special, -23); // the mark is a signed character
-        EXPECT_EQ(tn.frets, (Frets{-1, -1, -1, 2, -1, -1}));
+        EXPECT_EQ(tn.frets, testing::column_frets(Frets{-1, -1, -1, 2, -1, -1}));
         EXPECT_EQ(tn.channel, 3);
         EXPECT_EQ(board.g.printer.last_string, 3);
         EXPECT_EQ(board.g.printer.last_fret, 2);
@@ -176,7 +176,7 @@ TEST(InsertNote, NotesOfOneColumnShareIt)
     Board board;
     TAB_NODE chord;
     for (const int note : {60, 64, 67, 72, 76}) EXPECT_EQ(board.place(chord, note, ' ', 2), 1);
-    EXPECT_EQ(chord.frets, (Frets{0, 1, 0, 2, 3, -1}));
+    EXPECT_EQ(chord.frets, testing::column_frets(Frets{0, 1, 0, 2, 3, -1}));
     EXPECT_EQ(chord.info, -1);
 
     // 64 goes to string 3 fret 2; 65 then finds string 3 fret 3 nearest and
@@ -185,7 +185,7 @@ TEST(InsertNote, NotesOfOneColumnShareIt)
     TAB_NODE same_string;
     other.place(same_string, 64, 'C', 2);
     other.place(same_string, 65, 'P', 5);
-    EXPECT_EQ(same_string.frets, (Frets{-1, -1, -1, 3, -1, -1}));
+    EXPECT_EQ(same_string.frets, testing::column_frets(Frets{-1, -1, -1, 3, -1, -1}));
     EXPECT_EQ(same_string.channel, 5);
     EXPECT_EQ(same_string.special, 'P');
 }
@@ -219,7 +219,7 @@ TEST(InsertNote, FailureLabelsAndPlacedNotesInOneColumn)
         std::int16_t channel = 1;
         for (const int note : c.notes) board.place(tn, note, ' ', channel++);
         EXPECT_EQ(tn.info, c.info);
-        EXPECT_EQ(tn.frets, c.frets);
+        EXPECT_EQ(tn.frets, testing::column_frets(c.frets));
         EXPECT_EQ(tn.channel, c.channel);
     }
 }

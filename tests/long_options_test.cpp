@@ -39,7 +39,7 @@ const std::string long_options =
     "--fingering=<way>   Place notes: nearest (the default) or playable\n"
     "--no-drums          Leave out the notes of MIDI channel 10\n"
     "--tracks=<list>     Print only the tracks listed, e.g. 2,4-6\n"
-    "--tuning=<list>     Six open strings, lowest first, e.g. E4,A4,D5,G5,B5,E6\n"
+    "--tuning=<list>     Four to eight open strings, lowest first, e.g. E4,A4,D5,G5,B5,E6\n"
     "--format=<kind>     Write text (the default), musicxml or json\n"
     "--grid=<list>       Note values a document's rhythm is rounded to: 16,8t unless given\n"
     "--octave=<n>        Move the notes by n octaves, -3 to 3, or auto: each track's best fit\n"
@@ -219,7 +219,14 @@ TEST(LongOptions, TrackListsAreKeptSortedAndMerged)
     }
 }
 
-using Strings = std::array<std::int16_t, 6>;
+// Open strings, the highest first.
+using Strings = std::vector<std::int16_t>;
+
+// The strings of a tuning, as many as it has.
+Strings tuned(const std::array<std::int16_t, StringVectors::most>& vect, const StringVectors& strings)
+{
+    return {vect.begin(), vect.begin() + strings.count};
+}
 const Strings standard{76, 71, 67, 62, 57, 52};
 
 TEST(LongOptions, TuningSetsBothStringVectors)
@@ -242,13 +249,23 @@ TEST(LongOptions, TuningSetsBothStringVectors)
         {{"-t", "2", "--tuning=D4,A4,D5,G5,A5,D6"}, {72, 67, 65, 60, 55, 48}, d_modal},
         {{"-g", "2", "--tuning=E4,A4,D5,G5,B5,E6"}, standard, standard},
         {{"--tuning=D4,A4,D5,G5,A5,D6", "--tuning=E4,A4,D5,G5,B5,E6"}, standard, standard},
+        // Four to eight strings, lowest first as six are; a later tuning sets the count again.
+        {{"--tuning=E3,A3,D4,G4"}, {55, 50, 45, 40}, {55, 50, 45, 40}},
+        {{"--tuning=B2,E3,A3,D4,G4"}, {55, 50, 45, 40, 35}, {55, 50, 45, 40, 35}},
+        {{"--tuning=B3,E4,A4,D5,G5,B5,E6"}, {76, 71, 67, 62, 57, 52, 47}, {76, 71, 67, 62, 57, 52, 47}},
+        {{"--tuning=42,47,52,57,62,67,71,76"}, {76, 71, 67, 62, 57, 52, 47, 42}, {76, 71, 67, 62, 57, 52, 47, 42}},
+        {{"--tuning=E3,A3,D4,G4", "--tuning=E4,A4,D5,G5,B5,E6"}, standard, standard},
+        // -g lowers the lowest string (and the others it names) whatever the count; -t moves them all.
+        {{"--tuning=E3,A3,D4,G4", "-g", "1"}, {55, 50, 45, 38}, {55, 50, 45, 38}},
+        {{"--tuning=B3,E4,A4,D5,G5,B5,E6", "-g", "2"}, {74, 71, 67, 62, 57, 50, 45}, {74, 71, 67, 62, 57, 50, 45}},
+        {{"-t", "2", "--tuning=E3,A3,D4,G4"}, {53, 48, 43, 38}, {55, 50, 45, 40}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.options));
         testing::CapturedRun run;
         const Program& g = parsed(run, c.options);
-        EXPECT_EQ(g.strings.note_vect, c.note_vect);
-        EXPECT_EQ(g.strings.orig_note_vect, c.orig_note_vect);
+        EXPECT_EQ(tuned(g.strings.note_vect, g.strings), c.note_vect);
+        EXPECT_EQ(tuned(g.strings.orig_note_vect, g.strings), c.orig_note_vect);
     }
 }
 
@@ -316,8 +333,10 @@ TEST(LongOptions, BadListsEndTheRun)
         {"--tracks=+1", bad("tracks", "+1", "'+1' " + not_track)},
         {"--tracks= 1", bad("tracks", " 1", "' 1' " + not_track)},
         {"--tuning=", bad("tuning", "", "no string is listed")},
-        {"--tuning=E4,A4", bad("tuning", "E4,A4", "2 strings are listed, not six")},
-        {"--tuning=1,2,3,4,5,6,7", bad("tuning", "1,2,3,4,5,6,7", "7 strings are listed, not six")},
+        {"--tuning=E4,A4", bad("tuning", "E4,A4", "2 strings are listed, not four to eight")},
+        {"--tuning=40,45,50", bad("tuning", "40,45,50", "3 strings are listed, not four to eight")},
+        {"--tuning=1,2,3,4,5,6,7,8,9", bad("tuning", "1,2,3,4,5,6,7,8,9", "9 strings are listed, not four to eight")},
+        {"--tuning=E3,A3,D4,G#10", bad("tuning", "E3,A3,D4,G#10", "'G#10' lies above note 127")},
         {"--tuning=E4,A4,D5,G5,B5,128", bad("tuning", "E4,A4,D5,G5,B5,128", "'128' lies above note 127")},
         {"--tuning=E4,A4,D5,G5,B5,G#10", bad("tuning", "E4,A4,D5,G5,B5,G#10", "'G#10' lies above note 127")},
         {"--tuning=E4,A4,D5,G5,B5,-1", bad("tuning", "E4,A4,D5,G5,B5,-1", "'-1' " + not_note)},
@@ -326,7 +345,7 @@ TEST(LongOptions, BadListsEndTheRun)
         {"--tuning=E4,A4,D5,G5,B5,E", bad("tuning", "E4,A4,D5,G5,B5,E", "'E' " + not_note)},
         {"--tuning=E4,A4,D5,G5,B5,", bad("tuning", "E4,A4,D5,G5,B5,", "'' " + not_note)},
         {"--tuning=E4,A4,D5,G5,B5, E6", bad("tuning", "E4,A4,D5,G5,B5, E6", "' E6' " + not_note)},
-        {"--tuning=E4;A4;D5;G5;B5;E6", bad("tuning", "E4;A4;D5;G5;B5;E6", "1 strings are listed, not six")},
+        {"--tuning=E4;A4;D5;G5;B5;E6", bad("tuning", "E4;A4;D5;G5;B5;E6", "1 strings are listed, not four to eight")},
     };
     for (const auto& [option, message] : cases) {
         SCOPED_TRACE(option);

@@ -366,7 +366,7 @@ DocumentPart guitar(std::uint64_t end, std::string name = "Guitar")
     DocumentPart part;
     part.name = std::move(name);
     part.program = 25;
-    part.tuning = standard;
+    part.tuning.assign(standard.begin(), standard.end());
     part.end = end;
     return part;
 }

@@ -313,7 +313,14 @@ TEST(CommandLine, EdgeCases)
     }
 }
 
-using Strings = std::array<std::int16_t, 6>;
+// Open strings, the highest first.
+using Strings = std::vector<std::int16_t>;
+
+// The strings of a tuning, as many as it has.
+Strings tuned(const std::array<std::int16_t, StringVectors::most>& vect, const StringVectors& strings)
+{
+    return {vect.begin(), vect.begin() + strings.count};
+}
 const Strings standard{76, 71, 67, 62, 57, 52};
 
 struct TuningCase {
@@ -349,8 +356,8 @@ TEST(CommandLine, TuningsAndTransposition)
         testing::CapturedRun run;
         Program& g = run.g;
         EXPECT_EQ(get_options(g.settings, g.strings, g.console, args), 1);
-        EXPECT_EQ(g.strings.note_vect, c.note_vect);
-        EXPECT_EQ(g.strings.orig_note_vect, c.orig_note_vect);
+        EXPECT_EQ(tuned(g.strings.note_vect, g.strings), c.note_vect);
+        EXPECT_EQ(tuned(g.strings.orig_note_vect, g.strings), c.orig_note_vect);
     }
 }
 

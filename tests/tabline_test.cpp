@@ -50,7 +50,7 @@ struct Line {
     {
         TAB_NODE& tn = g.printer.tab[column];
         tn.info = info;
-        tn.frets = frets;
+        tn.frets = testing::column_frets(frets);
         return tn;
     }
     void use(int columns) { g.printer.tab_pos = static_cast<std::int16_t>(columns); }
@@ -210,7 +210,7 @@ TEST(InitLine, EmptiesTheLineAndResetsTheHand)
     init_line(line.g.printer, line.g.settings);
     for (std::size_t i = 0; i < 10; ++i) {
         const TAB_NODE& tn = line.g.printer.tab[i];
-        EXPECT_EQ(tn.frets, (Frets{-1, -1, -1, -1, -1, -1}));
+        EXPECT_EQ(tn.frets, testing::column_frets(Frets{-1, -1, -1, -1, -1, -1}));
         EXPECT_EQ(tn.info, 0);
         EXPECT_EQ(tn.channel, -1);
         EXPECT_EQ(tn.special, ' ');

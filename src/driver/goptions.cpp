@@ -119,7 +119,8 @@ void transpose_strings(const Settings& settings, StringVectors& strings, Console
 {
     if (settings.debug) console.output_file->format<"Transpose value: %d\n">(transpose);
     if (transpose < -40 || transpose > 40) end_error(console, "Transpose value must be between -40 and 40.");
-    for (auto& note : strings.note_vect) note = static_cast<std::int16_t>(note - transpose);
+    for (std::size_t st = 0; st < strings.size(); ++st)
+        strings.note_vect[st] = static_cast<std::int16_t>(strings.note_vect[st] - transpose);
 }
 
 } // namespace

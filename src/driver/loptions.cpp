@@ -23,7 +23,7 @@ constexpr std::array<LongOption, 11> long_options{{
     {"fingering", LongOptionId::fingering, "<way>", "Place notes: nearest (the default) or playable"},
     {"no-drums", LongOptionId::no_drums, "", "Leave out the notes of MIDI channel 10"},
     {"tracks", LongOptionId::tracks, "<list>", "Print only the tracks listed, e.g. 2,4-6"},
-    {"tuning", LongOptionId::tuning, "<list>", "Six open strings, lowest first, e.g. E4,A4,D5,G5,B5,E6"},
+    {"tuning", LongOptionId::tuning, "<list>", "Four to eight open strings, lowest first, e.g. E4,A4,D5,G5,B5,E6"},
     {"format", LongOptionId::format, "<kind>", "Write text (the default), musicxml or json"},
     {"grid", LongOptionId::grid, "<list>", "Note values a document's rhythm is rounded to: 16,8t unless given"},
     {"octave", LongOptionId::octave, "<n>", "Move the notes by n octaves, -3 to 3, or auto: each track's best fit"},
@@ -91,10 +91,10 @@ void tune_strings(const LongOption& option, std::string_view list, StringVectors
 {
     if (list.empty()) bad_value(console, option, list, "no string is listed");
     const std::vector<std::string_view> pieces = split_list(list);
-    std::array<std::int16_t, 6> lowest_first{};
-    if (pieces.size() != lowest_first.size()) {
+    std::array<std::int16_t, StringVectors::most> lowest_first{};
+    if (pieces.size() < StringVectors::fewest || pieces.size() > StringVectors::most) {
         bad_value(console, option, list,
-                  format_text<"%d strings are listed, not six">(static_cast<std::int32_t>(pieces.size())));
+                  format_text<"%d strings are listed, not four to eight">(static_cast<std::int32_t>(pieces.size())));
     }
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const auto note = parse_note(pieces[i]);
@@ -105,7 +105,7 @@ void tune_strings(const LongOption& option, std::string_view list, StringVectors
         if (*note > 127) bad_value(console, option, list, format_text<"'%s' lies above note 127">(pieces[i]));
         lowest_first[i] = static_cast<std::int16_t>(*note);
     }
-    set_tuning(strings, lowest_first);
+    set_tuning(strings, std::span(lowest_first).first(pieces.size()));
 }
 
 // A grid of note values: 4, 8, 16, 32 or 64, or 8t, 16t or 32t for triplets,

@@ -9,11 +9,10 @@ namespace fretscribe {
 
 namespace {
 
-std::array<std::int16_t, 6> lowest_first(const StringVectors& strings)
+std::vector<std::int16_t> lowest_first(const StringVectors& strings)
 {
-    std::array<std::int16_t, 6> tuning{};
-    for (std::size_t i = 0; i < tuning.size(); ++i) tuning[i] = strings.note_vect[tuning.size() - 1 - i];
-    return tuning;
+    const std::span<const std::int16_t> open = strings.open();
+    return {open.rbegin(), open.rend()};
 }
 
 // At least as many measures as a score of `end` ticks holds: the shortest

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fingering/placement.h"
 #include "music/music_db.h"
@@ -24,14 +25,14 @@ struct DocumentFile {
 };
 
 struct DocumentPart {
-    int number = 1;                       // as "Track N:" numbers it
-    std::string name;                     // the track's name text, or "Track N"
-    const TrackTexts* texts = nullptr;    // all its texts
-    int program = -1;                     // its first program change (0 to 127), or -1
-    int channel = 1;                      // its first note's MIDI channel, 1 to 16
-    std::array<std::int16_t, 6> tuning{}; // open strings, lowest first, as MIDI note numbers
-    std::uint64_t end = 0;                // the track's end
-    std::optional<std::int16_t> octave;   // how far --octave moved its notes, when given
+    int number = 1;                     // as "Track N:" numbers it
+    std::string name;                   // the track's name text, or "Track N"
+    const TrackTexts* texts = nullptr;  // all its texts
+    int program = -1;                   // its first program change (0 to 127), or -1
+    int channel = 1;                    // its first note's MIDI channel, 1 to 16
+    std::vector<std::int16_t> tuning;   // open strings, lowest first, as MIDI note numbers
+    std::uint64_t end = 0;              // the track's end
+    std::optional<std::int16_t> octave; // how far --octave moved its notes, when given
 };
 
 // A note of a part, in the track's order; a new column number starts a column.

@@ -673,20 +673,27 @@ void MusicXmlWriter::write_attributes(bool first, bool meter_changed, bool key_c
         out_.put("</beat-type>\n        </time>\n");
     }
     if (first) {
-        out_.put("        <clef>\n          <sign>TAB</sign>\n          <line>5</line>\n        </clef>\n"
-                 "        <staff-details>\n          <staff-lines>6</staff-lines>\n");
-        // Line 1 is the bottom line, the lowest string.
-        for (std::size_t line = 0; line < tuning_.size(); ++line) {
-            OutputCursor out(out_);
-            out.put("          <staff-tuning line=\"");
-            out.put_decimal(std::uint64_t{line + 1});
-            out.put("\">\n");
-            put_pitch<true>(out, spell(tuning_[line], false));
-            out.put("          </staff-tuning>\n");
-        }
-        out_.put("        </staff-details>\n");
+        out_.put("        <clef>\n          <sign>TAB</sign>\n          <line>5</line>\n        </clef>\n");
+        write_staff_details();
     }
     out_.put("      </attributes>\n");
+}
+
+void MusicXmlWriter::write_staff_details()
+{
+    OutputCursor out(out_);
+    out.put("        <staff-details>\n          <staff-lines>");
+    out.put_decimal(std::uint64_t{tuning_.size()});
+    out.put("</staff-lines>\n");
+    // Line 1 is the bottom line, the lowest string.
+    for (std::size_t line = 0; line < tuning_.size(); ++line) {
+        out.put("          <staff-tuning line=\"");
+        out.put_decimal(std::uint64_t{line + 1});
+        out.put("\">\n");
+        put_pitch<true>(out, spell(tuning_[line], false));
+        out.put("          </staff-tuning>\n");
+    }
+    out.put("        </staff-details>\n");
 }
 
 void MusicXmlWriter::write_tempo(const Tempo& tempo, std::uint64_t offset)

@@ -64,7 +64,7 @@ public:
 
 private:
     // A note as the tab shows it: its sounding MIDI note number, and string
-    // 1 (the highest) to 6 with its fret.
+    // 1 (the highest) to the count of strings, with its fret.
     struct ShownNote {
         std::int16_t pitch = 0;
         std::int8_t string = 1;
@@ -114,6 +114,8 @@ private:
     void open_measure(bool meter_changed);
     void close_measure();
     void write_attributes(bool first, bool meter_changed, bool key_changed);
+    // The TAB staff's lines, one a string, and the tuning of each.
+    void write_staff_details();
     void write_tempo(const Tempo& tempo, std::uint64_t offset);
     void write_piece(const NoteValue& value, const std::vector<ShownNote>* notes, bool tied_from, bool tied_to);
     void write_note(const NoteValue& value, const ShownNote* note, bool chord, bool tied_from, bool tied_to);
@@ -136,7 +138,7 @@ private:
 
     // The part being written.
     int part_index_ = 0;
-    std::array<std::int16_t, 6> tuning_{};
+    std::vector<std::int16_t> tuning_;
     std::uint64_t part_end_ = 0;
     std::size_t meter_ = 0;           // the stretch of measures the cursor is in
     std::size_t key_ = 0, tempo_ = 0; // the next of each to apply

@@ -7,12 +7,14 @@ namespace fretscribe {
 
 namespace {
 
-constexpr std::int32_t hand_frets = 4; // the index finger's fret and the three above
+// The index finger's fret and the three above; on a bass's wider frets, the two above.
+constexpr std::int32_t guitar_hand_frets = 4;
+constexpr std::int32_t bass_hand_frets = 3;
 
 // What playing a column from one hand position costs at best, and how.
 struct ColumnFingering {
     std::uint32_t cost = 0;
-    StringFrets frets{-1, -1, -1, -1, -1, -1};
+    StringFrets frets = no_frets;
 };
 
 // A depth-first search of one column from a hand position: each pitch in
@@ -22,14 +24,15 @@ struct ColumnFingering {
 class ColumnSearch {
 public:
     ColumnSearch(const ColumnPitches& column, const StringVectors& strings, const HandWeights& weights)
-        : column_(column), weights_(weights)
+        : column_(column), weights_(weights), hand_frets_(bass_tuning(strings) ? bass_hand_frets : guitar_hand_frets)
     {
-        // Every string for every pitch, -1 where the string cannot sound it,
-        // so that the loops over them run a fixed count.
+        // Every string for every pitch, -1 where the string cannot sound it
+        // (as every string past the tuning's), so that the loops over them
+        // run a fixed count.
         for (std::size_t i = 0; i < column.count; ++i) {
             for (std::size_t st = 0; st < column_strings; ++st) {
                 const std::int32_t fret = column.pitches[i] - strings.note_vect[st];
-                const bool sounds = fret >= 0 && fret <= highest_fret;
+                const bool sounds = st < strings.size() && fret >= 0 && fret <= highest_fret;
                 choices_[i][st] = {static_cast<std::uint8_t>(st), static_cast<std::int8_t>(sounds ? fret : -1)};
             }
         }
@@ -58,8 +61,8 @@ private:
     // The cost of a note at `fret` from the hand, or UINT32_MAX where the hand cannot reach it.
     std::uint32_t note_cost(std::int32_t fret) const
     {
-        const bool inside = static_cast<std::uint32_t>(fret - first_) < hand_frets;
-        const bool stretched = (fret == first_ - 1) | (fret == first_ + hand_frets);
+        const bool inside = static_cast<std::uint32_t>(fret - first_) < static_cast<std::uint32_t>(hand_frets_);
+        const bool stretched = (fret == first_ - 1) | (fret == first_ + hand_frets_);
         const std::uint32_t fretted = inside ? 0 : stretched ? weights_.stretch : UINT32_MAX;
         return fret == 0 ? weights_.open_string : fretted;
     }
@@ -93,7 +96,8 @@ private:
     {
         if (lowest_ > highest_) return 0;
         const auto span = static_cast<std::uint32_t>(highest_ - lowest_);
-        const std::uint32_t past = span > hand_frets ? span - hand_frets : 0;
+        const auto hand = static_cast<std::uint32_t>(hand_frets_);
+        const std::uint32_t past = span > hand ? span - hand : 0;
         return span * weights_.span + past * weights_.past_span;
     }
 
@@ -135,13 +139,14 @@ private:
 
     const ColumnPitches& column_;
     const HandWeights& weights_;
+    std::int32_t hand_frets_; // the frets the hand covers, the index finger's among them
     std::array<std::array<Choice, column_strings>, column_strings>
         choices_{}; // by pitch and string, the highest first
     std::array<std::array<Choice, column_strings>, column_strings> reachable_{}; // of choices_, from the hand
     std::array<std::size_t, column_strings> reachable_count_{};
     std::array<std::uint32_t, column_strings + 1> least_from_{};
     std::int32_t first_ = 1; // the fret of the index finger
-    StringFrets frets_{-1, -1, -1, -1, -1, -1};
+    StringFrets frets_ = no_frets;
     std::int32_t lowest_ = highest_fret + 1; // of the fretted notes so far
     std::int32_t highest_ = 0;
     ColumnFingering best_;

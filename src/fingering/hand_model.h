@@ -1,9 +1,9 @@
 #pragma once
 // The hand a guitarist plays with, as the playable fingering models it: its
 // position (the fret of the index finger, 1 to 21) covers that fret and the
-// three above, and a column's notes are put on strings where the hand can
-// reach them. What each choice costs is one function of one record of
-// weights; the manual page gives their reasons.
+// three above (two on a bass, whose frets lie further apart), and a column's notes are put on strings where the hand
+// can reach them. What each choice costs is one function of one record of weights; the manual page gives their
+// reasons.
 
 #include <array>
 #include <cstddef>
@@ -14,8 +14,8 @@
 
 namespace fretscribe {
 
-inline constexpr std::size_t hand_positions = 21; // index p is position p + 1
-inline constexpr std::size_t column_strings = 6;
+inline constexpr std::size_t hand_positions = 21;                  // index p is position p + 1
+inline constexpr std::size_t column_strings = StringVectors::most; // room for the most strings
 
 // The weights of the model, in hundredths.
 struct HandWeights {
@@ -31,19 +31,23 @@ struct HandWeights {
 };
 
 // A column's distinct pitches that some string plays at a fret from 0 to
-// 21, lowest first, at most one a string; `dropped` counts those beyond that.
+// 21, lowest first, at most one a string of the tuning; `dropped` counts
+// those beyond that.
 struct ColumnPitches {
     std::array<std::uint8_t, column_strings> pitches{};
     std::uint8_t count = 0;
     std::uint8_t dropped = 0;
 };
 
-// The frets of the six strings (-1: not played), 0 the highest string.
+// The frets of the strings (-1: not played, as every entry past the tuning's
+// strings), 0 the highest string.
 using StringFrets = std::array<std::int8_t, column_strings>;
+inline constexpr StringFrets no_frets{-1, -1, -1, -1, -1, -1, -1, -1};
 
 // The least costly way to play `column` from each hand position: the
 // pitches it leaves out, the notes outside the hand or on open strings, the
-// span of its fretted notes and the height of the hand. Of equal ways, the
+// span of its fretted notes and the height of the hand. The hand covers
+// four frets, or three where the strings are a bass's (bass_tuning). Of equal ways, the
 // first found putting each pitch, lowest first, on the highest string it can.
 using PositionCosts = std::array<std::uint32_t, hand_positions>;
 using PositionFrets = std::array<StringFrets, hand_positions>;

@@ -26,11 +26,11 @@ Placement placed(std::size_t string, std::int32_t fret)
 [[gnu::noinline]] Placement choose_placement(std::int32_t note, std::int32_t hand_fret, const Settings& settings,
                                              const StringVectors& strings)
 {
-    const auto& note_vect = strings.note_vect;
+    const std::span<const std::int16_t> note_vect = strings.open();
     std::int32_t pitch = note;
     if (settings.fit_fret) {
         pitch = folded_pitch(pitch, strings);
-    } else if (pitch < note_vect[5]) {
+    } else if (pitch < strings.lowest()) {
         return {Placement::below_lowest_string, 0};
     }
 

@@ -12,7 +12,7 @@ namespace {
 bool on_fretboard(std::int32_t note, const Settings& settings, const StringVectors& strings)
 {
     const std::int32_t pitch = settings.fit_fret != 0 ? folded_pitch(note, strings) : note;
-    for (const std::int16_t open : strings.note_vect) {
+    for (const std::int16_t open : strings.open()) {
         if (pitch >= open && pitch - open <= highest_fret) return true;
     }
     return false;
@@ -23,7 +23,8 @@ bool on_fretboard(std::int32_t note, const Settings& settings, const StringVecto
 StringVectors moved_strings(const StringVectors& strings, std::int16_t octave)
 {
     StringVectors moved = strings;
-    for (auto& note : moved.note_vect) note = static_cast<std::int16_t>(note - 12 * octave);
+    for (std::size_t st = 0; st < moved.size(); ++st)
+        moved.note_vect[st] = static_cast<std::int16_t>(moved.note_vect[st] - 12 * octave);
     return moved;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// A column's frets from one hand position in three bytes, four bits a
-// string, for the table the whole-track fingering keeps of every column it
-// met from every position: from a position the hand plays only open strings
-// and the six frets from the position's own to five above (a stretch either
-// side of the four it covers).
+// A column's frets from one hand position in three bytes, three bits a
+// string for as many as eight strings, for the table the whole-track
+// fingering keeps of every column it met from every position: from a
+// position the hand plays only open strings and the six frets from the
+// position's own to five above (a stretch either side of the four it covers).
 
 #include <array>
 #include <cstddef>
@@ -14,20 +14,25 @@
 namespace fretscribe {
 
 struct PackedFrets {
-    // By string: 0 not played, 1 open, 2 + the fret less the position index.
-    std::array<std::uint8_t, column_strings / 2> nibbles{};
+    // By string, bits 3 st to 3 st + 2 of the bytes read as one number, the
+    // first the lowest: 0 not played, 1 open, 2 + the fret less the position index.
+    std::array<std::uint8_t, 3> bytes{};
 };
+static_assert(3 * column_strings <= 8 * sizeof(PackedFrets));
 
 inline PackedFrets pack_frets(const StringFrets& frets, std::size_t position)
 {
-    PackedFrets packed;
+    std::uint32_t codes = 0;
     for (std::size_t st = 0; st < column_strings; ++st) {
         const std::int32_t fret = frets[st];
-        const auto code = static_cast<std::uint8_t>(fret < 0    ? 0
-                                                    : fret == 0 ? 1
-                                                                : 2 + fret - static_cast<std::int32_t>(position));
-        packed.nibbles[st / 2] = static_cast<std::uint8_t>(packed.nibbles[st / 2] | code << (4 * (st % 2)));
+        const auto code = static_cast<std::uint32_t>(fret < 0    ? 0
+                                                     : fret == 0 ? 1
+                                                                 : 2 + fret - static_cast<std::int32_t>(position));
+        codes |= code << (3 * st);
     }
+    PackedFrets packed;
+    for (std::size_t b = 0; b < packed.bytes.size(); ++b)
+        packed.bytes[b] = static_cast<std::uint8_t>(codes >> (8 * b));
     return packed;
 }
 
@@ -43,9 +48,10 @@ inline StringFrets unpack_frets(const PackedFrets& packed, std::size_t position)
                                                      static_cast<std::int8_t>(lowest + 3),
                                                      static_cast<std::int8_t>(lowest + 4),
                                                      static_cast<std::int8_t>(lowest + 5)};
+    const std::uint32_t codes =
+        std::uint32_t{packed.bytes[0]} | std::uint32_t{packed.bytes[1]} << 8 | std::uint32_t{packed.bytes[2]} << 16;
     StringFrets frets{};
-    for (std::size_t st = 0; st < column_strings; ++st)
-        frets[st] = fret_of_code[(packed.nibbles[st / 2] >> (4 * (st % 2))) & 0x7];
+    for (std::size_t st = 0; st < column_strings; ++st) frets[st] = fret_of_code[(codes >> (3 * st)) & 0x7];
     return frets;
 }
 

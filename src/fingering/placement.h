@@ -15,7 +15,7 @@ namespace fretscribe {
 // Frets 0 (the open string) to 21 can be played.
 inline constexpr std::int16_t highest_fret = 21;
 
-// Where one note is played: a string (0 to 5) and a fret, or no string at
+// Where one note is played: a string (0 the highest) and a fret, or no string at
 // all, with a negative code that says why (the column labels of the tab use
 // the same numbers).
 struct Placement {
@@ -33,9 +33,8 @@ struct Placement {
 // folding ends whatever the strings were tuned to.
 inline std::int32_t folded_pitch(std::int32_t pitch, const StringVectors& strings)
 {
-    const auto& open = strings.note_vect;
-    while (pitch < open[5]) pitch += 12;
-    while (pitch > open[0] + 15) pitch -= 12;
+    while (pitch < strings.lowest()) pitch += 12;
+    while (pitch > strings.note_vect[0] + 15) pitch -= 12;
     return pitch;
 }
 
@@ -69,7 +68,7 @@ struct TrackPlacement {
 // (at the same fret, as a string shows one fret a column) repeats it.
 inline void mark_unisons(std::span<NotePlacement> column)
 {
-    std::array<bool, 6> sounding{};
+    std::array<bool, StringVectors::most> sounding{};
     for (NotePlacement& note : column) {
         if (note.why_not != NotShown::shown) continue;
         bool& taken = sounding[static_cast<std::size_t>(note.string)];

@@ -12,26 +12,27 @@ namespace {
 
 void prepare(PlayableTables& tables, bool fold, const StringVectors& strings)
 {
-    const auto& open = strings.note_vect;
     for (std::int32_t note = 0; note < 256; ++note) {
         const std::int32_t pitch = fold ? folded_pitch(note, strings) : note;
         std::int16_t& entry = tables.note_pitch[static_cast<std::size_t>(note)];
         entry = Placement::out_of_reach;
-        if (!fold && pitch < open[5]) entry = Placement::below_lowest_string;
-        for (const std::int16_t string_note : open) {
+        if (!fold && pitch < strings.lowest()) entry = Placement::below_lowest_string;
+        for (const std::int16_t string_note : strings.open()) {
             if (pitch >= string_note && pitch <= string_note + highest_fret && pitch >= 0 && pitch < 256)
                 entry = static_cast<std::int16_t>(pitch);
         }
     }
+    tables.strings = strings.count;
     tables.prepared = true;
 }
 
-// At most one pitch a string: past six, the five highest and the lowest,
-// the melody and the bass. `pitches` are distinct, the lowest first.
-ColumnPitches kept_pitches(const std::uint8_t* pitches, std::size_t count)
+// At most one pitch a string: past the tuning's count of them, the lowest
+// and the highest of the rest, the bass and the melody. `pitches` are distinct, the
+// lowest first.
+ColumnPitches kept_pitches(const std::uint8_t* pitches, std::size_t count, std::size_t strings)
 {
     ColumnPitches column;
-    const std::size_t kept = std::min(count, column_strings);
+    const std::size_t kept = std::min(count, strings);
     column.count = static_cast<std::uint8_t>(kept);
     column.dropped = static_cast<std::uint8_t>(count - kept);
     if (kept > 0) column.pitches[0] = pitches[0];
@@ -72,46 +73,51 @@ ColumnPitches next_column(const PlayableTables& tables, NoteStore::const_iterato
         }
         ++it;
     } while (it != end && (*it).dt == 0);
-    return kept_pitches(pitches.data(), count);
+    return kept_pitches(pitches.data(), count, tables.strings);
 }
 
-std::uint64_t key_of(const ColumnPitches& column)
+KeptChord key_of(const ColumnPitches& column)
 {
-    std::uint64_t key = 0;
-    for (std::size_t i = 0; i < column.count; ++i) key |= std::uint64_t{column.pitches[i]} << (8 * i);
-    // Bit 55 is never 0, so that no chord, not even a column of no pitch,
-    // packs to 0, the empty slot's key.
-    return key | std::uint64_t{column.count} << 48 | std::uint64_t{1} << 55 | std::uint64_t{column.dropped} << 56;
+    KeptChord key;
+    for (std::size_t i = 0; i < column.count; ++i) key.pitches |= std::uint64_t{column.pitches[i]} << (8 * i);
+    // Bit 15 is never 0, so that no chord, not even a column of no pitch,
+    // has the empty slot's shape.
+    key.shape = std::uint32_t{column.count} | std::uint32_t{1} << 15 | std::uint32_t{column.dropped} << 16;
+    return key;
 }
 
-std::size_t slot_of(std::uint64_t key, std::size_t slots)
+std::size_t slot_of(const KeptChord& key, std::size_t slots)
 {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32) & (slots - 1);
+    const std::uint64_t mixed = key.pitches ^ std::uint64_t{key.shape} << 40;
+    return static_cast<std::size_t>((mixed * 0x9E3779B97F4A7C15ULL) >> 32) & (slots - 1);
 }
 
-// The index into the costs of the chord `key` (never 0), or the next free
-// one, which the chord is then given.
-std::uint32_t chord_index(PlayableCaches& caches, std::uint64_t key)
+bool same_chord(const KeptChord& a, const KeptChord& b) { return a.pitches == b.pitches && a.shape == b.shape; }
+
+// The index into the costs of the chord `key`, or the next free one, which
+// the chord is then given.
+std::uint32_t chord_index(PlayableCaches& caches, KeptChord key)
 {
     auto& table = caches.chords;
     if (2 * (caches.chords_kept + 1) > table.size()) {
         // Doubled, every chord kept again.
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> larger(std::max<std::size_t>(1024, 2 * table.size()));
-        for (const auto& kept : table) {
-            if (kept.first == 0) continue;
-            std::size_t slot = slot_of(kept.first, larger.size());
-            while (larger[slot].first != 0) slot = (slot + 1) & (larger.size() - 1);
+        std::vector<KeptChord> larger(std::max<std::size_t>(1024, 2 * table.size()));
+        for (const KeptChord& kept : table) {
+            if (kept.shape == 0) continue;
+            std::size_t slot = slot_of(kept, larger.size());
+            while (larger[slot].shape != 0) slot = (slot + 1) & (larger.size() - 1);
             larger[slot] = kept;
         }
         table.swap(larger);
     }
     std::size_t slot = slot_of(key, table.size());
-    for (; table[slot].first != 0; slot = (slot + 1) & (table.size() - 1)) {
-        if (table[slot].first == key) return table[slot].second;
+    for (; table[slot].shape != 0; slot = (slot + 1) & (table.size() - 1)) {
+        if (same_chord(table[slot], key)) return table[slot].index;
     }
-    table[slot] = {key, static_cast<std::uint32_t>(caches.costs.size())};
+    key.index = static_cast<std::uint32_t>(caches.costs.size());
+    table[slot] = key;
     ++caches.chords_kept;
-    return table[slot].second;
+    return key.index;
 }
 
 // Asks for the slot where a chord's index is kept before it is looked up:

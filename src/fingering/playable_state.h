@@ -16,9 +16,19 @@ namespace fretscribe {
 // Worked out once a run, from its strings and -f, which it keeps.
 struct PlayableTables {
     bool prepared = false;
+    std::uint8_t strings = 6; // the tuning's count, the most pitches a column keeps
     // The pitch each note number sounds at on the strings (after -f), or
     // Placement::below_lowest_string or Placement::out_of_reach.
     std::array<std::int16_t, 256> note_pitch{};
+};
+
+// A chord of the open table below: its pitches packed a byte each, the
+// lowest first, beside how many there are and how many were dropped (never
+// 0, so that 0 marks an empty slot), and its index into the costs.
+struct KeptChord {
+    std::uint64_t pitches = 0;
+    std::uint32_t shape = 0;
+    std::uint32_t index = 0;
 };
 
 // What the run has worked out for the columns it met, by their pitches:
@@ -26,9 +36,8 @@ struct PlayableTables {
 // played from each position.
 struct PlayableCaches {
     std::array<std::uint32_t, 256> lone{}; // a lone pitch's index into costs plus one, or 0
-    // An open table of chords by their packed pitches (0: an empty slot),
-    // each with its index into costs; at most half full.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> chords;
+    // An open table of chords by their pitches, at most half full.
+    std::vector<KeptChord> chords;
     std::size_t chords_kept = 0;
     std::vector<ColumnLanes> costs;
     std::vector<std::array<PackedFrets, hand_positions>> frets; // by the same index

@@ -23,10 +23,11 @@ inline constexpr std::int16_t track_end = -6;   // the closing margin
 static_assert(column_label::below_lowest_string == Placement::below_lowest_string &&
               column_label::out_of_reach == Placement::out_of_reach);
 
-// One column of tablature: the fret of each string (-1 not played), its
-// label, the channel of its last note (-1 none) and its mark.
+// One column of tablature: the fret of each string (-1 not played, as
+// every entry past the strings stays), its label, the channel of its last
+// note (-1 none) and its mark.
 struct TAB_NODE {
-    std::array<std::int16_t, 6> frets{-1, -1, -1, -1, -1, -1};
+    std::array<std::int16_t, StringVectors::most> frets{-1, -1, -1, -1, -1, -1, -1, -1};
     std::int16_t info = column_label::empty;
     std::int16_t channel = -1;
     std::int16_t special = ' ';

@@ -13,8 +13,26 @@ namespace fretscribe {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> begin_track_vect{"|--", "|V-", "|E-", "|L-", "|M-", "|--"};
-constexpr std::array<std::string_view, 6> end_track_vect{"--|", "-V|", "-E|", "-L|", "-M|", "--|"};
+// The margins spell V, E, L, M down their inner lines, one letter a line
+// from the line under the top; where there are fewer than four inner lines
+// (four and five strings), the upper ones take two letters each.
+constexpr std::string_view margin_letters = "VELM";
+
+struct MarginLetters {
+    std::size_t first = 0; // into margin_letters
+    std::size_t count = 0; // 0 to 2
+};
+
+constexpr MarginLetters letters_of(std::size_t strings, std::size_t st)
+{
+    const std::size_t inner = strings - 2;
+    if (st == 0 || st > inner) return {};
+    const std::size_t doubled = inner < margin_letters.size() ? margin_letters.size() - inner : 0;
+    const std::size_t line = st - 1;
+    if (line < doubled) return {2 * line, 2};
+    const std::size_t first = doubled + line;
+    return first < margin_letters.size() ? MarginLetters{first, 1} : MarginLetters{};
+}
 
 // A three-character cell, padded to four so that it is copied in one move.
 using Cell = std::array<char, 4>;
@@ -49,60 +67,98 @@ constexpr std::size_t kind_of(std::int16_t label) { return static_cast<std::size
 // holds: a played column shows its frets, a label its own cells whatever the
 // frets. A column is then laid out by lookups alone, whatever its kind.
 using FretCells = std::array<Cell, highest_fret + 2>;
-using ColumnCells = std::array<std::array<FretCells, 6>, column_kinds>;
+using ColumnCells = std::array<std::array<FretCells, StringVectors::most>, column_kinds>;
 
-constexpr ColumnCells make_column_cells()
+// The margin cells of one string: "|--", "|V-" or "|VE" opening, "--|",
+// "-V|" or "VE|" closing.
+constexpr Cell margin_cell(std::size_t strings, std::size_t st, bool opening)
+{
+    const MarginLetters letters = letters_of(strings, st);
+    Cell cell = opening ? cell_of("|--") : cell_of("--|");
+    // Opening, the letters follow the bar; closing, they end just before it.
+    const std::size_t start = opening ? 1 : 2 - letters.count;
+    for (std::size_t i = 0; i < letters.count; ++i) cell[start + i] = margin_letters[letters.first + i];
+    return cell;
+}
+
+constexpr ColumnCells make_column_cells(std::size_t strings)
 {
     const FretCells played = make_fret_cells();
     ColumnCells cells{};
     const auto fixed = [&](std::size_t kind, std::size_t st, std::string_view text) {
         cells[kind][st].fill(cell_of(text));
     };
-    for (std::size_t st = 0; st < 6; ++st) {
+    for (std::size_t st = 0; st < strings; ++st) {
         cells[kind_of(column_label::played)][st] = played;
-        fixed(kind_of(column_label::below_lowest_string), st, st == 5 ? "-?-" : "---");
+        fixed(kind_of(column_label::below_lowest_string), st, st == strings - 1 ? "-?-" : "---");
         fixed(kind_of(column_label::out_of_reach), st, st == 0 ? "-?-" : "---");
         fixed(kind_of(column_label::bar_line), st, "| |");
-        fixed(kind_of(column_label::track_start), st, begin_track_vect[st]);
-        fixed(kind_of(column_label::track_end), st, end_track_vect[st]);
+        cells[kind_of(column_label::track_start)][st].fill(margin_cell(strings, st, true));
+        cells[kind_of(column_label::track_end)][st].fill(margin_cell(strings, st, false));
         fixed(bar_ending_line, st, "--|");
     }
     return cells;
 }
 
-constexpr ColumnCells column_cells = make_column_cells();
+// The cells of each string count, from the fewest.
+constexpr std::size_t string_counts = StringVectors::most - StringVectors::fewest + 1;
+constexpr std::array<ColumnCells, string_counts> make_cells_by_count()
+{
+    std::array<ColumnCells, string_counts> tables{};
+    for (std::size_t i = 0; i < string_counts; ++i) tables[i] = make_column_cells(StringVectors::fewest + i);
+    return tables;
+}
+
+constexpr std::array<ColumnCells, string_counts> cells_by_count = make_cells_by_count();
 
 // Writes one cell; its pad byte is overwritten by the next cell or the line end.
 void put_cell(char* at, const Cell& cell) { std::memcpy(at, cell.data(), cell.size()); }
 
-// Writes the six cells of one column (its label already checked), from the top
+// Writes the cells of one column (its label already checked), from the top
 // string line down, each string line `row` characters below the one above.
+template <std::size_t Strings>
 void lay_out_column(char* top, std::size_t row, const TAB_NODE& column, bool last_of_full_line)
 {
+    constexpr const ColumnCells& column_cells = cells_by_count[Strings - StringVectors::fewest];
     const std::size_t kind =
         column.info == column_label::bar_line && last_of_full_line ? bar_ending_line : kind_of(column.info);
-    for (std::size_t st = 0; st < 6; ++st)
+    for (std::size_t st = 0; st < Strings; ++st)
         put_cell(top + st * row, column_cells[kind][st][static_cast<std::size_t>(column.frets[st] + 1)]);
 }
 
-// Writes the six string lines of the block straight into the output, a column at a time.
+// Writes the string lines of the block straight into the output, a column
+// at a time; the count is fixed for each, so that every column's loop is as
+// short as the six strings' always was.
+template <std::size_t Strings>
 void put_string_lines(const PrinterState& printer, const Settings& settings, Console& console)
 {
     Output& out = *console.output_file;
     const auto columns = static_cast<std::size_t>(printer.tab_pos);
     const std::int32_t last_of_full_line = settings.tab_line_count - 1;
     const std::size_t row = 3 * columns + 1;
-    char* const text = out.extend(6 * row);
+    char* const text = out.extend(Strings * row);
     for (std::size_t line = 0; line < columns; ++line) {
         const TAB_NODE& column = printer.tab[line];
         if (column.info < column_label::track_end || column.info > column_label::played) {
-            out.give_back(6 * row); // nothing of the block is shown
+            out.give_back(Strings * row); // nothing of the block is shown
             console.error_str = format_text<"Unknown internal info label %d.">(column.info);
             end_error(console, console.error_str);
         }
-        lay_out_column(text + 3 * line, row, column, static_cast<std::int32_t>(line) == last_of_full_line);
+        lay_out_column<Strings>(text + 3 * line, row, column, static_cast<std::int32_t>(line) == last_of_full_line);
     }
-    for (std::size_t st = 0; st < 6; ++st) text[st * row + row - 1] = '\n';
+    for (std::size_t st = 0; st < Strings; ++st) text[st * row + row - 1] = '\n';
+}
+
+void put_string_lines(const PrinterState& printer, const Settings& settings, std::size_t strings, Console& console)
+{
+    static_assert(StringVectors::fewest == 4 && StringVectors::most == 8);
+    switch (strings) {
+    case 4: put_string_lines<4>(printer, settings, console); break;
+    case 5: put_string_lines<5>(printer, settings, console); break;
+    case 7: put_string_lines<7>(printer, settings, console); break;
+    case 8: put_string_lines<8>(printer, settings, console); break;
+    default: put_string_lines<6>(printer, settings, console); break;
+    }
 }
 
 // Writes a line of three-character cells, one a column, each a letter
@@ -190,7 +246,7 @@ void init_line(PrinterState& printer, const Settings& settings)
 void eject_line(const PrinterState& printer, const Settings& settings, const StringVectors& strings, Console& console)
 {
     Output& out = *console.output_file;
-    put_string_lines(printer, settings, console);
+    put_string_lines(printer, settings, strings.size(), console);
     if (settings.show_channel) put_channel_line(printer, out);
     if (settings.show_special) put_special_line(printer, out);
     if (settings.show_chord) put_chord_lines(printer, strings, out);

@@ -12,6 +12,15 @@ namespace fretscribe::testing {
 // The frets of a column's six strings, -1 where a string is not played.
 using Frets = std::array<std::int16_t, 6>;
 
+// The same as a column holds them, room for the most strings there is, the
+// strings past the six not played.
+inline std::array<std::int16_t, 8> column_frets(const Frets& six)
+{
+    std::array<std::int16_t, 8> frets{-1, -1, -1, -1, -1, -1, -1, -1};
+    std::copy(six.begin(), six.end(), frets.begin());
+    return frets;
+}
+
 // What a run writes once it has read the file, before any printing.
 inline std::string banner()
 {
