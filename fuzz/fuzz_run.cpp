@@ -61,7 +61,7 @@ void check_shown_pitches(const std::vector<std::string>& args, std::span<const s
         const auto octave = octaves.find(track);
         if (options.settings.octave_shift != OctaveShift::none && octave == octaves.end()) std::abort();
         const int moved = octave == octaves.end() ? 0 : octave->second;
-        tabcheck::Strings strings{};
+        tabcheck::Strings strings(options.strings.size());
         for (std::size_t s = 0; s < strings.size(); ++s) strings[s] = options.strings.note_vect[s] - 12 * moved;
         auto [found, fresh] = held_by_octave.try_emplace(moved);
         if (fresh) found->second = tabcheck::note_columns(midi, options.settings, strings);
@@ -70,7 +70,8 @@ void check_shown_pitches(const std::vector<std::string>& args, std::span<const s
         if (it == held.end() || it->second.size() != columns.size()) std::abort(); // not the file's layout
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const std::vector<int>& pitches = it->second[c].pitches;
-            for (std::size_t s = 0; s < 6; ++s) {
+            if (columns[c].size() != strings.size()) std::abort(); // a line a string
+            for (std::size_t s = 0; s < strings.size(); ++s) {
                 if (columns[c][s] < 0) continue;
                 const int pitch = tabcheck::shown_pitch(strings, s, columns[c][s]);
                 if (std::find(pitches.begin(), pitches.end(), pitch) == pitches.end()) std::abort();
@@ -91,8 +92,7 @@ RunOptions run_options(const std::vector<std::string>& args, std::span<const std
     get_options(options.settings, options.strings, options.console, args);
     RunOptions run{options.settings.format, 0};
     if (run.format == DocumentFormat::text) return run;
-    tabcheck::Strings strings{};
-    std::copy(options.strings.note_vect.begin(), options.strings.note_vect.end(), strings.begin());
+    const tabcheck::Strings strings(options.strings.open().begin(), options.strings.open().end());
     for (const auto& [track, columns] : tabcheck::note_columns(midi, options.settings, strings)) {
         for (const tabcheck::NoteColumn& column : columns) run.notes += column.pitches.size();
     }

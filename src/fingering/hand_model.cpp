@@ -19,29 +19,40 @@ struct ColumnFingering {
 
 // A depth-first search of one column from a hand position: each pitch in
 // turn on each string that can take it, or left out; a branch stops as soon
-// as it costs as much as the best found. The strings that sound each pitch
-// are found once, for every position searched.
+// as it costs as much as the best found. The strings that sound each pitch,
+// and which of them the hand reaches from each position, are found once,
+// for every position searched.
 class ColumnSearch {
 public:
     ColumnSearch(const ColumnPitches& column, const StringVectors& strings, const HandWeights& weights)
         : column_(column), weights_(weights), hand_frets_(bass_tuning(strings) ? bass_hand_frets : guitar_hand_frets)
     {
-        // Every string for every pitch, -1 where the string cannot sound it
-        // (as every string past the tuning's), so that the loops over them
-        // run a fixed count.
+        // A fretted note is reached from the few positions around its fret
+        // only, an open string from all: each choice is kept where it is
+        // reached, in the order of the strings, the highest first.
         for (std::size_t i = 0; i < column.count; ++i) {
-            for (std::size_t st = 0; st < column_strings; ++st) {
+            for (std::size_t st = 0; st < strings.size(); ++st) {
                 const std::int32_t fret = column.pitches[i] - strings.note_vect[st];
-                const bool sounds = st < strings.size() && fret >= 0 && fret <= highest_fret;
-                choices_[i][st] = {static_cast<std::uint8_t>(st), static_cast<std::int8_t>(sounds ? fret : -1)};
+                if (fret < 0 || fret > highest_fret) continue;
+                const std::int32_t nearest = fret == 0 ? 0 : std::max(0, fret - hand_frets_ - 1);
+                const std::int32_t farthest = fret == 0
+                                                  ? static_cast<std::int32_t>(hand_positions) - 1
+                                                  : std::min(fret, static_cast<std::int32_t>(hand_positions) - 1);
+                for (std::int32_t p = nearest; p <= farthest; ++p) {
+                    const std::uint32_t cost = note_cost(fret, p + 1);
+                    if (cost == UINT32_MAX) continue;
+                    Reach& reach = by_position_[static_cast<std::size_t>(p)];
+                    reach.choices[i][reach.count[i]++] = {static_cast<std::uint8_t>(st),
+                                                          static_cast<std::int8_t>(fret), cost};
+                }
             }
         }
     }
 
     ColumnFingering run(std::size_t position)
     {
-        first_ = static_cast<std::int32_t>(position) + 1;
-        keep_reachable();
+        reach_ = &by_position_[position];
+        keep_least();
         best_ = ColumnFingering{};
         best_.cost = UINT32_MAX;
         frets_.fill(-1);
@@ -55,37 +66,33 @@ private:
     struct Choice {
         std::uint8_t string;
         std::int8_t fret;
-        std::uint32_t cost = 0; // from the hand as it is
+        std::uint32_t cost; // from the hand at its position
+    };
+    // The choices of each pitch the hand reaches from one position; only
+    // the first `count` of a pitch are written.
+    struct Reach {
+        std::array<std::array<Choice, column_strings>, column_strings> choices;
+        std::array<std::uint8_t, column_strings> count{};
     };
 
-    // The cost of a note at `fret` from the hand, or UINT32_MAX where the hand cannot reach it.
-    std::uint32_t note_cost(std::int32_t fret) const
+    // The cost of a note at `fret` from the hand with its index finger at
+    // `first`, or UINT32_MAX where the hand cannot reach it.
+    std::uint32_t note_cost(std::int32_t fret, std::int32_t first) const
     {
-        const bool inside = static_cast<std::uint32_t>(fret - first_) < static_cast<std::uint32_t>(hand_frets_);
-        const bool stretched = (fret == first_ - 1) | (fret == first_ + hand_frets_);
+        const bool inside = static_cast<std::uint32_t>(fret - first) < static_cast<std::uint32_t>(hand_frets_);
+        const bool stretched = (fret == first - 1) | (fret == first + hand_frets_);
         const std::uint32_t fretted = inside ? 0 : stretched ? weights_.stretch : UINT32_MAX;
         return fret == 0 ? weights_.open_string : fretted;
     }
 
-    // The choices the hand reaches from where it is, each with its cost, in
-    // their order; and what the pitches from each on cost at least, which
+    // What the pitches from each on cost at least from the position, which
     // cuts a branch that cannot beat the best found (and no other).
-    void keep_reachable()
+    void keep_least()
     {
         std::uint32_t rest = 0;
         for (std::size_t i = column_.count; i-- > 0;) {
             std::uint32_t least = weights_.left_out;
-            reachable_count_[i] = 0;
-            // Each choice is written and kept only where the hand reaches
-            // it: a search meets these at every position, and a branch on
-            // each would be guessed wrong often.
-            for (std::size_t c = 0; c < column_strings; ++c) {
-                Choice choice = choices_[i][c];
-                choice.cost = note_cost(choice.fret);
-                least = std::min(least, choice.cost);
-                reachable_[i][reachable_count_[i]] = choice;
-                reachable_count_[i] += choice.cost != UINT32_MAX ? 1 : 0;
-            }
+            for (std::size_t c = 0; c < reach_->count[i]; ++c) least = std::min(least, reach_->choices[i][c].cost);
             rest += least;
             least_from_[i] = rest;
         }
@@ -120,8 +127,8 @@ private:
             best_.frets = frets_;
             return;
         }
-        for (std::size_t c = 0; c < reachable_count_[pitch]; ++c) {
-            const Choice choice = reachable_[pitch][c];
+        for (std::size_t c = 0; c < reach_->count[pitch]; ++c) {
+            const Choice choice = reach_->choices[pitch][c];
             if ((used_strings >> choice.string) & 1U) continue;
             const std::int32_t lowest = lowest_, highest = highest_;
             if (choice.fret > 0) {
@@ -140,12 +147,9 @@ private:
     const ColumnPitches& column_;
     const HandWeights& weights_;
     std::int32_t hand_frets_; // the frets the hand covers, the index finger's among them
-    std::array<std::array<Choice, column_strings>, column_strings>
-        choices_{}; // by pitch and string, the highest first
-    std::array<std::array<Choice, column_strings>, column_strings> reachable_{}; // of choices_, from the hand
-    std::array<std::size_t, column_strings> reachable_count_{};
+    std::array<Reach, hand_positions> by_position_;
+    const Reach* reach_ = nullptr; // the position searched
     std::array<std::uint32_t, column_strings + 1> least_from_{};
-    std::int32_t first_ = 1; // the fret of the index finger
     StringFrets frets_ = no_frets;
     std::int32_t lowest_ = highest_fret + 1; // of the fretted notes so far
     std::int32_t highest_ = 0;

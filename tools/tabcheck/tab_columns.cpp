@@ -28,14 +28,15 @@ int heading_number(const std::string& line)
     return std::stoi(digits);
 }
 
-// Six string lines of one length from line i on.
-bool starts_block(const std::vector<std::string>& lines, std::size_t i)
+// How many string lines of one length a block from line i on has, four to
+// eight, or 0 where no block starts.
+std::size_t block_height(const std::vector<std::string>& lines, std::size_t i)
 {
-    if (i + 6 > lines.size()) return false;
-    for (std::size_t s = 0; s < 6; ++s) {
-        if (!is_string_line(lines[i + s]) || lines[i + s].size() != lines[i].size()) return false;
-    }
-    return true;
+    std::size_t height = 0;
+    while (i + height < lines.size() && is_string_line(lines[i + height]) &&
+           lines[i + height].size() == lines[i].size())
+        ++height;
+    return height >= 4 && height <= 8 ? height : 0;
 }
 
 // "-7-" and "-12" show a fret; "---" none; "-?-" the failure mark.
@@ -48,7 +49,7 @@ int fret_of(const std::string& cell)
 
 int folded(int pitch, const Strings& strings)
 {
-    while (pitch < strings[5]) pitch += 12;
+    while (pitch < strings.back()) pitch += 12;
     while (pitch > strings[0] + 15) pitch -= 12;
     return pitch;
 }
@@ -72,15 +73,16 @@ ShownTab read_tab(const std::string& text)
             tracks[track].not_shown = lines[i];
             continue;
         }
-        if (!starts_block(lines, i)) continue;
+        const std::size_t height = block_height(lines, i);
+        if (height == 0) continue;
         for (std::size_t c = 0; 3 * c < lines[i].size(); ++c) {
-            // Margins and bars have a bar on the second line: "|V-", "-V|", "| |", "--|".
+            // Margins and bars have a bar on the second line: "|V-", "-V|", "|VE", "| |", "--|".
             if (lines[i + 1].substr(3 * c, 3).find('|') != std::string::npos) continue;
-            Frets frets{};
-            for (std::size_t s = 0; s < 6; ++s) frets[s] = fret_of(lines[i + s].substr(3 * c, 3));
+            Frets frets(height);
+            for (std::size_t s = 0; s < height; ++s) frets[s] = fret_of(lines[i + s].substr(3 * c, 3));
             tracks[track].columns.push_back(frets);
         }
-        i += 5;
+        i += height - 1;
     }
     return tracks;
 }

@@ -3,7 +3,6 @@
 // column, and the pitches each column of a MIDI file holds, so that the two
 // can be compared without trusting the code that placed the notes.
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -14,12 +13,13 @@
 
 namespace tabcheck {
 
-// The open strings of a run, the top line first.
-using Strings = std::array<int, 6>;
-inline constexpr Strings standard_strings{76, 71, 67, 62, 57, 52};
+// The open strings of a run, the top line first: four to eight of them.
+using Strings = std::vector<int>;
+inline const Strings standard_strings{76, 71, 67, 62, 57, 52};
 
-// A column's frets, the top line first; -1 where a string shows nothing.
-using Frets = std::array<int, 6>;
+// A column's frets, the top line first, one a string line of its block;
+// -1 where a string shows nothing.
+using Frets = std::vector<int>;
 
 // Where `read_tab` finds the failure mark "-?-": a column none of whose
 // notes a string could show.
@@ -32,8 +32,8 @@ struct ShownTrack {
 };
 
 // Every track of `text` that has a "Track N:" heading, by N (0 for blocks
-// before any heading): its blocks of string lines cut into columns, margins
-// and bar columns left out.
+// before any heading): its blocks of string lines (four to eight of one
+// length) cut into columns, margins and bar columns left out.
 using ShownTab = std::map<int, ShownTrack>;
 ShownTab read_tab(const std::string& text);
 
