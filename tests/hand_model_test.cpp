@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,11 +30,13 @@ namespace {
 using testing::Random;
 
 // Every way to put each pitch on a string or leave it out, priced as the
-// model says, written out plainly: the least cost from one position.
+// model says, written out plainly: the least cost from one position. The
+// hand covers four frets, three on a bass, and stretches one either side.
 std::uint32_t least_cost_of_every_way(const ColumnPitches& column, std::size_t position, const StringVectors& strings,
                                       const HandWeights& w)
 {
     const int first = static_cast<int>(position) + 1;
+    const int hand = bass_tuning(strings) ? 3 : 4;
     std::uint32_t best = UINT32_MAX;
     std::vector<int> string_of(column.count, -1);
     const auto visit = [&](const auto& self, std::size_t pitch) -> void {
@@ -54,14 +57,15 @@ std::uint32_t least_cost_of_every_way(const ColumnPitches& column, std::size_t p
                     cost += w.open_string;
                     continue;
                 }
-                if (fret < first - 1 || fret > first + 4) return;
-                if (fret == first - 1 || fret == first + 4) cost += w.stretch;
+                if (fret < first - 1 || fret > first + hand) return;
+                if (fret == first - 1 || fret == first + hand) cost += w.stretch;
                 low = std::min(low, fret);
                 high = std::max(high, fret);
             }
             if (high > 0) {
                 const auto span = static_cast<std::uint32_t>(high - low);
-                cost += w.span * span + w.past_span * (span > 4 ? span - 4 : 0);
+                const auto past = static_cast<std::uint32_t>(hand);
+                cost += w.span * span + w.past_span * (span > past ? span - past : 0);
             }
             if (!used.empty()) {
                 const auto outer = static_cast<std::uint32_t>(*used.rbegin() - *used.begin() + 1);
@@ -70,7 +74,7 @@ std::uint32_t least_cost_of_every_way(const ColumnPitches& column, std::size_t p
             best = std::min(best, cost);
             return;
         }
-        for (int st = -1; st < 6; ++st) {
+        for (int st = -1; st < static_cast<int>(strings.size()); ++st) {
             string_of[pitch] = st;
             self(self, pitch + 1);
         }
@@ -79,11 +83,11 @@ std::uint32_t least_cost_of_every_way(const ColumnPitches& column, std::size_t p
     return best;
 }
 
-ColumnPitches random_column(Random& random)
+ColumnPitches random_column(Random& random, int largest = 6)
 {
     std::set<int> pitches;
     const int root = random.between(40, 80);
-    const int size = random.between(1, 6);
+    const int size = random.between(1, largest);
     while (static_cast<int>(pitches.size()) < size) pitches.insert(root + random.between(0, 14));
     ColumnPitches column;
     for (const int p : pitches) column.pitches[column.count++] = static_cast<std::uint8_t>(p);
@@ -93,15 +97,33 @@ ColumnPitches random_column(Random& random)
 
 TEST(HandModel, EachPositionsBestFingeringIsTheLeastOfEveryWay)
 {
-    const std::vector<StringVectors> tunings = {
-        StringVectors{}, StringVectors{{74, 71, 67, 62, 55, 50}, {74, 71, 67, 62, 55, 50}}, // open G
-        StringVectors{{64, 59, 55, 50, 45, 40}, {64, 59, 55, 50, 45, 40}},                  // a real guitar's pitch
+    const auto tuned = [](std::initializer_list<std::int16_t> lowest_first) {
+        StringVectors strings;
+        set_tuning(strings, std::vector<std::int16_t>(lowest_first));
+        return strings;
+    };
+    struct Case {
+        StringVectors strings;
+        int rounds;
+        int largest; // the most pitches of a column
+    };
+    const std::vector<Case> cases = {
+        {StringVectors{}, 120, 6},
+        {tuned({50, 55, 62, 67, 71, 74}), 120, 6}, // open G
+        {tuned({40, 45, 50, 55, 59, 64}), 120, 6}, // a real guitar's pitch, not a bass's: six strings
+        {tuned({40, 45, 50, 55}), 60, 4},          // a bass: its hand covers three frets
+        {tuned({35, 40, 45, 50, 55}), 40, 5},      // a five-string bass
+        {tuned({52, 57, 62, 67}), 40, 4},          // four strings no lower than a guitar's: a guitar's hand
+        {tuned({47, 52, 57, 62, 67, 71, 76}), 15, 5},
+        {tuned({42, 47, 52, 57, 62, 67, 71, 76}), 15, 5},
     };
     const HandWeights weights;
     Random random(3);
-    for (const StringVectors& strings : tunings) {
-        for (int round = 0; round < 120; ++round) {
-            const ColumnPitches column = random_column(random);
+    for (const Case& c : cases) {
+        const StringVectors& strings = c.strings;
+        SCOPED_TRACE(::testing::Message() << strings.size() << " strings, the lowest " << strings.lowest());
+        for (int round = 0; round < c.rounds; ++round) {
+            const ColumnPitches column = random_column(random, c.largest);
             const ColumnChoices choices = column_choices(column, strings, weights);
             for (std::size_t p = 0; p < hand_positions; ++p) {
                 SCOPED_TRACE(::testing::Message() << "round " << round << ", position " << p);
@@ -111,8 +133,9 @@ TEST(HandModel, EachPositionsBestFingeringIsTheLeastOfEveryWay)
                 const StringFrets& frets = choices.frets[p];
                 EXPECT_EQ(unpack_frets(pack_frets(frets, p), p), frets);
                 std::set<int> sounded;
-                for (std::size_t st = 0; st < 6; ++st) {
+                for (std::size_t st = 0; st < column_strings; ++st) {
                     if (frets[st] < 0) continue;
+                    EXPECT_LT(st, strings.size());
                     const int pitch = strings.note_vect[st] + frets[st];
                     EXPECT_TRUE(std::find(column.pitches.begin(), column.pitches.begin() + column.count, pitch) !=
                                 column.pitches.begin() + column.count);

@@ -37,6 +37,13 @@ CASES = [
     # A strummed progression: one chord of all its notes for each strum.
     ('documents/strummed.desc', ['--chord-window=auto'], [6, 5, 4, 6]),
     ('documents/strummed.desc', ['--fingering=playable', '--chord-window=16', '--grid=32'], [6, 5, 4, 6]),
+    # Four, five, seven and eight strings: a staff line and its tuning each.
+    ('documents/walking-bass.desc', ['--tuning=E3,A3,D4,G4']),
+    ('documents/walking-bass.desc', ['--tuning=B2,E3,A3,D4,G4', '--fingering=playable']),
+    ('documents/drop-a-riff.desc', ['--tuning=A3,E4,A4,D5,G5,B5,E6', '--fingering=playable']),
+    ('documents/drop-a-riff.desc', ['--tuning=A3,E4,A4,D5,G5,B5,E6']),
+    ('documents/band.desc', ['-f', '--tuning=F#3,B3,E4,A4,D5,G5,B5,E6', '--fingering=playable']),
+    ('documents/band.desc', ['-f', '--tuning=B2,E3,A3,D4,G4', '--tracks=2-3']),
 ]
 
 
