@@ -146,6 +146,35 @@ TEST(HandModel, EachPositionsBestFingeringIsTheLeastOfEveryWay)
     }
 }
 
+// The fourth fret of the low E string (note 44, which no other string
+// sounds), with the index finger at the first fret: inside a guitarist's
+// hand, a stretch for a bass player's. The same strings count as a bass's
+// only with four or five of them.
+TEST(HandModel, ABassHandCoversThreeFretsAndAStretch)
+{
+    ColumnPitches low_a_flat;
+    low_a_flat.pitches[0] = 44;
+    low_a_flat.count = 1;
+    StringVectors bass;
+    set_tuning(bass, std::vector<std::int16_t>{40, 45, 50, 55});
+    StringVectors guitar;
+    set_tuning(guitar, std::vector<std::int16_t>{40, 45, 50, 55, 59, 64});
+    ASSERT_TRUE(bass_tuning(bass));
+    ASSERT_FALSE(bass_tuning(guitar));
+    const HandWeights w;
+    const ColumnChoices on_bass = column_choices(low_a_flat, bass, w);
+    const ColumnChoices on_guitar = column_choices(low_a_flat, guitar, w);
+    EXPECT_EQ(on_guitar.costs[0], 0U);
+    EXPECT_EQ(on_bass.costs[0], w.stretch);
+    EXPECT_EQ(on_bass.frets[0][3], 4);
+    EXPECT_EQ(on_guitar.frets[0][5], 4);
+    // From the index finger at the fifth fret: a stretch back for both.
+    EXPECT_EQ(on_guitar.costs[4], w.stretch + 4 * w.position);
+    EXPECT_EQ(on_bass.costs[4], w.stretch + 4 * w.position);
+    // From the sixth: out of reach for both, the pitch left out.
+    EXPECT_EQ(on_bass.costs[5], w.left_out + 5 * w.position);
+}
+
 TEST(HandModel, MovesCostAShiftAndEachFret)
 {
     const HandWeights weights;
