@@ -59,6 +59,13 @@ DocumentPart empty_part(const StringVectors& strings)
     return part;
 }
 
+void put_capo(DocumentPart& part, std::optional<std::int16_t> capo)
+{
+    part.capo = capo;
+    if (!capo) return;
+    for (std::int16_t& open : part.tuning) open = static_cast<std::int16_t>(open - *capo);
+}
+
 Timeline timeline_of(const MusicDb& db, std::uint32_t division)
 {
     // A format 1 file keeps them in its first track, but any track may hold one.

@@ -21,6 +21,7 @@ struct DocumentFile {
     std::uint32_t division = 0;
     std::uint32_t tracks = 0;
     std::string_view fingering;
+    std::int16_t string_channels = 0; // string 1's channel with --string-channels, else 0
 };
 
 struct DocumentPart {
@@ -32,6 +33,7 @@ struct DocumentPart {
     std::array<std::int16_t, 6> tuning{}; // open strings, lowest first, as MIDI note numbers
     std::uint64_t end = 0;                // the track's end
     std::optional<std::int16_t> octave;   // how far --octave moved its notes, when given
+    std::optional<std::int16_t> capo;     // the capo's fret, when given (the tuning is without it)
 };
 
 // A note of a part, in the track's order; a new column number starts a column.

@@ -19,6 +19,8 @@ std::string_view reason_of(NotShown why_not)
     case NotShown::string_taken: return "string taken";
     case NotShown::hand_full: return "hand full";
     case NotShown::unison: return "unison";
+    case NotShown::channel_no_string: return "channel of no string";
+    case NotShown::not_on_its_string: return "not on its string";
     }
     return "";
 }
@@ -72,6 +74,10 @@ void JsonWriter::begin(const DocumentFile& file, const std::vector<DocumentPart>
     put_number(file.tracks);
     out_.put("},\n");
     put_key("fingering", file.fingering);
+    if (file.string_channels != 0) {
+        out_.put(",\n\"string_channels\": ");
+        put_number(file.string_channels);
+    }
     put_changes();
     out_.put(",\n\"tracks\": [");
 }
@@ -108,6 +114,11 @@ void JsonWriter::begin_part(const DocumentPart& part)
     if (part.octave) {
         out_.put("\"octave\": ");
         put_number(*part.octave);
+        out_.put(",\n");
+    }
+    if (part.capo) {
+        out_.put("\"capo\": ");
+        put_number(*part.capo);
         out_.put(",\n");
     }
     out_.put("\"program\": ");

@@ -496,6 +496,7 @@ void MusicXmlWriter::begin_part(const DocumentPart& part)
 {
     ++part_index_;
     tuning_ = part.tuning;
+    capo_ = part.capo;
     part_end_ = std::max(score_end_, nearest_grid_point(part.end));
     meter_ = 0;
     key_ = 0;
@@ -684,9 +685,19 @@ void MusicXmlWriter::write_attributes(bool first, bool meter_changed, bool key_c
             put_pitch<true>(out, spell(tuning_[line], false));
             out.put("          </staff-tuning>\n");
         }
+        write_capo();
         out_.put("        </staff-details>\n");
     }
     out_.put("      </attributes>\n");
+}
+
+// After the staff's tuning, as the staff details order them.
+void MusicXmlWriter::write_capo()
+{
+    if (!capo_) return;
+    out_.put("          <capo>");
+    put_number(static_cast<std::uint64_t>(*capo_));
+    out_.put("</capo>\n");
 }
 
 void MusicXmlWriter::write_tempo(const Tempo& tempo, std::uint64_t offset)

@@ -30,6 +30,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,6 +115,7 @@ private:
     void open_measure(bool meter_changed);
     void close_measure();
     void write_attributes(bool first, bool meter_changed, bool key_changed);
+    void write_capo();
     void write_tempo(const Tempo& tempo, std::uint64_t offset);
     void write_piece(const NoteValue& value, const std::vector<ShownNote>* notes, bool tied_from, bool tied_to);
     void write_note(const NoteValue& value, const ShownNote* note, bool chord, bool tied_from, bool tied_to);
@@ -137,6 +139,7 @@ private:
     // The part being written.
     int part_index_ = 0;
     std::array<std::int16_t, 6> tuning_{};
+    std::optional<std::int16_t> capo_; // the TAB staff's, when --capo is given
     std::uint64_t part_end_ = 0;
     std::size_t meter_ = 0;           // the stretch of measures the cursor is in
     std::size_t key_ = 0, tempo_ = 0; // the next of each to apply

@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 namespace fretscribe {
 
@@ -22,5 +24,27 @@ void tune_dmodal(StringVectors& strings);
 // Tunes the strings to `lowest_first` (the bottom line of a block first) in
 // both vectors; a transposition made before stays in note_vect.
 void set_tuning(StringVectors& strings, const std::array<std::int16_t, 6>& lowest_first);
+
+// The lowest and the highest open string as transposed: the strings of a
+// re-entrant tuning do not rise from the bottom line to the top one.
+std::int16_t lowest_open(const StringVectors& strings);
+std::int16_t highest_open(const StringVectors& strings);
+
+// A tuning known by name, its open strings lowest first, in the octave of
+// the standard strings here (low E is note 52, an octave above a guitar's).
+struct NamedTuning {
+    std::string_view name;
+    std::span<const std::int16_t> lowest_first;
+};
+
+// The tuning called `name`, or null when there is none.
+const NamedTuning* find_named_tuning(std::string_view name);
+
+// Every named tuning, in the order the manual lists them.
+std::span<const NamedTuning> named_tunings();
+
+// A capo at `fret` makes every open string sound that many semitones
+// higher, so that the frets a fingering finds count from the capo.
+void put_capo(StringVectors& strings, std::int16_t fret);
 
 } // namespace fretscribe

@@ -1,0 +1,62 @@
+#include "fingering/string_channels.h"
+
+#include <array>
+#include <cstddef>
+#include <span>
+
+namespace fretscribe {
+
+namespace {
+
+// Where one note goes on its channel's string, or why it goes nowhere.
+NotePlacement on_its_string(const Settings& settings, const StringVectors& strings, stored_note note)
+{
+    const std::int32_t string = note.channel - settings.string_channels;
+    if (string < 0 || static_cast<std::size_t>(string) >= strings.note_vect.size())
+        return {-1, -1, NotShown::channel_no_string};
+    std::int32_t pitch = note.note;
+    if (settings.fit_fret) {
+        pitch = folded_pitch(pitch, strings);
+    } else if (pitch < lowest_open(strings)) {
+        return {-1, -1, NotShown::below_lowest_string};
+    }
+    const std::int32_t fret = pitch - strings.note_vect[static_cast<std::size_t>(string)];
+    if (fret < 0 || fret > highest_fret) return {-1, -1, NotShown::not_on_its_string};
+    return {static_cast<std::int8_t>(string), static_cast<std::int8_t>(fret), NotShown::shown};
+}
+
+// A string sounds one fret a column: a later note at another fret takes the
+// string from the one before it; one at the same fret is a unison.
+void settle_column(std::span<NotePlacement> column)
+{
+    std::array<NotePlacement*, 6> holder{};
+    for (NotePlacement& note : column) {
+        if (note.why_not != NotShown::shown) continue;
+        NotePlacement*& held = holder[static_cast<std::size_t>(note.string)];
+        if (held != nullptr && held->fret != note.fret) *held = {-1, -1, NotShown::string_taken};
+        if (held == nullptr || held->why_not != NotShown::shown) held = &note;
+    }
+    mark_unisons(column);
+}
+
+} // namespace
+
+void place_track_on_channels(const Settings& settings, const StringVectors& strings, const NoteStore& notes,
+                             TrackPlacement& placement)
+{
+    placement.notes.clear();
+    placement.not_shown = 0;
+    std::size_t column_start = 0;
+    for (const stored_note note : notes) {
+        if (note.dt != 0 && !placement.notes.empty()) {
+            settle_column(std::span(placement.notes).subspan(column_start));
+            column_start = placement.notes.size();
+        }
+        placement.notes.push_back(on_its_string(settings, strings, note));
+    }
+    settle_column(std::span(placement.notes).subspan(column_start));
+    for (const NotePlacement& placed : placement.notes)
+        placement.not_shown += placed.why_not != NotShown::shown && placed.why_not != NotShown::unison;
+}
+
+} // namespace fretscribe
