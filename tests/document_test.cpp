@@ -70,6 +70,10 @@ TEST(JsonDocument, ShowsEveryNoteWhereTheTextShowsIt)
         {"tests/fixtures/random-chords.mid", {"-f", "-t", "2"}},
         {"tests/fixtures/random-chords.mid", {"--fingering=playable", "-g", "1"}},
         {"tests/fixtures/random-chords.mid", {"--fingering=playable", "-f", "--no-drums", "--tracks=2-3"}},
+        // A capo: the tuning is without it, the sounding pitch with it.
+        {"examples/chords.mid", {"--capo=3"}},
+        {"tests/fixtures/random-chords.mid", {"--fingering=playable", "--capo=5", "-t", "2", "--tuning=open-g"}},
+        {"tests/fixtures/random-chords.mid", {"--string-channels=1", "-f"}},
     };
     for (const AgreementCase& c : cases) {
         std::string options;
@@ -90,6 +94,7 @@ TEST(JsonDocument, ShowsEveryNoteWhereTheTextShowsIt)
             ASSERT_EQ(shown.count(number), 1U);
             const std::vector<tabcheck::Frets>& columns = shown.at(number);
             const JsonArray& tuning = track["tuning"].array();
+            const int capo = track.object().contains("capo") ? integer(track["capo"]) : 0;
             std::vector<tabcheck::Frets> from_json;
             for (const JsonValue& note : track["notes"].array()) {
                 const auto column = static_cast<std::size_t>(integer(note["column"]));
@@ -105,7 +110,8 @@ TEST(JsonDocument, ShowsEveryNoteWhereTheTextShowsIt)
                 const int fret = integer(note["fret"]);
                 ASSERT_GE(string, 1);
                 ASSERT_LE(string, 6);
-                EXPECT_EQ(integer(note["sounding"]), integer(tuning[static_cast<std::size_t>(6 - string)]) + fret);
+                EXPECT_EQ(integer(note["sounding"]),
+                          integer(tuning[static_cast<std::size_t>(6 - string)]) + capo + fret);
                 from_json.back()[static_cast<std::size_t>(string - 1)] = fret;
             }
             EXPECT_EQ(from_json, columns);

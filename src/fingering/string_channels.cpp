@@ -25,16 +25,17 @@ NotePlacement on_its_string(const Settings& settings, const StringVectors& strin
     return {static_cast<std::int8_t>(string), static_cast<std::int8_t>(fret), NotShown::shown};
 }
 
-// A string sounds one fret a column: a later note at another fret takes the
-// string from the one before it; one at the same fret is a unison.
+// A string sounds one fret a column, the last note's on it: the notes
+// before it at another fret lose the string, those at its fret are unisons.
 void settle_column(std::span<NotePlacement> column)
 {
-    std::array<NotePlacement*, 6> holder{};
+    std::array<std::int8_t, 6> last_fret{-1, -1, -1, -1, -1, -1};
+    for (const NotePlacement& note : column) {
+        if (note.why_not == NotShown::shown) last_fret[static_cast<std::size_t>(note.string)] = note.fret;
+    }
     for (NotePlacement& note : column) {
-        if (note.why_not != NotShown::shown) continue;
-        NotePlacement*& held = holder[static_cast<std::size_t>(note.string)];
-        if (held != nullptr && held->fret != note.fret) *held = {-1, -1, NotShown::string_taken};
-        if (held == nullptr || held->why_not != NotShown::shown) held = &note;
+        if (note.why_not == NotShown::shown && last_fret[static_cast<std::size_t>(note.string)] != note.fret)
+            note = {-1, -1, NotShown::string_taken};
     }
     mark_unisons(column);
 }
