@@ -6,8 +6,8 @@
 For each file and option set: every reader must accept the MusicXML
 (check-musicxml exits 0: schema valid, no MuseScore duration warning, no
 measure of irregular length, alphaTab imports it), MuseScore must read the
-same pitches and alphaTab the same strings, frets and tuning as the JSON
-document of the same run gives, each of its columns as one chord, and the
+same pitches and alphaTab the same strings, frets, tuning and capo as the
+JSON document of the same run gives, each of its columns as one chord, and the
 two readers must read the same rhythm, bar by bar."""
 import json
 import os
@@ -15,6 +15,7 @@ import subprocess
 import sys
 
 exe, midiwrite, check, npm_dir, work = sys.argv[1:6]
+capo_dump = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'alphatab-capo.cjs')
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 fixtures = os.path.join(root, 'tests', 'fixtures')
 
@@ -37,6 +38,10 @@ CASES = [
     # A strummed progression: one chord of all its notes for each strum.
     ('documents/strummed.desc', ['--chord-window=auto'], [6, 5, 4, 6]),
     ('documents/strummed.desc', ['--fingering=playable', '--chord-window=16', '--grid=32'], [6, 5, 4, 6]),
+    # A capo: the staff is tuned without it, alphaTab reads it, and its frets count from it.
+    ('examples/chords.mid', ['--capo=2']),
+    ('documents/band.desc', ['-f', '--fingering=playable', '--capo=5', '--tuning=drop-c']),
+    ('documents/unisons.desc', ['--string-channels=1']),
 ]
 
 
@@ -93,6 +98,12 @@ for number, (name, options, *chord_sizes) in enumerate(CASES):
         failures.append('%s: the readers reject it (status %d):\n%s' % (what, checked.returncode, checked.stderr))
         continue
     lines = checked.stdout.splitlines()
+    capos = subprocess.run(['node', capo_dump, xml], capture_output=True, text=True,
+                           env=dict(os.environ, NODE_PATH=os.path.join(npm_dir, 'node_modules')))
+    if capos.returncode != 0:
+        failures.append('%s: alphaTab\'s capo unread:\n%s' % (what, capos.stderr))
+        continue
+    capo_lines = capos.stdout.splitlines()
 
     def line(prefix):
         found = [l for l in lines if l.startswith(prefix)]
@@ -107,13 +118,18 @@ for number, (name, options, *chord_sizes) in enumerate(CASES):
         shown = [n for c in sorted(columns) for n in sorted(columns[c], key=lambda n: n['sounding'])]
         by_column = [sorted(columns[c], key=lambda n: n['sounding']) for c in sorted(columns)]
         pitches = [str(n['sounding']) for n in shown]
+        # alphaTab's pitches are its string's tuning and the fret, the capo apart.
+        capo = track.get('capo', 0)
+        capo_pitches = [str(n['sounding'] - capo) for n in shown]
+        if 'staff %d capo: %d' % (staff, capo) not in capo_lines:
+            failures.append('%s, track %d: alphaTab reads %s, wrote capo %d' % (what, track['number'], capo_lines, capo))
         frets = ['%d/%d' % (n['string'], n['fret']) for n in shown]
         tuning = ' '.join(str(t) for t in reversed(track['tuning']))
         here = '%s, track %d' % (what, track['number'])
         expected = {
             'musescore staff %d pitches:' % staff: pitches,
             'alphatab staff %d strings/frets:' % staff: frets,
-            'alphatab staff %d pitches:' % staff: pitches,
+            'alphatab staff %d pitches:' % staff: capo_pitches,
         }
         for prefix, want in expected.items():
             got = line(prefix)
