@@ -522,6 +522,7 @@ void MusicXmlWriter::begin_part(const DocumentPart& part)
     gathered_notes_.clear();
     beat_columns_.clear();
     beat_notes_.clear();
+    tuplet_beat_ = false;
     tuplet_open_ = false;
     out_.put("  <part id=\"P");
     put_number(static_cast<std::uint64_t>(part_index_));
@@ -557,6 +558,8 @@ void MusicXmlWriter::add_column()
 // The grid the held quarter note's onsets go to.
 const MusicXmlWriter::Points& MusicXmlWriter::beat_points() const
 {
+    // The quarter note before went to a tuplet grid.
+    const bool after_tuplets = tuplet_beat_ && have_onset_ && beat_ == last_beat_ + 1;
     const std::uint64_t most = never / 4; // sums stay far from overflowing
     const auto total_miss = [&](const Points& points) {
         std::uint64_t total = 0;
@@ -565,7 +568,7 @@ const MusicXmlWriter::Points& MusicXmlWriter::beat_points() const
     };
     if (total_miss(grid_) == 0) return grid_; // written from notation
     const Points* best_tuplet = nullptr;
-    GridMiss beat_miss{0, never, quarter_ * division_};
+    GridMiss beat_miss{0, never, quarter_ * division_, after_tuplets};
     for (const Points& points : tuplets_) {
         const std::uint64_t total = total_miss(points);
         if (total < beat_miss.tuplet) {
@@ -585,6 +588,8 @@ void MusicXmlWriter::place_beat()
 {
     const Points& points = beat_points();
     const bool exact = &points == &grid_;
+    tuplet_beat_ = &points != &grid_ && &points != &straight_;
+    last_beat_ = beat_;
     for (const PendingColumn& column : beat_columns_) {
         std::uint64_t onset = nearest_point(column.onset, points);
         if (have_onset_ && onset <= last_onset_) onset = next_point(last_onset_, points);

@@ -195,6 +195,8 @@ private:
     std::uint64_t beat_ = 0;
     std::vector<PendingColumn> beat_columns_;
     std::vector<ShownNote> beat_notes_;
+    std::uint64_t last_beat_ = 0; // the quarter note placed last, and whether it went to tuplets
+    bool tuplet_beat_ = false;
     // The tuplet bracket open: its ratio and where its quarter note ends.
     bool tuplet_open_ = false;
     int tuplet_actual_ = 1, tuplet_normal_ = 1;

@@ -14,7 +14,9 @@ std::uint64_t share(std::uint64_t value, std::uint64_t parts, std::uint64_t whol
 
 bool tuplet_beat(const GridMiss& miss, const RhythmWeights& weights)
 {
-    const bool clearly_closer = miss.tuplet <= share(miss.straight, weights.tuplet_error_percent, 100);
+    const std::uint64_t percent =
+        miss.after_tuplets ? weights.tuplet_error_percent_after_tuplets : weights.tuplet_error_percent;
+    const bool clearly_closer = miss.tuplet <= share(miss.straight, percent, 100);
     const bool straight_misses = miss.straight > share(miss.scale, weights.tuplet_least_miss_permille, 1000);
     return clearly_closer && straight_misses;
 }

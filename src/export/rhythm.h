@@ -15,6 +15,10 @@ struct RhythmWeights {
     // straight grid does: a tuplet is a claim the player made on purpose,
     // so it must fit clearly better, not by the width of a tick.
     std::uint64_t tuplet_error_percent = 50;
+    // Right after a quarter note of tuplets, a tuplet grid need only fit as
+    // well as the straight one: a player keeps a swing or a triplet feel
+    // for a passage, and a reader expects it to go on.
+    std::uint64_t tuplet_error_percent_after_tuplets = 100;
     // ...and the straight grid misses them by more than this share of a
     // quarter note in all (in 1/1000s): onsets a hair off the straight grid
     // are straight, whatever a tuplet says.
@@ -37,6 +41,7 @@ struct GridMiss {
     std::uint64_t straight = 0;
     std::uint64_t tuplet = 0; // of the best tuplet grid
     std::uint64_t scale = 1;
+    bool after_tuplets = false; // the quarter note before went to a tuplet grid
 };
 
 // The note a column's notes are written as, from its rounded onset.
