@@ -600,7 +600,7 @@ void MusicXmlWriter::place_beat()
         column_onset_ = onset;
         column_end_ = nearest_point(column.end, points);
         column_exact_ = exact && miss(column.end, grid_) == 0;
-        column_sound_ = (column.end - column.onset) * quarter_ / division_;
+        column_sound_ = (column.end - column.onset) * quarter_;
         column_points_ = &points;
         column_notes_.assign(beat_notes_.begin() + static_cast<std::ptrdiff_t>(column.first),
                              beat_notes_.begin() + static_cast<std::ptrdiff_t>(column.first + column.count));
@@ -631,6 +631,7 @@ void MusicXmlWriter::write_column(std::uint64_t limit)
     played.beat = meters_[meter_].beat;
     played.into_beat = (column_onset_ - measure_start_) % played.beat;
     played.sound = column_sound_;
+    played.fine = division_;
     const WrittenNote written = written_note(played);
     fill(written.end, &column_notes_, written.staccato);
 }

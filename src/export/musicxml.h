@@ -187,7 +187,7 @@ private:
     bool have_onset_ = false;
     std::uint64_t last_onset_ = 0;
     std::uint64_t column_onset_ = 0, column_end_ = 0; // the column held back, rounded
-    std::uint64_t column_sound_ = 0;                  // how long it sounds, in divisions
+    std::uint64_t column_sound_ = 0;                  // how long it sounds, in ticks * quarter_
     bool column_exact_ = false;                       // its beat and its end on the grid
     const Points* column_points_ = &grid_;            // its beat's grid
     std::vector<ShownNote> column_notes_;

@@ -28,14 +28,14 @@ WrittenNote written_note(const PlayedNote& note, const RhythmWeights& weights)
     const std::uint64_t silence = note.next_onset - note.rounded_end;
     if (silence < weights.rest_beats * note.beat) {
         const std::uint64_t value = note.next_onset - note.onset;
-        return {note.next_onset, note.sound < share(value, weights.staccato_percent, 100)};
+        return {note.next_onset, note.sound < share(value * note.fine, weights.staccato_percent, 100)};
     }
     // The longest of the beat, a quarter note and its halvings that starts at
     // the onset and holds the note; not a tuplet's value.
     std::uint64_t unit = note.beat;
     while (unit > 0 && note.onset + unit >= note.rounded_end) {
         if (note.into_beat % unit == 0) {
-            return {note.onset + unit, note.sound < share(unit, weights.staccato_percent, 100)};
+            return {note.onset + unit, note.sound < share(unit * note.fine, weights.staccato_percent, 100)};
         }
         unit = unit > note.quarter ? note.quarter : unit / 2;
         if (unit == 0 || note.quarter % unit != 0 || ((note.quarter / unit) & (note.quarter / unit - 1)) != 0) break;

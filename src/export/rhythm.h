@@ -52,7 +52,10 @@ struct PlayedNote {
     std::uint64_t quarter = 1;     // divisions a quarter note
     std::uint64_t beat = 1;        // in divisions
     std::uint64_t into_beat = 0;   // where the onset falls in its beat
-    std::uint64_t sound = 0; // how long it sounds, in divisions
+    // How long it sounds, in 1/`fine` of a division: its ticks times the
+    // divisions a quarter note, `fine` the ticks a quarter note.
+    std::uint64_t sound = 0;
+    std::uint64_t fine = 1;
 };
 
 struct WrittenNote {
