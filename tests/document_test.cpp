@@ -206,7 +206,8 @@ TEST(Documents, TheKeyIsTheFilesOrEstimated)
         EXPECT_NE(score.out.find("<fifths>" + std::to_string(c.fifths) + "</fifths>\n          <mode>" + c.mode),
                   std::string::npos);
         // B flat in F major, A sharp in B minor.
-        EXPECT_NE(score.out.find(c.fifths < 0 ? "<step>B</step>\n          <alter>-1" : "<step>A</step>\n          <alter>1"),
+        EXPECT_NE(score.out.find(c.fifths < 0 ? "<step>B</step>\n          <alter>-1"
+                                              : "<step>A</step>\n          <alter>1"),
                   std::string::npos);
     }
 }

@@ -232,8 +232,8 @@ private:
             if (!note->has("chord")) check_bracket(*note, duration);
             read_note(*note, chord_start, duration);
         }
-        if (bracket_open_) heard_.faults.push_back("a tuplet bracket open at the end of measure " +
-                                                   measure.attributes.at("number"));
+        if (bracket_open_)
+            heard_.faults.push_back("a tuplet bracket open at the end of measure " + measure.attributes.at("number"));
         bracket_open_ = false;
         if (position_ - start != length) {
             heard_.faults.push_back("measure " + measure.attributes.at("number") + " holds " +
@@ -293,7 +293,8 @@ private:
             bracket_open_ = true;
             bracket_length_ = 0;
         }
-        if (tuplet != bracket_open_) heard_.faults.push_back(tuplet ? "a tuplet outside a bracket" : "a note inside a bracket");
+        if (tuplet != bracket_open_)
+            heard_.faults.push_back(tuplet ? "a tuplet outside a bracket" : "a note inside a bracket");
         bracket_length_ += duration;
         if (!brackets.empty() && brackets.back() == "stop") {
             if (bracket_length_ != divisions_)
@@ -609,12 +610,14 @@ std::vector<Case> cases()
                    {"0+6: s1f0", "6+6: s1f2", "12+12: rest", "24+12: s1f3.", "36+12: rest"},
                    {"48 key=0major time=4/4"}});
     // Swung eighths (two thirds and one third of a beat): triplets in brackets.
-    all.push_back({"SwungEighthsAreTriplets",
-                   plain(),
-                   Grid{},
-                   {guitar(2 * q), {{0, 60, {on(2, 1)}}, {66, q, {on(2, 3)}}, {q + 1, q + 62, {on(2, 5)}}, {q + 63, 2 * q, {on(2, 6)}}}},
-                   {"0+8: s2f1", "8+4: s2f3", "12+8: s2f5", "20+4: s2f6", "24+24: rest"},
-                   {"48 key=0major time=4/4"}});
+    all.push_back(
+        {"SwungEighthsAreTriplets",
+         plain(),
+         Grid{},
+         {guitar(2 * q),
+          {{0, 60, {on(2, 1)}}, {66, q, {on(2, 3)}}, {q + 1, q + 62, {on(2, 5)}}, {q + 63, 2 * q, {on(2, 6)}}}},
+         {"0+8: s2f1", "8+4: s2f3", "12+8: s2f5", "20+4: s2f6", "24+24: rest"},
+         {"48 key=0major time=4/4"}});
     return all;
 }
 

@@ -689,8 +689,8 @@ MusicXmlWriter::Bracket MusicXmlWriter::bracket_for(std::uint64_t start, const N
         return {};
     }
     Bracket bracket;
-    const bool continues = tuplet_open_ && value.actual == tuplet_actual_ && value.normal == tuplet_normal_ &&
-                           start < tuplet_end_;
+    const bool continues =
+        tuplet_open_ && value.actual == tuplet_actual_ && value.normal == tuplet_normal_ && start < tuplet_end_;
     if (!continues) {
         bracket.start = true;
         tuplet_actual_ = value.actual;
@@ -834,8 +834,7 @@ void MusicXmlWriter::write_tempo(const Tempo& tempo, std::uint64_t offset)
     out_.put("\"/>\n      </direction>\n");
 }
 
-void MusicXmlWriter::write_piece(const NoteValue& value, const std::vector<ShownNote>* notes,
-                                 const PieceMarks& marks)
+void MusicXmlWriter::write_piece(const NoteValue& value, const std::vector<ShownNote>* notes, const PieceMarks& marks)
 {
     if (notes == nullptr) {
         PieceMarks rest;

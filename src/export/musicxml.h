@@ -124,7 +124,7 @@ private:
     std::uint64_t nearest_point(std::uint64_t tick, const Points& points) const;
     std::uint64_t next_point(std::uint64_t position, const Points& points) const;
     std::uint64_t miss(std::uint64_t tick, const Points& points) const; // scaled by division_
-    const Points& points_holding(std::uint64_t position) const;          // the first grid with the point
+    const Points& points_holding(std::uint64_t position) const;         // the first grid with the point
     std::uint64_t nearest_grid_point(std::uint64_t tick) const { return nearest_point(tick, grid_); }
     std::uint64_t ceil_position(std::uint64_t tick) const;
     std::uint64_t nearest_position(std::uint64_t tick) const;
@@ -163,15 +163,15 @@ private:
 
     Output& out_;
     std::uint32_t division_;
-    std::uint64_t quarter_ = 1;       // divisions a quarter note
-    Points grid_;                     // of all the grid's values
-    Points straight_;                 // of its powers of two (none when it has none)
-    std::vector<Points> tuplets_;     // of each of its other values
-    std::vector<NoteValue> values_;   // longest first
-    std::vector<Meter> meters_;       // from the start of the file
-    std::vector<Key> keys_;           // each at a bar line
-    std::vector<Tempo> tempos_;       // rounded to a division
-    std::uint64_t score_end_ = 0;     // the latest track end, rounded
+    std::uint64_t quarter_ = 1;     // divisions a quarter note
+    Points grid_;                   // of all the grid's values
+    Points straight_;               // of its powers of two (none when it has none)
+    std::vector<Points> tuplets_;   // of each of its other values
+    std::vector<NoteValue> values_; // longest first
+    std::vector<Meter> meters_;     // from the start of the file
+    std::vector<Key> keys_;         // each at a bar line
+    std::vector<Tempo> tempos_;     // rounded to a division
+    std::uint64_t score_end_ = 0;   // the latest track end, rounded
 
     // The part being written.
     int part_index_ = 0;
