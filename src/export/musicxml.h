@@ -2,8 +2,8 @@
 // The tab as a MusicXML 4.0 score: each track a part on one six-line TAB
 // staff, its columns as notes with string and fret, their rhythm rounded to
 // a grid and cut into measures. The document is written as the columns come:
-// a column is held back only until the next one's onset says how long it
-// lasts, so memory does not grow with the number of notes.
+// a column is held back only until its quarter note is over and the next
+// column's onset says how long it lasts.
 //
 // Rounding and measures:
 // - Each quarter note's onsets go to one grid (see export/rhythm.h): all of
