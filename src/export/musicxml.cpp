@@ -301,11 +301,6 @@ void MusicXmlWriter::choose_divisions(const Timeline& timeline, const Grid& grid
     for (const MeterChange& meter : timeline.meters) {
         if (valid_meter(meter) && meter.beat_type > 4) widen(static_cast<std::uint64_t>(meter.beat_type / 4));
     }
-    for (const int steps : grid.divisions) {
-        for (int k = 0; k <= steps; ++k) {
-            grid_.push_back(quarter_ * static_cast<std::uint64_t>(k) / static_cast<std::uint64_t>(steps));
-        }
-    }
     const auto points_of = [&](int steps, Points& points) {
         for (int k = 0; k <= steps; ++k) {
             points.push_back(quarter_ * static_cast<std::uint64_t>(k) / static_cast<std::uint64_t>(steps));
@@ -316,6 +311,7 @@ void MusicXmlWriter::choose_divisions(const Timeline& timeline, const Grid& grid
     std::vector<int> steps_in_order = grid.divisions;
     std::sort(steps_in_order.begin(), steps_in_order.end()); // of tuplet grids that fit alike, the coarser
     for (const int steps : steps_in_order) {
+        points_of(steps, grid_);
         const bool power_of_two = (steps & (steps - 1)) == 0;
         if (power_of_two) {
             points_of(steps, straight_);
@@ -324,8 +320,6 @@ void MusicXmlWriter::choose_divisions(const Timeline& timeline, const Grid& grid
             points_of(steps, tuplets_.back());
         }
     }
-    std::sort(grid_.begin(), grid_.end());
-    grid_.erase(std::unique(grid_.begin(), grid_.end()), grid_.end());
 
     std::vector<std::pair<int, int>> ratios{{1, 1}};
     for (const int steps : grid.divisions) ratios.push_back(tuplet_ratio(static_cast<std::uint64_t>(steps)));
