@@ -198,7 +198,8 @@ TEST(Documents, TheKeyIsTheFilesOrEstimated)
     for (const Case& c : {Case{testing::single(f_major(estimated)).bytes(), -1, "major", true},
                           Case{testing::single(f_major(stated)).bytes(), 2, "minor", false}}) {
         SCOPED_TRACE(c.fifths);
-        const JsonValue& key = document(c.midi, {})["tracks"].array().at(0)["key"];
+        const JsonValue json = document(c.midi, {});
+        const JsonValue& key = json["tracks"].array().at(0)["key"];
         EXPECT_EQ(integer(key["fifths"]), c.fifths);
         EXPECT_EQ(key["mode"].text(), c.mode);
         EXPECT_EQ(std::get<bool>(key["estimated"].value), c.estimated);
