@@ -21,6 +21,7 @@
 
 #include "base/output.h"
 #include "export/musicxml.h"
+#include "support/random.h"
 #include "support/run_cli.h"
 
 namespace fretscribe {
@@ -182,8 +183,8 @@ int midi_note(const Element& pitch, const std::string& prefix)
 // marked staccato with a "." ("s1f0."). Each measure
 // as its length and whatever it changes: "36 time=3/4 key=0major
 // tempo=120@0". Every fault of measure sums, note values, pitches, ties
-// and tuplet brackets (every tuplet note inside one, each over a quarter
-// note) is listed in `faults`.
+// and tuplet brackets (every tuplet note inside one, each filled by `normal`
+// notes of its unit) is listed in `faults`.
 struct Heard {
     std::vector<std::string> events;
     std::vector<std::string> measures;
@@ -297,8 +298,16 @@ private:
             heard_.faults.push_back(tuplet ? "a tuplet outside a bracket" : "a note inside a bracket");
         bracket_length_ += duration;
         if (!brackets.empty() && brackets.back() == "stop") {
-            if (bracket_length_ != divisions_)
-                heard_.faults.push_back("a tuplet bracket of " + std::to_string(bracket_length_));
+            // `normal` notes of the unit <normal-type> names fill it.
+            const Element* modification = note.child("time-modification");
+            if (modification != nullptr) {
+                std::int64_t unit = 0;
+                while (unit < 12 && type_names[static_cast<std::size_t>(unit)] != modification->text_of("normal-type"))
+                    ++unit;
+                const std::int64_t filled = modification->number_of("normal-notes") * divisions_ * (1 << unit);
+                if (bracket_length_ * 256 != filled)
+                    heard_.faults.push_back("a tuplet bracket of " + std::to_string(bracket_length_));
+            }
             bracket_open_ = false;
         }
     }
@@ -638,6 +647,36 @@ TEST_P(Documents, NotesRestsAndMeasuresComeOutWhereTheGridPutsThem)
 
 INSTANTIATE_TEST_SUITE_P(MusicXml, Documents, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& param) { return param.param.name; });
+
+// Played columns at random, some on the grid, in meters and on grids of
+// every kind: whatever the rule makes of them, measures add up, values agree
+// with durations and every tuplet sits in a bracket over its quarter note.
+TEST(MusicXml, RandomPlayedColumnsReadCleanly)
+{
+    const std::vector<std::pair<Grid, std::vector<MeterChange>>> settings{
+        {Grid{}, {}},         {Grid{{4, 6}}, {{0, 3, 4}}}, {Grid{{2, 5}}, {}},
+        {Grid{{8, 3}}, {{0, 6, 8}}}, {Grid{{3}}, {{0, 3, 4}}}, {Grid{}, {{0, 7, 16}}},
+    };
+    testing::Random random(23);
+    for (const auto& [grid, meters] : settings) {
+        Track track{guitar(0), {}};
+        std::uint64_t onset = 0;
+        for (int i = 0; i < 400; ++i) {
+            // Mostly played (a few ticks off a sixteenth or a triplet), sometimes exact.
+            const int step = random.between(0, 3) == 0 ? 8 * random.between(1, 6) : random.between(1, 60);
+            onset += static_cast<std::uint64_t>(step);
+            const auto length = static_cast<std::uint64_t>(random.between(0, 4) == 0 ? 0 : random.between(1, 200));
+            std::vector<Shown> notes;
+            if (random.between(0, 9) != 0) notes.push_back(on(random.between(1, 6), random.between(0, 12)));
+            track.columns.push_back({onset, onset + length, notes});
+        }
+        track.part.end = onset + 500;
+        const std::string document = write(with_meters(meters), grid, {track});
+        const std::vector<Heard> parts = heard_parts(document);
+        ASSERT_EQ(parts.size(), 1U);
+        EXPECT_EQ(parts[0].faults, std::vector<std::string>{}) << grid.divisions.size() << " " << meters.size();
+    }
+}
 
 TEST(MusicXml, PartsRunToTheLatestTrackEndWithTheirInstruments)
 {

@@ -572,6 +572,9 @@ const MusicXmlWriter::Points& MusicXmlWriter::beat_points() const
     }
     if (straight_.empty()) return *best_tuplet;
     if (best_tuplet == nullptr) return straight_;
+    // A bar line inside the quarter note (7/16) would cut its tuplets apart.
+    const std::uint64_t start = beat_ * quarter_;
+    if (bar_at_or_after(start + 1) < start + quarter_) return straight_;
     beat_miss.straight = total_miss(straight_);
     return tuplet_beat(beat_miss) ? *best_tuplet : straight_;
 }
@@ -674,8 +677,22 @@ void MusicXmlWriter::fill(std::uint64_t to, const std::vector<ShownNote>* notes,
     }
 }
 
-// A tuplet bracket opens with the first tuplet piece of a quarter note (in
-// its measure) and closes with the piece that reaches the quarter note's end.
+// How long a tuplet bracket that opens at `position` with `value` lasts:
+// the longest of a quarter note and its halvings (on the grid's quarter
+// notes, which the tuplet grids divide) that starts there, holds the value
+// and ends in the measure; 0 when none does.
+std::uint64_t MusicXmlWriter::bracket_span(std::uint64_t position, const NoteValue& value) const
+{
+    const std::uint64_t measure_end = measure_start_ + meters_[meter_].length;
+    for (std::uint64_t span = quarter_; span >= value.length; span /= 2) {
+        if (position % span == 0 && position + span <= measure_end) return span;
+        if (span % 2 != 0) break;
+    }
+    return 0;
+}
+
+// A tuplet bracket opens with a tuplet piece that does not continue the
+// open one and closes with the piece that reaches the end of its span.
 MusicXmlWriter::Bracket MusicXmlWriter::bracket_for(std::uint64_t start, const NoteValue& value)
 {
     if (value.actual == 1) {
@@ -689,8 +706,14 @@ MusicXmlWriter::Bracket MusicXmlWriter::bracket_for(std::uint64_t start, const N
         bracket.start = true;
         tuplet_actual_ = value.actual;
         tuplet_normal_ = value.normal;
-        const std::uint64_t quarter_end = measure_start_ + ((start - measure_start_) / quarter_ + 1) * quarter_;
-        tuplet_end_ = std::min(quarter_end, measure_start_ + meters_[meter_].length);
+        // next_piece() opens brackets where a span fits; the last resort,
+        // one division, is a bracket of its own.
+        const std::uint64_t span = std::max(bracket_span(start, value), value.length);
+        tuplet_end_ = start + span;
+        // Its unit: `normal` of them fill the span.
+        tuplet_unit_ = quarter_type;
+        for (std::uint64_t part = quarter_; part > span && part % 2 == 0; part /= 2) --tuplet_unit_;
+        for (int n = value.normal; n > 1; n /= 2) --tuplet_unit_;
     }
     bracket.stop = start + value.length >= tuplet_end_;
     tuplet_open_ = !bracket.stop;
@@ -712,20 +735,24 @@ const MusicXmlWriter::NoteValue& MusicXmlWriter::next_piece(std::uint64_t from, 
                 return value;
         }
     }
+    // A tuplet opens a bracket here only where one can close.
+    const auto opens = [&](const NoteValue* value) {
+        return value != nullptr && (value->actual == 1 || bracket_span(measure_start_ + from, *value) != 0);
+    };
     const auto longest = [&](std::uint64_t most, bool whole_beats) -> const NoteValue& {
         for (const NoteValue& value : values_) {
-            if (value.length > most) continue;
+            if (value.length > most || !opens(&value)) continue;
             if (whole_beats && (value.length % beat != 0 || value.actual != 1)) continue;
             return value;
         }
         return values_.back();
     };
     if (from % beat == 0) {
-        if (const NoteValue* whole = single_value(left)) return *whole;
+        if (const NoteValue* whole = single_value(left); opens(whole)) return *whole;
         return left >= beat ? longest(left, true) : longest(left, false);
     }
     const std::uint64_t most = std::min(left, beat - from % beat);
-    if (const NoteValue* whole = single_value(most)) return *whole;
+    if (const NoteValue* whole = single_value(most); opens(whole)) return *whole;
     return longest(most, false);
 }
 
@@ -871,12 +898,9 @@ void MusicXmlWriter::write_note(const NoteValue& value, const ShownNote* note, b
         out_.put("</actual-notes>\n          <normal-notes>");
         put_number(static_cast<std::uint64_t>(value.normal));
         out_.put("</normal-notes>\n");
-        // The bracket's unit: `normal` of them fill its quarter note.
-        int unit = quarter_type;
-        for (int n = value.normal; n > 1; n /= 2) --unit;
-        if (unit >= 0) {
+        if (tuplet_unit_ >= 0) {
             out_.put("          <normal-type>");
-            out_.put(type_names[static_cast<std::size_t>(unit)]);
+            out_.put(type_names[static_cast<std::size_t>(tuplet_unit_)]);
             out_.put("</normal-type>\n");
         }
         out_.put("        </time-modification>\n");

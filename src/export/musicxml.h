@@ -29,8 +29,9 @@
 //   (and of the notes of a beat type finer than a quarter, so that a 7/16
 //   measure is whole). A length no single note shows is several tied notes,
 //   split from a beat at whole beats and inside one at its end. Tuplets carry
-//   <time-modification> and a bracket over each quarter note's group
-//   (<tuplet type="start"/"stop">).
+//   <time-modification> and a bracket over each group (<tuplet type="start"/
+//   "stop">): a quarter note's, or a half or a quarter of one's where the
+//   group starts inside it.
 // - Meters with beats outside 1 to 255 or a beat type that is not a power of
 //   two up to 64, and tempos of 0 microseconds, are left out.
 //
@@ -140,6 +141,7 @@ private:
     void write_column(std::uint64_t limit);
     void fill(std::uint64_t to, const std::vector<ShownNote>* notes, bool staccato = false);
     Bracket bracket_for(std::uint64_t start, const NoteValue& value);
+    std::uint64_t bracket_span(std::uint64_t from, const NoteValue& value) const;
     void open_measure(bool meter_changed);
     void close_measure();
     void write_attributes(bool first, bool meter_changed, bool key_changed);
@@ -197,10 +199,12 @@ private:
     std::vector<ShownNote> beat_notes_;
     std::uint64_t last_beat_ = 0; // the quarter note placed last, and whether it went to tuplets
     bool tuplet_beat_ = false;
-    // The tuplet bracket open: its ratio and where its quarter note ends.
+    // The tuplet bracket open: its ratio, where its span ends and its unit
+    // (a type index, <normal-type>).
     bool tuplet_open_ = false;
     int tuplet_actual_ = 1, tuplet_normal_ = 1;
     std::uint64_t tuplet_end_ = 0;
+    int tuplet_unit_ = 0;
     // The column add_note() gathers: its number, its onset and the latest
     // end of its notes, in ticks, and the notes it shows in the track's order.
     std::uint32_t gathered_ = 0;
