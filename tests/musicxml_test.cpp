@@ -302,7 +302,8 @@ private:
             const Element* modification = note.child("time-modification");
             if (modification != nullptr) {
                 std::int64_t unit = 0;
-                while (unit < 12 && type_names[static_cast<std::size_t>(unit)] != modification->text_of("normal-type"))
+                while (unit < 12 &&
+                       type_names[static_cast<std::size_t>(unit)] != modification->text_of("normal-type"))
                     ++unit;
                 const std::int64_t filled = modification->number_of("normal-notes") * divisions_ * (1 << unit);
                 if (bracket_length_ * 256 != filled)
@@ -654,8 +655,12 @@ INSTANTIATE_TEST_SUITE_P(MusicXml, Documents, ::testing::ValuesIn(cases()),
 TEST(MusicXml, RandomPlayedColumnsReadCleanly)
 {
     const std::vector<std::pair<Grid, std::vector<MeterChange>>> settings{
-        {Grid{}, {}},         {Grid{{4, 6}}, {{0, 3, 4}}}, {Grid{{2, 5}}, {}},
-        {Grid{{8, 3}}, {{0, 6, 8}}}, {Grid{{3}}, {{0, 3, 4}}}, {Grid{}, {{0, 7, 16}}},
+        {Grid{}, {}},
+        {Grid{{4, 6}}, {{0, 3, 4}}},
+        {Grid{{2, 5}}, {}},
+        {Grid{{8, 3}}, {{0, 6, 8}}},
+        {Grid{{3}}, {{0, 3, 4}}},
+        {Grid{}, {{0, 7, 16}}},
     };
     testing::Random random(23);
     for (const auto& [grid, meters] : settings) {
