@@ -93,6 +93,7 @@ void write_document(Program& g)
         // The tuning the part names is that of the strings its notes are placed on.
         parts.push_back(part_of(track, index, octave ? moved_strings(g.strings, *octave) : g.strings));
         parts.back().octave = octave;
+        parts.back().key = key_of(g.db, track, g.reader.division);
     }
     Output& out = *g.console.output_file;
     if (g.settings.format == DocumentFormat::json) {

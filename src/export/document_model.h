@@ -23,6 +23,13 @@ struct DocumentFile {
     std::string_view fingering;
 };
 
+// The key a part starts in.
+struct DocumentKey {
+    int fifths = 0; // sharps above 0, flats below
+    bool minor = false;
+    bool estimated = false; // from the part's pitches, the file stating no key
+};
+
 struct DocumentPart {
     int number = 1;                       // as "Track N:" numbers it
     std::string name;                     // the track's name text, or "Track N"
@@ -32,6 +39,7 @@ struct DocumentPart {
     std::array<std::int16_t, 6> tuning{}; // open strings, lowest first, as MIDI note numbers
     std::uint64_t end = 0;                // the track's end
     std::optional<std::int16_t> octave;   // how far --octave moved its notes, when given
+    DocumentKey key;
 };
 
 // A note of a part, in the track's order; a new column number starts a column.
