@@ -71,6 +71,7 @@ inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::si
     const auto add_long_options = [&] {
         if (fingerings[choice[3] & 3U] != nullptr) args.emplace_back(fingerings[choice[3] & 3U]);
         if (choice[3] & 0x04U) args.emplace_back("--no-drums");
+        if (choice[3] & 0x40U) args.emplace_back("--list-tracks");
         add_value("--tracks", track_lists[(choice[3] >> 3) & 7U]);
         if (const char* list = string_lists[choice[4] & 7U]) args.emplace_back(std::string("--tuning=") + list);
         if (const char* format = formats[(choice[4] >> 4) & 7U]) args.emplace_back(format);
@@ -106,7 +107,8 @@ inline std::vector<std::uint8_t> encode_options(std::uint8_t flags_mask, unsigne
 
 // The same with the bytes of the long options: table entries of
 // --fingering, --tracks and --tuning (0 leaves each out), --no-drums, and
-// whether they come before the other options.
+// whether they come before the other options (--list-tracks, bit 6 of the
+// first, is left out).
 inline std::vector<std::uint8_t> encode_long_options(std::vector<std::uint8_t> options, unsigned fingering,
                                                      bool no_drums, unsigned tracks, unsigned strings,
                                                      bool first = false)

@@ -245,6 +245,43 @@ TEST(JsonDocument, TextsComeOutEscapedAndWellFormed)
     EXPECT_EQ(texts["instrument"].text(), replacement + replacement + replacement + " surrogate");
 }
 
+// A part's key is the file's where it states one, else estimated from its
+// pitches: the JSON says which, and the score writes it and spells by it.
+TEST(Documents, TheKeyIsTheFilesOrEstimated)
+{
+    // F G A Bb C A F, the tonic longest.
+    const auto f_major = [](Track& track) -> Track& {
+        track.note_on(0, 1, 65).note_off(192, 1, 65);
+        for (const int note : {67, 69, 70, 72, 69, 65}) track.note_on(0, 1, note).note_off(96, 1, note);
+        return track.end_of_track(0);
+    };
+    Track estimated;
+    Track stated;
+    stated.key_signature(0, 2, 1); // B minor, against the notes
+    struct Case {
+        Bytes midi;
+        int fifths;
+        std::string mode;
+        bool estimated;
+    };
+    for (const Case& c : {Case{testing::single(f_major(estimated)).bytes(), -1, "major", true},
+                          Case{testing::single(f_major(stated)).bytes(), 2, "minor", false}}) {
+        SCOPED_TRACE(c.fifths);
+        const JsonValue json = document(c.midi, {});
+        const JsonValue& key = json["tracks"].array().at(0)["key"];
+        EXPECT_EQ(integer(key["fifths"]), c.fifths);
+        EXPECT_EQ(key["mode"].text(), c.mode);
+        EXPECT_EQ(std::get<bool>(key["estimated"].value), c.estimated);
+        const CliResult score = run(c.midi, {"--format=musicxml"});
+        EXPECT_NE(score.out.find("<fifths>" + std::to_string(c.fifths) + "</fifths>\n          <mode>" + c.mode),
+                  std::string::npos);
+        // B flat in F major, A sharp in B minor.
+        EXPECT_NE(score.out.find(c.fifths < 0 ? "<step>B</step>\n          <alter>-1"
+                                              : "<step>A</step>\n          <alter>1"),
+                  std::string::npos);
+    }
+}
+
 TEST(MusicXmlDocument, IsWellFormedWhateverTheTextsHold)
 {
     Track track;

@@ -100,6 +100,7 @@ void write_document(Program& g)
         parts.push_back(part_of(track, index, octave ? moved_strings(g.strings, *octave) : g.strings));
         parts.back().octave = octave;
         put_capo(parts.back(), g.settings.capo);
+        parts.back().key = key_of(g.db, track, g.reader.division);
     }
     Output& out = *g.console.output_file;
     if (g.settings.format == DocumentFormat::json) {

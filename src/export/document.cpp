@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "export/key_estimate.h"
 
 namespace fretscribe {
 
@@ -46,6 +47,26 @@ DocumentPart part_of(const track_node& track, std::uint32_t index, const StringV
     part.tuning = lowest_first(strings);
     part.end = track.end;
     return part;
+}
+
+DocumentKey key_of(const MusicDb& db, const track_node& track, std::uint32_t division)
+{
+    if (!db.timeline.keys.empty()) {
+        DocumentKey key;
+        for (const KeyChange& change : db.timeline.keys) {
+            if (change.tick == 0) key = {change.fifths, change.minor, false}; // the last at the start wins
+        }
+        return key;
+    }
+    const std::uint64_t longest = std::max<std::uint64_t>(std::uint64_t{4} * division, 1);
+    std::array<std::uint64_t, 12> sounding{};
+    std::size_t index = 0;
+    for (const stored_note note : track.atoms) {
+        const auto pitch_class = static_cast<std::size_t>(((note.note % 12) + 12) % 12);
+        sounding[pitch_class] += std::min<std::uint64_t>(track.durations[index++], longest);
+    }
+    const EstimatedKey estimate = estimate_key(sounding);
+    return {estimate.fifths, estimate.minor, true};
 }
 
 DocumentPart empty_part(const StringVectors& strings)

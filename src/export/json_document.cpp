@@ -127,6 +127,10 @@ void JsonWriter::begin_part(const DocumentPart& part)
     } else {
         put_number(part.program);
     }
+    out_.put(",\n\"key\": {\"fifths\": ");
+    put_number(part.key.fifths);
+    out_.put(part.key.minor ? ", \"mode\": \"minor\"" : ", \"mode\": \"major\"");
+    out_.put(part.key.estimated ? ", \"estimated\": true}" : ", \"estimated\": false}");
     out_.put(",\n\"end\": ");
     put_number(static_cast<std::int64_t>(part.end));
     out_.put(",\n\"notes\": [");

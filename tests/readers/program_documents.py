@@ -8,7 +8,10 @@ For each file and option set: every reader must accept the MusicXML
 measure of irregular length, alphaTab imports it), MuseScore must read the
 same pitches and alphaTab the same strings, frets, tuning and capo as the
 JSON document of the same run gives, each of its columns as one chord, and the
-two readers must read the same rhythm, bar by bar."""
+two readers must read the same rhythm, bar by bar. Played fixtures must also
+read as a musician writes them: a staccato line as eighths with staccato
+marks, a swung line in tuplet brackets (check-musicxml rejects a tuplet
+MuseScore reads without one)."""
 import json
 import os
 import subprocess
@@ -38,11 +41,43 @@ CASES = [
     # A strummed progression: one chord of all its notes for each strum.
     ('documents/strummed.desc', ['--chord-window=auto'], [6, 5, 4, 6]),
     ('documents/strummed.desc', ['--fingering=playable', '--chord-window=16', '--grid=32'], [6, 5, 4, 6]),
+    ('documents/staccato.desc', []),
+    ('documents/staccato.desc', ['--fingering=playable', '--grid=16,16t']),
+    ('documents/swing.desc', []),
+    ('documents/swing.desc', ['--fingering=playable']),
     # A capo: the staff is tuned without it, alphaTab reads it, and its frets count from it.
     ('examples/chords.mid', ['--capo=2']),
     ('documents/band.desc', ['-f', '--fingering=playable', '--capo=5', '--tuning=drop-c']),
     ('documents/unisons.desc', ['--string-channels=1']),
 ]
+
+
+def staccato_eighths(xml, bars):
+    """Every chord an eighth, every note of it marked staccato."""
+    faults = []
+    values = {v for bar in bars for v in rhythm(bar)}
+    if values != {'8'}:
+        faults.append('values %s, not eighths alone' % ' '.join(sorted(values)))
+    notes = xml.count('<note>') - xml.count('<rest/>')
+    if xml.count('<staccato/>') != notes:
+        faults.append('%d staccato marks on %d notes' % (xml.count('<staccato/>'), notes))
+    return faults
+
+
+def swung_brackets(xml, bars):
+    """Swung eighths as a quarter and an eighth of a triplet, each beat in a bracket."""
+    faults = []
+    starts, stops = xml.count('<tuplet type="start"/>'), xml.count('<tuplet type="stop"/>')
+    # Two bars of swung beats and one of triplets: twelve brackets.
+    if starts != 12 or stops != 12:
+        faults.append('%d tuplet starts and %d stops, not 12' % (starts, stops))
+    if rhythm(bars[0]) != ['4', '8'] * 4:
+        faults.append('the first bar reads %s' % bars[0])
+    return faults
+
+
+# What a played fixture must read as, from its MuseScore bars and the document.
+READS_AS = {'documents/staccato.desc': staccato_eighths, 'documents/swing.desc': swung_brackets}
 
 
 def midi_file(name):
@@ -162,6 +197,9 @@ for number, (name, options, *chord_sizes) in enumerate(CASES):
                 continue  # MuseScore's whole-bar rest has no value of its own
             if rhythm(m) != rhythm(a):
                 failures.append('%s: the readers read different rhythms:\n  %s\n  %s' % (here, m, a))
+        if name in READS_AS:
+            with open(xml, encoding='utf-8') as f:
+                failures += ['%s: %s' % (here, fault) for fault in READS_AS[name](f.read(), bars_m)]
 
 if failures:
     print('\n'.join(failures))
