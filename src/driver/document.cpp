@@ -74,13 +74,18 @@ void write_parts(Program& g, Writer& writer, const std::vector<std::uint32_t>& t
 
 } // namespace
 
+char text_only_option(const Settings& settings)
+{
+    return settings.debug != 0       ? 'd'
+           : settings.adjust != 0    ? 'a'
+           : settings.doprint == 0   ? 'p'
+           : settings.wait_line != 0 ? 'w'
+                                     : '\0';
+}
+
 void refuse_text_options(const Settings& settings, Console& console)
 {
-    const char option = settings.debug != 0       ? 'd'
-                        : settings.adjust != 0    ? 'a'
-                        : settings.doprint == 0   ? 'p'
-                        : settings.wait_line != 0 ? 'w'
-                                                  : '\0';
+    const char option = text_only_option(settings);
     if (option == '\0') return;
     console.error_str = format_text<"-%c writes text, which --format=%s leaves out: use one or the other.">(
         option, format_name(settings.format));

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "export/document_text.h"
+#include "export/json_text.h"
 
 namespace fretscribe {
 
@@ -27,30 +27,7 @@ std::string_view reason_of(NotShown why_not)
 
 void JsonWriter::put_number(std::int64_t value) { out_.put_decimal(value); }
 
-void JsonWriter::put_string(std::string_view text)
-{
-    static constexpr std::string_view hex = "0123456789abcdef";
-    out_.put('"');
-    while (!text.empty()) {
-        const auto byte = static_cast<unsigned char>(text[0]);
-        if (byte == '"' || byte == '\\') {
-            out_.put('\\');
-            out_.put(static_cast<char>(byte));
-            text.remove_prefix(1);
-        } else if (byte < 0x20U || byte == 0x7FU) {
-            const std::array<char, 6> escape{'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xFU]};
-            out_.put(std::string_view(escape.data(), escape.size()));
-            text.remove_prefix(1);
-        } else if (const std::size_t length = utf8_length(text); length > 0) {
-            out_.put(text.substr(0, length));
-            text.remove_prefix(length);
-        } else {
-            out_.put(replacement_character);
-            text.remove_prefix(1);
-        }
-    }
-    out_.put('"');
-}
+void JsonWriter::put_string(std::string_view text) { put_json_string(out_, text); }
 
 void JsonWriter::put_key(std::string_view key, std::string_view text)
 {
