@@ -2,7 +2,9 @@
 // How a fuzz input chooses the command line: its first three bytes pick the
 // options, two more for the long options when the top bit of the second is
 // set, one more for --octave and --chord-window when the top bit of the
-// fifth is set too, and the rest is the MIDI file. Every option and combination can be reached this
+// fifth is set too, two more for a tuning's name, --capo and
+// --string-channels when the top bit of the fourth is set as well, and the
+// rest is the MIDI file. Every option and combination can be reached this
 // way, valid and invalid values alike; -n, --help and --version never are.
 
 #include <array>
@@ -20,6 +22,10 @@ inline constexpr std::size_t long_option_bytes = 2;
 // The fifth byte's bit that adds the byte of --octave and --chord-window.
 inline constexpr std::uint8_t octave_bit = 0x80;
 inline constexpr std::size_t octave_bytes = 1;
+// The fourth byte's bit that adds, after the octave's, the bytes of the
+// tuning's name, --capo and --string-channels.
+inline constexpr std::uint8_t instrument_bit = 0x80;
+inline constexpr std::size_t instrument_bytes = 2;
 
 // How many of the input's first bytes choose options.
 inline std::size_t option_length(const std::uint8_t* data, std::size_t size)
@@ -27,7 +33,10 @@ inline std::size_t option_length(const std::uint8_t* data, std::size_t size)
     std::size_t length = option_bytes;
     if (size > 1 && (data[1] & long_options_bit)) {
         length += long_option_bytes;
-        if (size > 4 && (data[4] & octave_bit)) length += octave_bytes;
+        if (size > 4 && (data[4] & octave_bit)) {
+            length += octave_bytes;
+            if (data[3] & instrument_bit) length += instrument_bytes;
+        }
     }
     return size < length ? size : length;
 }
@@ -56,7 +65,15 @@ inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::si
     static constexpr std::array<const char*, 16> chord_windows{
         nullptr, "auto", "0", "1", "6", "29", "400", "65535", "65536", "-1", "x", "", "auto1", "1.5", "+3", " 5"};
 
-    std::array<std::uint8_t, option_bytes + long_option_bytes + octave_bytes> choice{};
+    static constexpr std::array<const char*, 16> tuning_names{
+        nullptr,  "standard", "drop-d",         "open-g", "d-modal", "dadgad",       "open-d",   "open-e",
+        "drop-c", "baritone", "half-step-down", "bass",   "ukulele", "eight-string", "Standard", "drop"};
+    static constexpr std::array<const char*, 16> capos{nullptr, "0", "1", "2",  "5",   "7", "12",          "13",
+                                                       "-1",    "",  "x", "+2", "012", "3", "99999999999", "12 "};
+    static constexpr std::array<const char*, 16> string_channels{
+        nullptr, "1", "2", "6", "10", "11", "16", "0", "17", "-1", "", "x", "016", "99999999999", "3", "1,2"};
+
+    std::array<std::uint8_t, option_bytes + long_option_bytes + octave_bytes + instrument_bytes> choice{};
     for (std::size_t i = 0; i < option_length(data, size); ++i) choice[i] = data[i];
 
     std::vector<std::string> args{"fretscribe"};
@@ -71,12 +88,22 @@ inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::si
     const auto add_long_options = [&] {
         if (fingerings[choice[3] & 3U] != nullptr) args.emplace_back(fingerings[choice[3] & 3U]);
         if (choice[3] & 0x04U) args.emplace_back("--no-drums");
+        if (choice[3] & 0x40U) args.emplace_back("--list-tracks");
         add_value("--tracks", track_lists[(choice[3] >> 3) & 7U]);
         if (const char* list = string_lists[choice[4] & 7U]) args.emplace_back(std::string("--tuning=") + list);
         if (const char* format = formats[(choice[4] >> 4) & 7U]) args.emplace_back(format);
         if (const char* octave = octaves[choice[5] & 15U]) args.emplace_back(std::string("--octave=") + octave);
         if (const char* window = chord_windows[choice[5] >> 4])
             args.emplace_back(std::string("--chord-window=") + window);
+        // After --tuning's list, so that a name replaces it, or before it.
+        const auto add_name = [&] {
+            if (const char* name = tuning_names[choice[6] & 15U]) args.emplace_back(std::string("--tuning=") + name);
+        };
+        if (choice[7] & 0x10U) add_name();
+        if (const char* capo = capos[choice[6] >> 4]) args.emplace_back(std::string("--capo=") + capo);
+        if (const char* first = string_channels[choice[7] & 15U])
+            args.emplace_back(std::string("--string-channels=") + first);
+        if (!(choice[7] & 0x10U)) add_name();
     };
     const bool long_first = (choice[4] & 0x08U) != 0;
     if (long_first) add_long_options();
@@ -106,7 +133,8 @@ inline std::vector<std::uint8_t> encode_options(std::uint8_t flags_mask, unsigne
 
 // The same with the bytes of the long options: table entries of
 // --fingering, --tracks and --tuning (0 leaves each out), --no-drums, and
-// whether they come before the other options.
+// whether they come before the other options (--list-tracks, bit 6 of the
+// first, is left out).
 inline std::vector<std::uint8_t> encode_long_options(std::vector<std::uint8_t> options, unsigned fingering,
                                                      bool no_drums, unsigned tracks, unsigned strings,
                                                      bool first = false)
@@ -125,6 +153,17 @@ inline std::vector<std::uint8_t> encode_octave(std::vector<std::uint8_t> long_op
     long_options[4] = static_cast<std::uint8_t>(long_options[4] | octave_bit);
     long_options.push_back(static_cast<std::uint8_t>((octave & 15U) | ((chord_window & 15U) << 4)));
     return long_options;
+}
+
+// The same with the two bytes of a tuning's name, --capo and
+// --string-channels: their table entries (0 leaves each out).
+inline std::vector<std::uint8_t> encode_instrument(std::vector<std::uint8_t> octave_options, unsigned name,
+                                                   unsigned capo, unsigned first_channel)
+{
+    octave_options[3] = static_cast<std::uint8_t>(octave_options[3] | instrument_bit);
+    octave_options.push_back(static_cast<std::uint8_t>((name & 15U) | ((capo & 15U) << 4)));
+    octave_options.push_back(static_cast<std::uint8_t>(first_channel & 15U));
+    return octave_options;
 }
 
 } // namespace fretscribe::fuzzing

@@ -53,7 +53,7 @@ void check_shown_pitches(const std::vector<std::string>& args, std::span<const s
     Program options(nullptr, &ignored, nullptr, "");
     get_options(options.settings, options.strings, options.console, args);
     if (options.settings.fingering != Fingering::playable || options.settings.doprint == 0 ||
-        options.settings.format != DocumentFormat::text)
+        options.settings.format != DocumentFormat::text || options.settings.list_tracks)
         return;
     const std::map<int, int> octaves = heading_octaves(output);
     std::map<int, tabcheck::HeldTracks> held_by_octave; // each octave's strings fold the notes their own way

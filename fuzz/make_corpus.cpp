@@ -142,6 +142,7 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path dir(argv[1]);
     std::filesystem::create_directories(dir);
+    using fretscribe::fuzzing::encode_instrument;
     using fretscribe::fuzzing::encode_long_options;
     using fretscribe::fuzzing::encode_octave;
     using fretscribe::fuzzing::encode_options;
@@ -162,6 +163,13 @@ int main(int argc, char** argv)
         {"chords-auto", encode_octave(encode_long_options(encode_options(0x08 | 0x10), 2, false, 0, 0), 0, 1)},
         {"chords-ticks", encode_octave(encode_long_options(encode_options(0x02 | 0x08), 1, false, 0, 0), 1, 5)},
         {"chords-bad", encode_octave(encode_long_options(encode_options(0), 2, false, 0, 0), 0, 10)},
+        {"capo-named",
+         encode_instrument(encode_octave(encode_long_options(encode_options(0x08), 2, false, 0, 0), 0), 5, 3, 0)},
+        {"string-channels",
+         encode_instrument(encode_octave(encode_long_options(encode_options(0x10 | 0x04), 1, false, 0, 0), 1), 0, 4,
+                           1)},
+        {"instrument-bad",
+         encode_instrument(encode_octave(encode_long_options(encode_options(0), 0, false, 0, 0), 0), 11, 7, 8)},
     };
     std::size_t written = 0;
     for (const Seed& seed : seeds()) {

@@ -70,6 +70,10 @@ TEST(JsonDocument, ShowsEveryNoteWhereTheTextShowsIt)
         {"tests/fixtures/random-chords.mid", {"-f", "-t", "2"}},
         {"tests/fixtures/random-chords.mid", {"--fingering=playable", "-g", "1"}},
         {"tests/fixtures/random-chords.mid", {"--fingering=playable", "-f", "--no-drums", "--tracks=2-3"}},
+        // A capo: the tuning is without it, the sounding pitch with it.
+        {"examples/chords.mid", {"--capo=3"}},
+        {"tests/fixtures/random-chords.mid", {"--fingering=playable", "--capo=5", "-t", "2", "--tuning=open-g"}},
+        {"tests/fixtures/random-chords.mid", {"--string-channels=1", "-f"}},
     };
     for (const AgreementCase& c : cases) {
         std::string options;
@@ -90,6 +94,7 @@ TEST(JsonDocument, ShowsEveryNoteWhereTheTextShowsIt)
             ASSERT_EQ(shown.count(number), 1U);
             const std::vector<tabcheck::Frets>& columns = shown.at(number);
             const JsonArray& tuning = track["tuning"].array();
+            const int capo = track.object().contains("capo") ? integer(track["capo"]) : 0;
             std::vector<tabcheck::Frets> from_json;
             for (const JsonValue& note : track["notes"].array()) {
                 const auto column = static_cast<std::size_t>(integer(note["column"]));
@@ -105,7 +110,8 @@ TEST(JsonDocument, ShowsEveryNoteWhereTheTextShowsIt)
                 const int fret = integer(note["fret"]);
                 ASSERT_GE(string, 1);
                 ASSERT_LE(string, 6);
-                EXPECT_EQ(integer(note["sounding"]), integer(tuning[static_cast<std::size_t>(6 - string)]) + fret);
+                EXPECT_EQ(integer(note["sounding"]),
+                          integer(tuning[static_cast<std::size_t>(6 - string)]) + capo + fret);
                 from_json.back()[static_cast<std::size_t>(string - 1)] = fret;
             }
             EXPECT_EQ(from_json, columns);
@@ -237,6 +243,43 @@ TEST(JsonDocument, TextsComeOutEscapedAndWellFormed)
     EXPECT_NE(name.find("\"q\" <a> & \\"), std::string::npos) << name;
     EXPECT_NE(name.find(replacement + "\xc3\xa9"), std::string::npos) << name;
     EXPECT_EQ(texts["instrument"].text(), replacement + replacement + replacement + " surrogate");
+}
+
+// A part's key is the file's where it states one, else estimated from its
+// pitches: the JSON says which, and the score writes it and spells by it.
+TEST(Documents, TheKeyIsTheFilesOrEstimated)
+{
+    // F G A Bb C A F, the tonic longest.
+    const auto f_major = [](Track& track) -> Track& {
+        track.note_on(0, 1, 65).note_off(192, 1, 65);
+        for (const int note : {67, 69, 70, 72, 69, 65}) track.note_on(0, 1, note).note_off(96, 1, note);
+        return track.end_of_track(0);
+    };
+    Track estimated;
+    Track stated;
+    stated.key_signature(0, 2, 1); // B minor, against the notes
+    struct Case {
+        Bytes midi;
+        int fifths;
+        std::string mode;
+        bool estimated;
+    };
+    for (const Case& c : {Case{testing::single(f_major(estimated)).bytes(), -1, "major", true},
+                          Case{testing::single(f_major(stated)).bytes(), 2, "minor", false}}) {
+        SCOPED_TRACE(c.fifths);
+        const JsonValue json = document(c.midi, {});
+        const JsonValue& key = json["tracks"].array().at(0)["key"];
+        EXPECT_EQ(integer(key["fifths"]), c.fifths);
+        EXPECT_EQ(key["mode"].text(), c.mode);
+        EXPECT_EQ(std::get<bool>(key["estimated"].value), c.estimated);
+        const CliResult score = run(c.midi, {"--format=musicxml"});
+        EXPECT_NE(score.out.find("<fifths>" + std::to_string(c.fifths) + "</fifths>\n          <mode>" + c.mode),
+                  std::string::npos);
+        // B flat in F major, A sharp in B minor.
+        EXPECT_NE(score.out.find(c.fifths < 0 ? "<step>B</step>\n          <alter>-1"
+                                              : "<step>A</step>\n          <alter>1"),
+                  std::string::npos);
+    }
 }
 
 TEST(MusicXmlDocument, IsWellFormedWhateverTheTextsHold)

@@ -121,7 +121,7 @@ TEST(HandModel, EachPositionsBestFingeringIsTheLeastOfEveryWay)
     Random random(3);
     for (const Case& c : cases) {
         const StringVectors& strings = c.strings;
-        SCOPED_TRACE(::testing::Message() << strings.size() << " strings, the lowest " << strings.lowest());
+        SCOPED_TRACE(::testing::Message() << strings.size() << " strings, the lowest " << lowest_open(strings));
         for (int round = 0; round < c.rounds; ++round) {
             const ColumnPitches column = random_column(random, c.largest);
             const ColumnChoices choices = column_choices(column, strings, weights);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,12 +40,14 @@ const std::string long_options =
     "--fingering=<way>   Place notes: nearest (the default) or playable\n"
     "--no-drums          Leave out the notes of MIDI channel 10\n"
     "--tracks=<list>     Print only the tracks listed, e.g. 2,4-6\n"
-    "--tuning=<list>     Four to eight open strings, lowest first, e.g. E4,A4,D5,G5,B5,E6\n"
+    "--tuning=<list>     Four to eight open strings, lowest first, e.g. E4,A4,D5,G5,B5,E6, or a name\n"
     "--format=<kind>     Write text (the default), musicxml or json\n"
     "--grid=<list>       Note values a document's rhythm is rounded to: 16,8t unless given\n"
     "--octave=<n>        Move the notes by n octaves, -3 to 3, or auto: each track's best fit\n"
     "--list-tracks       List the tracks (name, instrument, notes, octave), not the tab\n"
-    "--chord-window=<n>  Join onsets up to n ticks after a chord's first into one column, or auto\n";
+    "--chord-window=<n>  Join onsets up to n ticks after a chord's first into one column, or auto\n"
+    "--capo=<n>          A capo at fret n, 0 to 12: the tab counts frets from it\n"
+    "--string-channels=<first> Each string on its own MIDI channel, string 1 (the highest) on channel first\n";
 
 std::string bad(const std::string& option, const std::string& value, const std::string& why)
 {
@@ -259,6 +262,14 @@ TEST(LongOptions, TuningSetsBothStringVectors)
         {{"--tuning=E3,A3,D4,G4", "-g", "1"}, {55, 50, 45, 38}, {55, 50, 45, 38}},
         {{"--tuning=B3,E4,A4,D5,G5,B5,E6", "-g", "2"}, {74, 71, 67, 62, 57, 50, 45}, {74, 71, 67, 62, 57, 50, 45}},
         {{"-t", "2", "--tuning=E3,A3,D4,G4"}, {53, 48, 43, 38}, {55, 50, 45, 40}},
+        // A name is its list of notes, in the standard strings' octave.
+        {{"--tuning=drop-c"}, {74, 69, 65, 60, 55, 48}, {74, 69, 65, 60, 55, 48}},
+        {{"--tuning", "half-step-down"}, {75, 70, 66, 61, 56, 51}, {75, 70, 66, 61, 56, 51}},
+        {{"-t", "2", "--tuning=open-e"}, {74, 69, 66, 62, 57, 50}, {76, 71, 68, 64, 59, 52}},
+        // The capo raises the strings as the whole line left them, wherever it stands.
+        {{"--capo=2"}, {78, 73, 69, 64, 59, 54}, {78, 73, 69, 64, 59, 54}},
+        {{"--capo=3", "--tuning=drop-d", "-t", "1"}, {78, 73, 69, 64, 59, 52}, {79, 74, 70, 65, 60, 53}},
+        {{"--capo=12", "--capo", "0"}, standard, standard},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.options));
@@ -266,6 +277,75 @@ TEST(LongOptions, TuningSetsBothStringVectors)
         const Program& g = parsed(run, c.options);
         EXPECT_EQ(tuned(g.strings.note_vect, g.strings), c.note_vect);
         EXPECT_EQ(tuned(g.strings.orig_note_vect, g.strings), c.orig_note_vect);
+    }
+}
+
+// The names and their notes, as the manual lists them.
+TEST(LongOptions, TuningsByName)
+{
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"standard", "E4,A4,D5,G5,B5,E6"},
+        {"drop-d", "D4,A4,D5,G5,B5,E6"},
+        {"open-g", "D4,G4,D5,G5,B5,D6"},
+        {"d-modal", "D4,A4,D5,G5,A5,D6"},
+        {"dadgad", "D4,A4,D5,G5,A5,D6"},
+        {"open-d", "D4,A4,D5,F#5,A5,D6"},
+        {"open-e", "E4,B4,E5,G#5,B5,E6"},
+        {"half-step-down", "D#4,G#4,C#5,F#5,A#5,D#6"},
+        {"drop-c", "C4,G4,C5,F5,A5,D6"},
+        {"baritone", "B3,E4,A4,D5,F#5,B5"},
+        // Other counts: the strings as many as the list's notes.
+        {"seven-string", "B3,E4,A4,D5,G5,B5,E6"},
+        {"eight-string", "F#3,B3,E4,A4,D5,G5,B5,E6"},
+        {"bass", "E3,A3,D4,G4"},
+        {"bass5", "B2,E3,A3,D4,G4"},
+        {"ukulele", "G6,C6,E6,A6"},
+    };
+    for (const auto& [name, notes] : names) {
+        SCOPED_TRACE(name);
+        testing::CapturedRun by_name;
+        testing::CapturedRun by_notes;
+        EXPECT_EQ(parsed(by_name, {"--tuning=" + name}).strings, parsed(by_notes, {"--tuning=" + notes}).strings);
+    }
+    // Names are whole and case-sensitive; anything else is read as a list.
+    for (const std::string value : {"Standard", "drop", "open-g,"}) {
+        const CliResult result = run_on_bytes({"--tuning=" + value, "song.mid"}, one_note_song());
+        EXPECT_TRUE(result.out.starts_with("ERROR: Bad value '" + value + "' for --tuning: ")) << result.out;
+    }
+}
+
+TEST(LongOptions, CapoAndStringChannelValues)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::optional<std::int16_t>>> capos = {
+        {{}, std::nullopt}, {{"--capo=0"}, 0}, {{"--capo", "7"}, 7}, {{"--capo=012"}, 12}};
+    for (const auto& [options, capo] : capos) {
+        testing::CapturedRun run;
+        EXPECT_EQ(parsed(run, options).settings.capo, capo);
+    }
+    const std::vector<std::pair<std::vector<std::string>, std::int16_t>> channels = {
+        {{}, 0}, {{"--string-channels=1"}, 1}, {{"--string-channels", "16"}, 16}, {{"--string-channels=011"}, 11}};
+    for (const auto& [options, first] : channels) {
+        testing::CapturedRun run;
+        EXPECT_EQ(parsed(run, options).settings.string_channels, first);
+    }
+    const std::string capo_why = "the capo's fret is a whole number from 0 to 12";
+    const std::string channel_why = "the first string's channel is a whole number from 1 to 16";
+    const std::vector<std::pair<std::string, std::string>> bad_values = {
+        {"--capo=13", bad("capo", "13", capo_why)},
+        {"--capo=-1", bad("capo", "-1", capo_why)},
+        {"--capo=+2", bad("capo", "+2", capo_why)},
+        {"--capo=", bad("capo", "", capo_why)},
+        {"--capo=99999999999", bad("capo", "99999999999", capo_why)},
+        {"--string-channels=0", bad("string-channels", "0", channel_why)},
+        {"--string-channels=17", bad("string-channels", "17", channel_why)},
+        {"--string-channels=x", bad("string-channels", "x", channel_why)},
+        {"--string-channels=", bad("string-channels", "", channel_why)},
+    };
+    for (const auto& [option, message] : bad_values) {
+        SCOPED_TRACE(option);
+        const CliResult result = run_on_bytes({option, "song.mid"}, one_note_song());
+        EXPECT_EQ(result.out, message);
+        EXPECT_EQ(result.status, 255);
     }
 }
 

@@ -21,6 +21,7 @@
 
 #include "base/output.h"
 #include "export/musicxml.h"
+#include "support/random.h"
 #include "support/run_cli.h"
 
 namespace fretscribe {
@@ -178,10 +179,12 @@ int midi_note(const Element& pitch, const std::string& prefix)
 }
 
 // A part as heard: tied pieces joined, chords as one event, rests merged;
-// each event "start+length: s1f0 s2f3" or "start+length: rest". Each measure
+// each event "start+length: s1f0 s2f3" or "start+length: rest", a note
+// marked staccato with a "." ("s1f0."). Each measure
 // as its length and whatever it changes: "36 time=3/4 key=0major
-// tempo=120@0". Every fault of measure sums, note values, pitches and ties
-// is listed in `faults`.
+// tempo=120@0". Every fault of measure sums, note values, pitches, ties
+// and tuplet brackets (every tuplet note inside one, each filled by `normal`
+// notes of its unit) is listed in `faults`.
 struct Heard {
     std::vector<std::string> events;
     std::vector<std::string> measures;
@@ -227,8 +230,12 @@ private:
                 position_ += duration;
             }
             check_value(*note, duration);
+            if (!note->has("chord")) check_bracket(*note, duration);
             read_note(*note, chord_start, duration);
         }
+        if (bracket_open_)
+            heard_.faults.push_back("a tuplet bracket open at the end of measure " + measure.attributes.at("number"));
+        bracket_open_ = false;
         if (position_ - start != length) {
             heard_.faults.push_back("measure " + measure.attributes.at("number") + " holds " +
                                     std::to_string(position_ - start) + " of " + std::to_string(length));
@@ -275,6 +282,37 @@ private:
         if (left != right) heard_.faults.push_back("a " + type + " of duration " + std::to_string(duration));
     }
 
+    void check_bracket(const Element& note, std::int64_t duration)
+    {
+        std::vector<std::string> brackets;
+        if (const Element* notations = note.child("notations")) {
+            for (const Element* tuplet : notations->all("tuplet")) brackets.push_back(tuplet->attributes.at("type"));
+        }
+        const bool tuplet = note.has("time-modification");
+        if (!brackets.empty() && brackets.front() == "start") {
+            if (bracket_open_) heard_.faults.push_back("a tuplet bracket inside another");
+            bracket_open_ = true;
+            bracket_length_ = 0;
+        }
+        if (tuplet != bracket_open_)
+            heard_.faults.push_back(tuplet ? "a tuplet outside a bracket" : "a note inside a bracket");
+        bracket_length_ += duration;
+        if (!brackets.empty() && brackets.back() == "stop") {
+            // `normal` notes of the unit <normal-type> names fill it.
+            const Element* modification = note.child("time-modification");
+            if (modification != nullptr) {
+                std::int64_t unit = 0;
+                while (unit < 12 &&
+                       type_names[static_cast<std::size_t>(unit)] != modification->text_of("normal-type"))
+                    ++unit;
+                const std::int64_t filled = modification->number_of("normal-notes") * divisions_ * (1 << unit);
+                if (bracket_length_ * 256 != filled)
+                    heard_.faults.push_back("a tuplet bracket of " + std::to_string(bracket_length_));
+            }
+            bracket_open_ = false;
+        }
+    }
+
     void read_note(const Element& note, std::int64_t start, std::int64_t duration)
     {
         if (note.has("rest")) {
@@ -301,6 +339,11 @@ private:
                 piece.length += it->second.length;
                 open_ties_.erase(it);
             }
+        }
+        const Element* articulations = note.child("notations")->child("articulations");
+        if (articulations != nullptr && articulations->has("staccato")) {
+            if (start_tie) heard_.faults.push_back("a staccato mark before a tie");
+            piece.notes += ".";
         }
         if (start_tie) {
             open_ties_[string] = piece;
@@ -339,6 +382,8 @@ private:
     std::map<int, int> tuning_;
     std::int64_t position_ = 0;
     std::map<int, Sounding> open_ties_; // by string
+    bool bracket_open_ = false;
+    std::int64_t bracket_length_ = 0;
     Sounding event_;
     bool have_event_ = false;
 };
@@ -505,12 +550,13 @@ std::vector<Case> cases()
                    {guitar(4 * q), {{0, 3 * q, {on(4, 2), on(3, 2)}}, {q, 2 * q, {on(2, 0)}}}},
                    {"0+12: s4f2 s3f2", "12+12: s2f0", "24+24: rest"},
                    {"48 key=0major time=4/4"}});
-    // 5 and 10 ticks both round to 0: each then takes the next grid point.
+    // 5 and 10 ticks both round to 0: each then takes the next point of the
+    // straight grid, which a played beat goes to.
     all.push_back({"ColumnsRoundingTogetherStayApart",
                    plain(),
                    Grid{},
                    {guitar(4 * q), {{0, q, {on(1, 0)}}, {5, q, {on(1, 1)}}, {10, q, {on(1, 2)}}}},
-                   {"0+3: s1f0", "3+1: s1f1", "4+8: s1f2", "12+36: rest"},
+                   {"0+3: s1f0", "3+3: s1f1", "6+6: s1f2", "12+36: rest"},
                    {"48 key=0major time=4/4"}});
     all.push_back({"EmptyColumnIsARestAndCutsTheNoteBefore",
                    plain(),
@@ -518,12 +564,19 @@ std::vector<Case> cases()
                    {guitar(4 * q), {{0, 2 * q, {on(1, 0)}}, {q, 2 * q, {}}, {2 * q, 3 * q, {on(1, 2)}}}},
                    {"0+12: s1f0", "12+12: rest", "24+12: s1f2", "36+12: rest"},
                    {"48 key=0major time=4/4"}});
-    // Shorter than half a grid step, a note still lasts one step.
-    all.push_back({"VeryShortNoteLastsOneStep",
+    // A note of no length on the grid still lasts one step of its grid; a played note a
+    // little longer, before a long rest, is the eighth it starts in.
+    all.push_back({"NoteOfNoLengthLastsOneStep",
+                   plain(),
+                   Grid{},
+                   {guitar(q), {{q / 2, q / 2, {on(6, 0)}}}},
+                   {"0+6: rest", "6+3: s6f0", "9+39: rest"},
+                   {"48 key=0major time=4/4"}});
+    all.push_back({"VeryShortPlayedNoteIsAStaccatoEighth",
                    plain(),
                    Grid{},
                    {guitar(q), {{q / 2, q / 2 + 2, {on(6, 0)}}}},
-                   {"0+6: rest", "6+2: s6f0", "8+40: rest"},
+                   {"0+6: rest", "6+6: s6f0.", "12+36: rest"},
                    {"48 key=0major time=4/4"}});
     // A note over three measures of 5/8 and a track end inside the third.
     all.push_back({"FiveEightTiedOverTwoBarLines",
@@ -532,14 +585,49 @@ std::vector<Case> cases()
                    {guitar(6 * q), {{q / 2, 6 * q, {on(4, 0)}}}},
                    {"0+6: rest", "6+66: s4f0", "72+18: rest"},
                    {"30 key=0major time=5/8", "30", "30"}});
-    // Quintuplet sixteenths: 10 divisions a quarter for the grid {2, 5}.
+    // Played quintuplet sixteenths (19.2 ticks apart) on the grid {2, 5}: 10
+    // divisions a quarter.
+    all.push_back({"QuintupletsOnAnotherGrid",
+                   plain(),
+                   Grid{{2, 5}},
+                   {guitar(q),
+                    {{0, 19, {on(1, 0)}},
+                     {19, 38, {on(1, 1)}},
+                     {38, 58, {on(1, 2)}},
+                     {58, 77, {on(1, 3)}},
+                     {77, 96, {on(1, 5)}}}},
+                   {"0+2: s1f0", "2+2: s1f1", "4+2: s1f2", "6+2: s1f3", "8+2: s1f5", "10+30: rest"},
+                   {"40 key=0major time=4/4"}});
+    // Played eighths a third as long as their time: staccato eighths, not
+    // sixteenths and rests; the last, before a rest of over a beat, as
+    // the eighth it starts and ends in.
+    all.push_back({"PlayedStaccatoEighths",
+                   plain(),
+                   Grid{},
+                   {guitar(4 * q),
+                    {{2, 18, {on(5, 2), on(4, 4)}},
+                     {47, 62, {on(5, 2), on(4, 4)}},
+                     {97, 113, {on(5, 5), on(4, 7)}},
+                     {143, 160, {on(5, 5), on(4, 7)}}}},
+                   {"0+6: s5f2. s4f4.", "6+6: s5f2. s4f4.", "12+6: s5f5. s4f7.", "18+6: s5f5. s4f7.", "24+24: rest"},
+                   {"48 key=0major time=4/4"}});
+    // Notes held almost to the next onset are plain; a beat of silence is a
+    // rest, and a short note on the beat before it a staccato quarter.
+    all.push_back({"PlayedLegatoNotesAndARest",
+                   plain(),
+                   Grid{},
+                   {guitar(4 * q), {{1, 44, {on(1, 0)}}, {49, 90, {on(1, 2)}}, {2 * q + 2, 2 * q + 40, {on(1, 3)}}}},
+                   {"0+6: s1f0", "6+6: s1f2", "12+12: rest", "24+12: s1f3.", "36+12: rest"},
+                   {"48 key=0major time=4/4"}});
+    // Swung eighths (two thirds and one third of a beat): triplets in brackets.
     all.push_back(
-        {"QuintupletsOnAnotherGrid",
+        {"SwungEighthsAreTriplets",
          plain(),
-         Grid{{2, 5}},
-         {guitar(q), {{0, q / 5 * 2 + 1, {on(1, 0)}}, {q / 5 * 2 + 1, q / 2, {on(1, 1)}}, {q / 2, q, {on(1, 2)}}}},
-         {"0+4: s1f0", "4+1: s1f1", "5+5: s1f2", "10+30: rest"},
-         {"40 key=0major time=4/4"}});
+         Grid{},
+         {guitar(2 * q),
+          {{0, 60, {on(2, 1)}}, {66, q, {on(2, 3)}}, {q + 1, q + 62, {on(2, 5)}}, {q + 63, 2 * q, {on(2, 6)}}}},
+         {"0+8: s2f1", "8+4: s2f3", "12+8: s2f5", "20+4: s2f6", "24+24: rest"},
+         {"48 key=0major time=4/4"}});
     return all;
 }
 
@@ -560,6 +648,40 @@ TEST_P(Documents, NotesRestsAndMeasuresComeOutWhereTheGridPutsThem)
 
 INSTANTIATE_TEST_SUITE_P(MusicXml, Documents, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& param) { return param.param.name; });
+
+// Played columns at random, some on the grid, in meters and on grids of
+// every kind: whatever the rule makes of them, measures add up, values agree
+// with durations and every tuplet sits in a bracket over its quarter note.
+TEST(MusicXml, RandomPlayedColumnsReadCleanly)
+{
+    const std::vector<std::pair<Grid, std::vector<MeterChange>>> settings{
+        {Grid{}, {}},
+        {Grid{{4, 6}}, {{0, 3, 4}}},
+        {Grid{{2, 5}}, {}},
+        {Grid{{8, 3}}, {{0, 6, 8}}},
+        {Grid{{3}}, {{0, 3, 4}}},
+        {Grid{}, {{0, 7, 16}}},
+    };
+    testing::Random random(23);
+    for (const auto& [grid, meters] : settings) {
+        Track track{guitar(0), {}};
+        std::uint64_t onset = 0;
+        for (int i = 0; i < 400; ++i) {
+            // Mostly played (a few ticks off a sixteenth or a triplet), sometimes exact.
+            const int step = random.between(0, 3) == 0 ? 8 * random.between(1, 6) : random.between(1, 60);
+            onset += static_cast<std::uint64_t>(step);
+            const auto length = static_cast<std::uint64_t>(random.between(0, 4) == 0 ? 0 : random.between(1, 200));
+            std::vector<Shown> notes;
+            if (random.between(0, 9) != 0) notes.push_back(on(random.between(1, 6), random.between(0, 12)));
+            track.columns.push_back({onset, onset + length, notes});
+        }
+        track.part.end = onset + 500;
+        const std::string document = write(with_meters(meters), grid, {track});
+        const std::vector<Heard> parts = heard_parts(document);
+        ASSERT_EQ(parts.size(), 1U);
+        EXPECT_EQ(parts[0].faults, std::vector<std::string>{}) << grid.divisions.size() << " " << meters.size();
+    }
+}
 
 TEST(MusicXml, PartsRunToTheLatestTrackEndWithTheirInstruments)
 {

@@ -427,6 +427,41 @@ std::vector<GoldenCase> golden_cases()
                                                "|M-" "---" "---" "-M|", "|--" "-0-" "---" "--|"})});
         // clang-format on
     }
+    {
+        // An A major chord with a capo at the second fret: the G shape a
+        // player reads, 3-2-0-0-0-3 from the low string, named by its sound.
+        Track track;
+        track.chord(0, 1, {57, 61, 64, 69, 73, 81}).end_of_track();
+        const std::string g_shape =
+            "Track 1:\nCapo: 2.\n" +
+            block({"|---3---|", "|V--0--V|", "|E--0--E|", "|L--0--L|", "|M--2--M|", "|---3---|", "....A...."});
+        cases.push_back({"a G shape behind a capo", track, {"--capo=2", "-h"}, g_shape, g_shape});
+    }
+    {
+        // A re-entrant tuning, the bottom line a fourth above the one over
+        // it: A#4 and C5 lie above its lowest string, A4, not below the bottom
+        // line's D5; G4 lies below them all.
+        Track track;
+        track.note_on(0, 1, 57).note_on(96, 1, 58).note_on(96, 1, 62).note_on(96, 1, 55).note_on(96, 1, 60);
+        track.end_of_track();
+        const std::string low_a = block({"|--------------|"
+                                         ".|-----|",
+                                         "|V-------------|"
+                                         ".|----V|",
+                                         "|E-------------|"
+                                         ".|----E|",
+                                         "|L--------0----|"
+                                         ".|----L|",
+                                         "|M--0--1-------|"
+                                         ".|-3--M|",
+                                         "|------------?-|"
+                                         ".|-----|"});
+        cases.push_back({"a re-entrant tuning",
+                         track,
+                         {"--tuning=D5,A4,D5,G5,B5,E6"},
+                         "Track 1:\n" + low_a,
+                         "Track 1:\n" + low_a + "Notes not shown: 1 of 5.\n"});
+    }
     return cases;
 }
 

@@ -2,6 +2,7 @@
 // The settings taken from the command line.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,11 @@ struct Settings {
     bool list_tracks = false;
     ChordWindow chord_window = ChordWindow::off;
     std::uint16_t chord_window_ticks = 0; // with ChordWindow::ticks, 1 to 65535
+    // --capo: the fret (0 to 12) the capo sits at, once given.
+    std::optional<std::int16_t> capo;
+    // --string-channels: the MIDI channel (1 to 16) of string 1, the highest;
+    // each next string on the next channel. 0 without the option.
+    std::int16_t string_channels = 0;
 };
 
 } // namespace fretscribe

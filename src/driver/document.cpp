@@ -14,6 +14,7 @@
 #include "export/musicxml.h"
 #include "fingering/octave.h"
 #include "fingering/playable.h"
+#include "fingering/string_channels.h"
 #include "tablature/track_printer.h"
 
 namespace fretscribe {
@@ -29,7 +30,9 @@ std::string_view format_name(DocumentFormat format)
 void place_notes(Program& g, std::uint32_t track, const StringVectors& strings, TrackPlacement& placement)
 {
     const NoteStore& notes = g.db.music_db[track].atoms;
-    if (g.settings.fingering == Fingering::playable) {
+    if (g.settings.string_channels != 0) {
+        place_track_on_channels(g.settings, strings, notes, placement);
+    } else if (g.settings.fingering == Fingering::playable) {
         place_track_playable(g.playable, g.settings, strings, notes, placement);
     } else {
         place_track(g.printer, g.settings, strings, g.reader.division, notes, placement);
@@ -43,7 +46,10 @@ DocumentFile file_of(const Program& g)
     file.type = g.reader.midi_type;
     file.division = g.reader.division;
     file.tracks = g.reader.num_tracks;
-    file.fingering = g.settings.fingering == Fingering::playable ? "playable" : "nearest";
+    file.fingering = g.settings.string_channels != 0               ? "string-channels"
+                     : g.settings.fingering == Fingering::playable ? "playable"
+                                                                   : "nearest";
+    file.string_channels = g.settings.string_channels;
     return file;
 }
 
@@ -68,13 +74,18 @@ void write_parts(Program& g, Writer& writer, const std::vector<std::uint32_t>& t
 
 } // namespace
 
+char text_only_option(const Settings& settings)
+{
+    return settings.debug != 0       ? 'd'
+           : settings.adjust != 0    ? 'a'
+           : settings.doprint == 0   ? 'p'
+           : settings.wait_line != 0 ? 'w'
+                                     : '\0';
+}
+
 void refuse_text_options(const Settings& settings, Console& console)
 {
-    const char option = settings.debug != 0       ? 'd'
-                        : settings.adjust != 0    ? 'a'
-                        : settings.doprint == 0   ? 'p'
-                        : settings.wait_line != 0 ? 'w'
-                                                  : '\0';
+    const char option = text_only_option(settings);
     if (option == '\0') return;
     console.error_str = format_text<"-%c writes text, which --format=%s leaves out: use one or the other.">(
         option, format_name(settings.format));
@@ -93,6 +104,8 @@ void write_document(Program& g)
         // The tuning the part names is that of the strings its notes are placed on.
         parts.push_back(part_of(track, index, octave ? moved_strings(g.strings, *octave) : g.strings));
         parts.back().octave = octave;
+        put_capo(parts.back(), g.settings.capo);
+        parts.back().key = key_of(g.db, track, g.reader.division);
     }
     Output& out = *g.console.output_file;
     if (g.settings.format == DocumentFormat::json) {
@@ -105,7 +118,10 @@ void write_document(Program& g)
     const Timeline timeline = timeline_of(g.db, g.reader.division);
     refuse_empty_expanse(g.db, timeline, tracks, g.console);
     // A score has a part at least: without one, readers refuse it.
-    if (parts.empty()) parts.push_back(empty_part(g.strings));
+    if (parts.empty()) {
+        parts.push_back(empty_part(g.strings));
+        put_capo(parts.back(), g.settings.capo);
+    }
     MusicXmlWriter score(out, timeline, Grid{g.settings.grid});
     write_parts(g, score, tracks, parts);
 }

@@ -6,8 +6,11 @@
 
 namespace fretscribe {
 
-// Ends the run with an error when an option that writes text of its own
-// (-d, -a, -p or -w) goes with a document format.
+// The first option given that writes text of its own (-d, -a, -p or -w),
+// or '\0'.
+char text_only_option(const Settings& settings);
+
+// Ends the run with an error when such an option goes with a document format.
 void refuse_text_options(const Settings& settings, Console& console);
 
 // Lays out each track the text would print, as it would, and writes where

@@ -216,6 +216,8 @@ std::int16_t get_options(Settings& settings, StringVectors& strings, Console& co
         }
     }
     if (settings.provided_file == 0) usage_error(console, fname);
+    // On the strings as the whole line tuned and transposed them.
+    if (settings.capo) put_capo(strings, *settings.capo);
     return 1;
 }
 

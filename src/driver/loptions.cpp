@@ -17,19 +17,23 @@ namespace fretscribe {
 
 namespace {
 
-constexpr std::array<LongOption, 11> long_options{{
+constexpr std::array<LongOption, 13> long_options{{
     {"help", LongOptionId::help, "", "Print this text and stop"},
     {"version", LongOptionId::version, "", "Print the program's version and stop"},
     {"fingering", LongOptionId::fingering, "<way>", "Place notes: nearest (the default) or playable"},
     {"no-drums", LongOptionId::no_drums, "", "Leave out the notes of MIDI channel 10"},
     {"tracks", LongOptionId::tracks, "<list>", "Print only the tracks listed, e.g. 2,4-6"},
-    {"tuning", LongOptionId::tuning, "<list>", "Four to eight open strings, lowest first, e.g. E4,A4,D5,G5,B5,E6"},
+    {"tuning", LongOptionId::tuning, "<list>",
+     "Four to eight open strings, lowest first, e.g. E4,A4,D5,G5,B5,E6, or a name"},
     {"format", LongOptionId::format, "<kind>", "Write text (the default), musicxml or json"},
     {"grid", LongOptionId::grid, "<list>", "Note values a document's rhythm is rounded to: 16,8t unless given"},
     {"octave", LongOptionId::octave, "<n>", "Move the notes by n octaves, -3 to 3, or auto: each track's best fit"},
     {"list-tracks", LongOptionId::listing, "", "List the tracks (name, instrument, notes, octave), not the tab"},
     {"chord-window", LongOptionId::chord_window, "<n>",
      "Join onsets up to n ticks after a chord's first into one column, or auto"},
+    {"capo", LongOptionId::capo, "<n>", "A capo at fret n, 0 to 12: the tab counts frets from it"},
+    {"string-channels", LongOptionId::string_channels, "<first>",
+     "Each string on its own MIDI channel, string 1 (the highest) on channel first"},
 }};
 
 constexpr std::int32_t last_track_number = 65535;
@@ -90,6 +94,11 @@ void select_tracks(const LongOption& option, std::string_view list, Settings& se
 void tune_strings(const LongOption& option, std::string_view list, StringVectors& strings, Console& console)
 {
     if (list.empty()) bad_value(console, option, list, "no string is listed");
+    // A tuning's name: the standard strings' octave, as a list of notes would give it.
+    if (const NamedTuning* tuning = find_named_tuning(list)) {
+        set_tuning(strings, tuning->lowest_first);
+        return;
+    }
     const std::vector<std::string_view> pieces = split_list(list);
     std::array<std::int16_t, StringVectors::most> lowest_first{};
     if (pieces.size() < StringVectors::fewest || pieces.size() > StringVectors::most) {
@@ -156,6 +165,26 @@ void set_chord_window(const LongOption& option, std::string_view value, Settings
         bad_value(console, option, value, "the window is auto or a whole number of ticks from 0 to 65535");
     settings.chord_window = *ticks == 0 ? ChordWindow::off : ChordWindow::ticks;
     settings.chord_window_ticks = static_cast<std::uint16_t>(*ticks);
+}
+
+// A capo: a whole number of frets from 0 to 12.
+void set_capo(const LongOption& option, std::string_view value, Settings& settings, Console& console)
+{
+    constexpr std::int32_t highest_capo = 12;
+    const auto fret = parse_digits(value, highest_capo + 1);
+    if (!fret || *fret > highest_capo)
+        bad_value(console, option, value, "the capo's fret is a whole number from 0 to 12");
+    settings.capo = static_cast<std::int16_t>(*fret);
+}
+
+// The channel of string 1: a whole number from 1 to 16.
+void set_string_channels(const LongOption& option, std::string_view value, Settings& settings, Console& console)
+{
+    constexpr std::int32_t last_channel = 16;
+    const auto channel = parse_digits(value, last_channel + 1);
+    if (!channel || *channel == 0 || *channel > last_channel)
+        bad_value(console, option, value, "the first string's channel is a whole number from 1 to 16");
+    settings.string_channels = static_cast<std::int16_t>(*channel);
 }
 
 // Lost output must not end as a success, on either stream.
@@ -226,6 +255,8 @@ void apply_long_option(const LongOption& option, std::string_view value, Setting
     case LongOptionId::octave: set_octave(option, value, settings, console); break;
     case LongOptionId::listing: settings.list_tracks = true; break;
     case LongOptionId::chord_window: set_chord_window(option, value, settings, console); break;
+    case LongOptionId::capo: set_capo(option, value, settings, console); break;
+    case LongOptionId::string_channels: set_string_channels(option, value, settings, console); break;
     }
 }
 

@@ -24,7 +24,9 @@ enum class LongOptionId : std::uint8_t {
     grid,
     octave,
     listing,
-    chord_window
+    chord_window,
+    capo,
+    string_channels
 };
 
 struct LongOption {

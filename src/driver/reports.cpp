@@ -75,7 +75,7 @@ void print_range(Output& out, std::int32_t lowest, std::int32_t highest, const S
     const bool none = lowest > highest;
     out.format<"Lowest note:  %s'.\n">(none ? std::string("none") : note_str(static_cast<std::int16_t>(lowest)));
     out.format<"Highest note: %s'.\n">(none ? std::string("none") : note_str(static_cast<std::int16_t>(highest)));
-    const std::int16_t lowest_string = strings.lowest();
+    const std::int16_t lowest_string = lowest_open(strings);
     const auto d = static_cast<std::int16_t>(lowest_string - lowest);
     if (lowest < lowest_string) {
         out.format<"Lowest note is low!  Suggest option: '-t %d'.\n">(d);

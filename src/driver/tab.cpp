@@ -95,7 +95,9 @@ void run(Program& g, const std::vector<std::string>& args)
                 i < g.db.music_db.size() ? track_octave(g.settings, g.strings, g.db.music_db[i].atoms) : std::nullopt;
             const StringVectors strings = track_strings(g, octave);
             // The way of fingering is the run's, the same for every track.
-            if (g.settings.fingering == Fingering::playable) {
+            if (g.settings.string_channels != 0) {
+                print_track_on_channels(g.printer, g.db, g.settings, strings, g.console, reader.division, i, octave);
+            } else if (g.settings.fingering == Fingering::playable) {
                 print_track_playable(g.printer, g.playable, g.db, g.settings, strings, g.console, reader.division, i,
                                      octave);
             } else {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/error.h"
+#include "driver/document.h"
 #include "driver/loptions.h"
 #include "export/musicxml.h"
 #include "fingering/octave.h"
@@ -63,11 +64,7 @@ void refuse_list_options(const Settings& settings, Console& console)
 {
     if (settings.format == DocumentFormat::musicxml)
         end_error(console, "--list-tracks writes text or json, not musicxml.");
-    const char option = settings.debug != 0       ? 'd'
-                        : settings.adjust != 0    ? 'a'
-                        : settings.doprint == 0   ? 'p'
-                        : settings.wait_line != 0 ? 'w'
-                                                  : '\0';
+    const char option = text_only_option(settings);
     if (option == '\0') return;
     console.error_str = format_text<"-%c writes text, which --list-tracks leaves out: use one or the other.">(option);
     end_error(console, console.error_str);

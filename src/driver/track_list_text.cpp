@@ -40,7 +40,9 @@ std::string channels_text(const std::vector<std::int16_t>& channels)
 std::string octave_text(std::optional<std::int16_t> octave)
 {
     if (!octave) return std::string(none);
-    return (*octave > 0 ? "+" : "") + std::to_string(*octave);
+    std::string text(*octave > 0 ? "+" : "");
+    text += std::to_string(*octave);
+    return text;
 }
 
 // A line end or tab inside a name would break the line apart.

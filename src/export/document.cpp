@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "export/key_estimate.h"
 
 namespace fretscribe {
 
@@ -47,6 +48,26 @@ DocumentPart part_of(const track_node& track, std::uint32_t index, const StringV
     return part;
 }
 
+DocumentKey key_of(const MusicDb& db, const track_node& track, std::uint32_t division)
+{
+    if (!db.timeline.keys.empty()) {
+        DocumentKey key;
+        for (const KeyChange& change : db.timeline.keys) {
+            if (change.tick == 0) key = {change.fifths, change.minor, false}; // the last at the start wins
+        }
+        return key;
+    }
+    const std::uint64_t longest = std::max<std::uint64_t>(std::uint64_t{4} * division, 1);
+    std::array<std::uint64_t, 12> sounding{};
+    std::size_t index = 0;
+    for (const stored_note note : track.atoms) {
+        const auto pitch_class = static_cast<std::size_t>(((note.note % 12) + 12) % 12);
+        sounding[pitch_class] += std::min<std::uint64_t>(track.durations[index++], longest);
+    }
+    const EstimatedKey estimate = estimate_key(sounding);
+    return {estimate.fifths, estimate.minor, true};
+}
+
 DocumentPart empty_part(const StringVectors& strings)
 {
     static const TrackTexts no_texts;
@@ -56,6 +77,13 @@ DocumentPart empty_part(const StringVectors& strings)
     part.texts = &no_texts;
     part.tuning = lowest_first(strings);
     return part;
+}
+
+void put_capo(DocumentPart& part, std::optional<std::int16_t> capo)
+{
+    part.capo = capo;
+    if (!capo) return;
+    for (std::int16_t& open : part.tuning) open = static_cast<std::int16_t>(open - *capo);
 }
 
 Timeline timeline_of(const MusicDb& db, std::uint32_t division)

@@ -3,6 +3,7 @@
 // and the fingering's placements, written by either writer.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/console.h"
@@ -17,9 +18,19 @@ namespace fretscribe {
 // The part a stored track (index from 0) makes.
 DocumentPart part_of(const track_node& track, std::uint32_t index, const StringVectors& strings);
 
+// The key a track's part starts in: the file's key signature at its start
+// (C major when its first comes later), or when the file has none, the key
+// estimated from the time each of the track's pitch classes sounds, a note
+// counting for a whole note (4 * `division` ticks) at most.
+DocumentKey key_of(const MusicDb& db, const track_node& track, std::uint32_t division);
+
 // The part a score without a printed track holds, so that it is one that
 // readers open: rests, one measure long.
 DocumentPart empty_part(const StringVectors& strings);
+
+// Records a part's capo, when given: its tuning becomes that of the strings
+// without it, as players tune before they put the capo on.
+void put_capo(DocumentPart& part, std::optional<std::int16_t> capo);
 
 // Meters, keys and tempos from every track, in order of time.
 Timeline timeline_of(const MusicDb& db, std::uint32_t division);

@@ -22,6 +22,14 @@ struct DocumentFile {
     std::uint32_t division = 0;
     std::uint32_t tracks = 0;
     std::string_view fingering;
+    std::int16_t string_channels = 0; // string 1's channel with --string-channels, else 0
+};
+
+// The key a part starts in.
+struct DocumentKey {
+    int fifths = 0; // sharps above 0, flats below
+    bool minor = false;
+    bool estimated = false; // from the part's pitches, the file stating no key
 };
 
 struct DocumentPart {
@@ -33,6 +41,8 @@ struct DocumentPart {
     std::vector<std::int16_t> tuning;   // open strings, lowest first, as MIDI note numbers
     std::uint64_t end = 0;              // the track's end
     std::optional<std::int16_t> octave; // how far --octave moved its notes, when given
+    std::optional<std::int16_t> capo;   // the capo's fret, when given (the tuning is without it)
+    DocumentKey key;
 };
 
 // A note of a part, in the track's order; a new column number starts a column.

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "export/document_text.h"
+#include "export/json_text.h"
 
 namespace fretscribe {
 
@@ -19,36 +19,15 @@ std::string_view reason_of(NotShown why_not)
     case NotShown::string_taken: return "string taken";
     case NotShown::hand_full: return "hand full";
     case NotShown::unison: return "unison";
+    case NotShown::channel_no_string: return "channel of no string";
+    case NotShown::not_on_its_string: return "not on its string";
     }
     return "";
 }
 
 void JsonWriter::put_number(std::int64_t value) { out_.put_decimal(value); }
 
-void JsonWriter::put_string(std::string_view text)
-{
-    static constexpr std::string_view hex = "0123456789abcdef";
-    out_.put('"');
-    while (!text.empty()) {
-        const auto byte = static_cast<unsigned char>(text[0]);
-        if (byte == '"' || byte == '\\') {
-            out_.put('\\');
-            out_.put(static_cast<char>(byte));
-            text.remove_prefix(1);
-        } else if (byte < 0x20U || byte == 0x7FU) {
-            const std::array<char, 6> escape{'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xFU]};
-            out_.put(std::string_view(escape.data(), escape.size()));
-            text.remove_prefix(1);
-        } else if (const std::size_t length = utf8_length(text); length > 0) {
-            out_.put(text.substr(0, length));
-            text.remove_prefix(length);
-        } else {
-            out_.put(replacement_character);
-            text.remove_prefix(1);
-        }
-    }
-    out_.put('"');
-}
+void JsonWriter::put_string(std::string_view text) { put_json_string(out_, text); }
 
 void JsonWriter::put_key(std::string_view key, std::string_view text)
 {
@@ -72,6 +51,10 @@ void JsonWriter::begin(const DocumentFile& file, const std::vector<DocumentPart>
     put_number(file.tracks);
     out_.put("},\n");
     put_key("fingering", file.fingering);
+    if (file.string_channels != 0) {
+        out_.put(",\n\"string_channels\": ");
+        put_number(file.string_channels);
+    }
     put_changes();
     out_.put(",\n\"tracks\": [");
 }
@@ -110,12 +93,21 @@ void JsonWriter::begin_part(const DocumentPart& part)
         put_number(*part.octave);
         out_.put(",\n");
     }
+    if (part.capo) {
+        out_.put("\"capo\": ");
+        put_number(*part.capo);
+        out_.put(",\n");
+    }
     out_.put("\"program\": ");
     if (part.program < 0) {
         out_.put("null");
     } else {
         put_number(part.program);
     }
+    out_.put(",\n\"key\": {\"fifths\": ");
+    put_number(part.key.fifths);
+    out_.put(part.key.minor ? ", \"mode\": \"minor\"" : ", \"mode\": \"major\"");
+    out_.put(part.key.estimated ? ", \"estimated\": true}" : ", \"estimated\": false}");
     out_.put(",\n\"end\": ");
     put_number(static_cast<std::int64_t>(part.end));
     out_.put(",\n\"notes\": [");

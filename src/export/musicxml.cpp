@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "export/document_text.h"
+#include "export/rhythm.h"
 
 namespace fretscribe {
 namespace {
@@ -328,13 +329,25 @@ void MusicXmlWriter::choose_divisions(const Timeline& timeline, const Grid& grid
     for (const MeterChange& meter : timeline.meters) {
         if (valid_meter(meter) && meter.beat_type > 4) widen(static_cast<std::uint64_t>(meter.beat_type / 4));
     }
-    for (const int steps : grid.divisions) {
+    const auto points_of = [&](int steps, Points& points) {
         for (int k = 0; k <= steps; ++k) {
-            grid_.push_back(quarter_ * static_cast<std::uint64_t>(k) / static_cast<std::uint64_t>(steps));
+            points.push_back(quarter_ * static_cast<std::uint64_t>(k) / static_cast<std::uint64_t>(steps));
+        }
+        std::sort(points.begin(), points.end());
+        points.erase(std::unique(points.begin(), points.end()), points.end());
+    };
+    std::vector<int> steps_in_order = grid.divisions;
+    std::sort(steps_in_order.begin(), steps_in_order.end()); // of tuplet grids that fit alike, the coarser
+    for (const int steps : steps_in_order) {
+        points_of(steps, grid_);
+        const bool power_of_two = (steps & (steps - 1)) == 0;
+        if (power_of_two) {
+            points_of(steps, straight_);
+        } else {
+            tuplets_.emplace_back();
+            points_of(steps, tuplets_.back());
         }
     }
-    std::sort(grid_.begin(), grid_.end());
-    grid_.erase(std::unique(grid_.begin(), grid_.end()), grid_.end());
 
     std::vector<std::pair<int, int>> ratios{{1, 1}};
     for (const int steps : grid.divisions) ratios.push_back(tuplet_ratio(static_cast<std::uint64_t>(steps)));
@@ -418,13 +431,13 @@ std::uint64_t MusicXmlWriter::bar_at_or_after(std::uint64_t position) const
     return meter.start + bars * meter.length;
 }
 
-std::uint64_t MusicXmlWriter::nearest_grid_point(std::uint64_t tick) const
+std::uint64_t MusicXmlWriter::nearest_point(std::uint64_t tick, const Points& points) const
 {
     const std::uint64_t quarters = tick / division_;
     const std::uint64_t into = (tick % division_) * quarter_; // scaled by division_
     std::uint64_t best = 0;
     std::uint64_t best_distance = never;
-    for (const std::uint64_t point : grid_) {
+    for (const std::uint64_t point : points) {
         const std::uint64_t scaled = point * division_;
         const std::uint64_t distance = scaled > into ? scaled - into : into - scaled;
         if (distance <= best_distance) { // a tie goes to the later point
@@ -435,10 +448,31 @@ std::uint64_t MusicXmlWriter::nearest_grid_point(std::uint64_t tick) const
     return quarters * quarter_ + best;
 }
 
-std::uint64_t MusicXmlWriter::next_grid_point(std::uint64_t position) const
+std::uint64_t MusicXmlWriter::next_point(std::uint64_t position, const Points& points) const
 {
     const std::uint64_t into = position % quarter_;
-    return position - into + *std::upper_bound(grid_.begin(), grid_.end(), into);
+    return position - into + *std::upper_bound(points.begin(), points.end(), into);
+}
+
+const MusicXmlWriter::Points& MusicXmlWriter::points_holding(std::uint64_t position) const
+{
+    const std::uint64_t into = position % quarter_;
+    if (std::binary_search(straight_.begin(), straight_.end(), into)) return straight_;
+    for (const Points& points : tuplets_) {
+        if (std::binary_search(points.begin(), points.end(), into)) return points;
+    }
+    return grid_;
+}
+
+std::uint64_t MusicXmlWriter::miss(std::uint64_t tick, const Points& points) const
+{
+    const std::uint64_t into = (tick % division_) * quarter_;
+    std::uint64_t least = never;
+    for (const std::uint64_t point : points) {
+        const std::uint64_t scaled = point * division_;
+        least = std::min(least, scaled > into ? scaled - into : into - scaled);
+    }
+    return least;
 }
 
 std::uint64_t MusicXmlWriter::ceil_position(std::uint64_t tick) const
@@ -496,18 +530,23 @@ void MusicXmlWriter::begin_part(const DocumentPart& part)
 {
     ++part_index_;
     tuning_ = part.tuning;
+    capo_ = part.capo;
     part_end_ = std::max(score_end_, nearest_grid_point(part.end));
     meter_ = 0;
     key_ = 0;
     tempo_ = 0;
     measure_start_ = 0;
     measure_number_ = 1;
-    current_key_ = Key{};
+    current_key_ = Key{0, part.key.fifths, part.key.minor};
     cursor_ = 0;
     have_column_ = false;
     have_onset_ = false;
     gathered_ = 0;
     gathered_notes_.clear();
+    beat_columns_.clear();
+    beat_notes_.clear();
+    tuplet_beat_ = false;
+    tuplet_open_ = false;
     out_.put("  <part id=\"P");
     put_number(static_cast<std::uint64_t>(part_index_));
     out_.put("\">\n");
@@ -528,18 +567,72 @@ void MusicXmlWriter::add_note(const DocumentNote& note)
             {note.pitch, static_cast<std::int8_t>(note.placement.string + 1), note.placement.fret});
 }
 
-// The column gathered, now that the next one starts or the part ends.
+// The column gathered, now that the next one starts or the part ends: held
+// with the other columns of its quarter note until that is over.
 void MusicXmlWriter::add_column()
 {
-    std::uint64_t onset = nearest_grid_point(gathered_onset_);
-    if (have_onset_ && onset <= last_onset_) onset = next_grid_point(last_onset_);
-    if (have_column_) write_column(onset);
-    have_column_ = true;
-    have_onset_ = true;
-    last_onset_ = onset;
-    column_onset_ = onset;
-    column_end_ = nearest_grid_point(gathered_end_);
-    column_notes_.swap(gathered_notes_);
+    const std::uint64_t beat = gathered_onset_ / division_;
+    if (!beat_columns_.empty() && beat != beat_) place_beat();
+    beat_ = beat;
+    beat_columns_.push_back({gathered_onset_, gathered_end_, beat_notes_.size(), gathered_notes_.size()});
+    beat_notes_.insert(beat_notes_.end(), gathered_notes_.begin(), gathered_notes_.end());
+}
+
+// The grid the held quarter note's onsets go to.
+const MusicXmlWriter::Points& MusicXmlWriter::beat_points() const
+{
+    // The quarter note before went to a tuplet grid.
+    const bool after_tuplets = tuplet_beat_ && have_onset_ && beat_ == last_beat_ + 1;
+    const std::uint64_t most = never / 4; // sums stay far from overflowing
+    const auto total_miss = [&](const Points& points) {
+        std::uint64_t total = 0;
+        for (const PendingColumn& column : beat_columns_) total = std::min(total + miss(column.onset, points), most);
+        return total;
+    };
+    if (total_miss(grid_) == 0) return grid_; // written from notation
+    const Points* best_tuplet = nullptr;
+    GridMiss beat_miss{0, never, quarter_ * division_, after_tuplets};
+    for (const Points& points : tuplets_) {
+        const std::uint64_t total = total_miss(points);
+        if (total < beat_miss.tuplet) {
+            beat_miss.tuplet = total;
+            best_tuplet = &points;
+        }
+    }
+    if (straight_.empty()) return *best_tuplet;
+    if (best_tuplet == nullptr) return straight_;
+    // A bar line inside the quarter note (7/16) would cut its tuplets apart.
+    const std::uint64_t start = beat_ * quarter_;
+    if (bar_at_or_after(start + 1) < start + quarter_) return straight_;
+    beat_miss.straight = total_miss(straight_);
+    return tuplet_beat(beat_miss) ? *best_tuplet : straight_;
+}
+
+// Each held column onto its grid, each written once the next one's onset
+// says how long it lasts.
+void MusicXmlWriter::place_beat()
+{
+    const Points& points = beat_points();
+    const bool exact = &points == &grid_;
+    tuplet_beat_ = &points != &grid_ && &points != &straight_;
+    last_beat_ = beat_;
+    for (const PendingColumn& column : beat_columns_) {
+        std::uint64_t onset = nearest_point(column.onset, points);
+        if (have_onset_ && onset <= last_onset_) onset = next_point(last_onset_, points);
+        if (have_column_) write_column(onset);
+        have_column_ = true;
+        have_onset_ = true;
+        last_onset_ = onset;
+        column_onset_ = onset;
+        column_end_ = nearest_point(column.end, points);
+        column_exact_ = exact && miss(column.end, grid_) == 0;
+        column_sound_ = (column.end - column.onset) * quarter_;
+        column_points_ = &points;
+        column_notes_.assign(beat_notes_.begin() + static_cast<std::ptrdiff_t>(column.first),
+                             beat_notes_.begin() + static_cast<std::ptrdiff_t>(column.first + column.count));
+    }
+    beat_columns_.clear();
+    beat_notes_.clear();
 }
 
 // The column held back, now that the next onset (or `limit`) is known: the
@@ -547,14 +640,32 @@ void MusicXmlWriter::add_column()
 void MusicXmlWriter::write_column(std::uint64_t limit)
 {
     if (column_notes_.empty()) return; // a rest, written with the rest after it
-    const std::uint64_t end = std::min(std::max(column_end_, next_grid_point(column_onset_)), limit);
     fill(column_onset_, nullptr);
-    fill(end, &column_notes_);
+    // One step of the grid the onset lies on: on a mixed grid a straight
+    // note's step to a tuplet's point would make a tuplet of a fragment.
+    const Points& step = column_points_ == &grid_ ? points_holding(column_onset_) : *column_points_;
+    const std::uint64_t rounded = std::max(column_end_, next_point(column_onset_, step));
+    if (column_exact_) {
+        fill(std::min(rounded, limit), &column_notes_);
+        return;
+    }
+    PlayedNote played;
+    played.onset = column_onset_;
+    played.rounded_end = rounded;
+    played.next_onset = limit;
+    played.quarter = quarter_;
+    played.beat = meters_[meter_].beat;
+    played.into_beat = (column_onset_ - measure_start_) % played.beat;
+    played.sound = column_sound_;
+    played.fine = division_;
+    const WrittenNote written = written_note(played);
+    fill(written.end, &column_notes_, written.staccato);
 }
 
 void MusicXmlWriter::end_part()
 {
     if (gathered_ != 0) add_column();
+    if (!beat_columns_.empty()) place_beat();
     if (have_column_) write_column(never);
     have_column_ = false;
     // One rest to the end, which is the end of its measure; a part has at
@@ -569,7 +680,7 @@ void MusicXmlWriter::end() { out_.put("</score-partwise>\n"); }
 
 // Writes from the cursor to `to`: the notes, or rests when there are none,
 // cut at bar lines and into values single notes show, tied together.
-void MusicXmlWriter::fill(std::uint64_t to, const std::vector<ShownNote>* notes)
+void MusicXmlWriter::fill(std::uint64_t to, const std::vector<ShownNote>* notes, bool staccato)
 {
     bool tied_from = false;
     while (cursor_ < to) {
@@ -584,33 +695,93 @@ void MusicXmlWriter::fill(std::uint64_t to, const std::vector<ShownNote>* notes)
             continue;
         }
         const NoteValue& value = next_piece(cursor_ - measure_start_, std::min(to, measure_end) - measure_start_);
+        PieceMarks marks;
+        marks.bracket = bracket_for(cursor_, value);
         cursor_ += value.length;
-        write_piece(value, notes, tied_from, cursor_ < to);
+        marks.tied_from = tied_from;
+        marks.tied_to = cursor_ < to;
+        marks.staccato = staccato && !marks.tied_to; // on the piece that ends the note
+        write_piece(value, notes, marks);
         tied_from = true;
     }
 }
 
+// How long a tuplet bracket that opens at `position` with `value` lasts:
+// the longest of a quarter note and its halvings (on the grid's quarter
+// notes, which the tuplet grids divide) that starts there, holds the value
+// and ends in the measure; 0 when none does.
+std::uint64_t MusicXmlWriter::bracket_span(std::uint64_t position, const NoteValue& value) const
+{
+    const std::uint64_t measure_end = measure_start_ + meters_[meter_].length;
+    for (std::uint64_t span = quarter_; span >= value.length; span /= 2) {
+        if (position % span == 0 && position + span <= measure_end) return span;
+        if (span % 2 != 0) break;
+    }
+    return 0;
+}
+
+// A tuplet bracket opens with a tuplet piece that does not continue the
+// open one and closes with the piece that reaches the end of its span.
+MusicXmlWriter::Bracket MusicXmlWriter::bracket_for(std::uint64_t start, const NoteValue& value)
+{
+    if (value.actual == 1) {
+        tuplet_open_ = false;
+        return {};
+    }
+    Bracket bracket;
+    const bool continues =
+        tuplet_open_ && value.actual == tuplet_actual_ && value.normal == tuplet_normal_ && start < tuplet_end_;
+    if (!continues) {
+        bracket.start = true;
+        tuplet_actual_ = value.actual;
+        tuplet_normal_ = value.normal;
+        // next_piece() opens brackets where a span fits; the last resort,
+        // one division, is a bracket of its own.
+        const std::uint64_t span = std::max(bracket_span(start, value), value.length);
+        tuplet_end_ = start + span;
+        // Its unit: `normal` of them fill the span.
+        tuplet_unit_ = quarter_type;
+        for (std::uint64_t part = quarter_; part > span && part % 2 == 0; part /= 2) --tuplet_unit_;
+        for (int n = value.normal; n > 1; n /= 2) --tuplet_unit_;
+    }
+    bracket.stop = start + value.length >= tuplet_end_;
+    tuplet_open_ = !bracket.stop;
+    return bracket;
+}
+
 // The longest value that starts at `from` (in the measure) without hiding
 // the beat: from a beat, the whole span when one note shows it, else whole
-// beats; inside a beat, no further than its end.
+// beats; inside a beat, no further than its end. Inside an open tuplet
+// bracket, a value of its ratio when one fits, so that the bracket closes.
 const MusicXmlWriter::NoteValue& MusicXmlWriter::next_piece(std::uint64_t from, std::uint64_t to) const
 {
     const std::uint64_t beat = meters_[meter_].beat;
     const std::uint64_t left = to - from;
+    if (tuplet_open_ && measure_start_ + from < tuplet_end_) {
+        const std::uint64_t most = std::min(left, tuplet_end_ - measure_start_ - from);
+        for (const NoteValue& value : values_) {
+            if (value.length <= most && value.actual == tuplet_actual_ && value.normal == tuplet_normal_)
+                return value;
+        }
+    }
+    // A tuplet opens a bracket here only where one can close.
+    const auto opens = [&](const NoteValue* value) {
+        return value != nullptr && (value->actual == 1 || bracket_span(measure_start_ + from, *value) != 0);
+    };
     const auto longest = [&](std::uint64_t most, bool whole_beats) -> const NoteValue& {
         for (const NoteValue& value : values_) {
-            if (value.length > most) continue;
+            if (value.length > most || !opens(&value)) continue;
             if (whole_beats && (value.length % beat != 0 || value.actual != 1)) continue;
             return value;
         }
         return values_.back();
     };
     if (from % beat == 0) {
-        if (const NoteValue* whole = single_value(left)) return *whole;
+        if (const NoteValue* whole = single_value(left); opens(whole)) return *whole;
         return left >= beat ? longest(left, true) : longest(left, false);
     }
     const std::uint64_t most = std::min(left, beat - from % beat);
-    if (const NoteValue* whole = single_value(most)) return *whole;
+    if (const NoteValue* whole = single_value(most); opens(whole)) return *whole;
     return longest(most, false);
 }
 
@@ -681,19 +852,31 @@ void MusicXmlWriter::write_attributes(bool first, bool meter_changed, bool key_c
 
 void MusicXmlWriter::write_staff_details()
 {
-    OutputCursor out(out_);
-    out.put("        <staff-details>\n          <staff-lines>");
-    out.put_decimal(std::uint64_t{tuning_.size()});
-    out.put("</staff-lines>\n");
-    // Line 1 is the bottom line, the lowest string.
-    for (std::size_t line = 0; line < tuning_.size(); ++line) {
-        out.put("          <staff-tuning line=\"");
-        out.put_decimal(std::uint64_t{line + 1});
-        out.put("\">\n");
-        put_pitch<true>(out, spell(tuning_[line], false));
-        out.put("          </staff-tuning>\n");
+    {
+        OutputCursor out(out_);
+        out.put("        <staff-details>\n          <staff-lines>");
+        out.put_decimal(std::uint64_t{tuning_.size()});
+        out.put("</staff-lines>\n");
+        // Line 1 is the bottom line, the lowest string.
+        for (std::size_t line = 0; line < tuning_.size(); ++line) {
+            out.put("          <staff-tuning line=\"");
+            out.put_decimal(std::uint64_t{line + 1});
+            out.put("\">\n");
+            put_pitch<true>(out, spell(tuning_[line], false));
+            out.put("          </staff-tuning>\n");
+        }
     }
-    out.put("        </staff-details>\n");
+    write_capo();
+    out_.put("        </staff-details>\n");
+}
+
+// After the staff's tuning, as the staff details order them.
+void MusicXmlWriter::write_capo()
+{
+    if (!capo_) return;
+    out_.put("          <capo>");
+    put_number(static_cast<std::uint64_t>(*capo_));
+    out_.put("</capo>\n");
 }
 
 void MusicXmlWriter::write_tempo(const Tempo& tempo, std::uint64_t offset)
@@ -721,23 +904,24 @@ void MusicXmlWriter::write_tempo(const Tempo& tempo, std::uint64_t offset)
     out_.put("\"/>\n      </direction>\n");
 }
 
-void MusicXmlWriter::write_piece(const NoteValue& value, const std::vector<ShownNote>* notes, bool tied_from,
-                                 bool tied_to)
+void MusicXmlWriter::write_piece(const NoteValue& value, const std::vector<ShownNote>* notes, const PieceMarks& marks)
 {
     if (notes == nullptr) {
-        write_note(value, nullptr, false, false, false);
+        PieceMarks rest;
+        rest.bracket = marks.bracket;
+        write_note(value, nullptr, false, rest);
         return;
     }
     bool chord = false;
     for (const ShownNote& note : *notes) {
-        write_note(value, &note, chord, tied_from, tied_to);
+        write_note(value, &note, chord, marks);
         chord = true;
     }
 }
 
-// One <note> in the schema's order; a rest when `note` is null.
-void MusicXmlWriter::write_note(const NoteValue& value, const ShownNote* note, bool chord, bool tied_from,
-                                bool tied_to)
+// One <note> in the schema's order; a rest when `note` is null. A chord's
+// first note carries its tuplet bracket.
+void MusicXmlWriter::write_note(const NoteValue& value, const ShownNote* note, bool chord, const PieceMarks& marks)
 {
     OutputCursor out(out_); // a score writes one for every note and rest
     out.put("      <note>\n");
@@ -752,8 +936,8 @@ void MusicXmlWriter::write_note(const NoteValue& value, const ShownNote* note, b
     out.put("        <duration>");
     out.put_decimal(value.length);
     out.put("</duration>\n");
-    if (tied_from) out.put("        <tie type=\"stop\"/>\n");
-    if (tied_to) out.put("        <tie type=\"start\"/>\n");
+    if (marks.tied_from) out.put("        <tie type=\"stop\"/>\n");
+    if (marks.tied_to) out.put("        <tie type=\"start\"/>\n");
     out.put("        <voice>1</voice>\n        <type>");
     out.put(type_names[static_cast<std::size_t>(value.type)]);
     out.put("</type>\n");
@@ -763,20 +947,37 @@ void MusicXmlWriter::write_note(const NoteValue& value, const ShownNote* note, b
         out.put_decimal(static_cast<std::uint64_t>(value.actual));
         out.put("</actual-notes>\n          <normal-notes>");
         out.put_decimal(static_cast<std::uint64_t>(value.normal));
-        out.put("</normal-notes>\n        </time-modification>\n");
+        out.put("</normal-notes>\n");
+        if (tuplet_unit_ >= 0) {
+            out.put("          <normal-type>");
+            out.put(type_names[static_cast<std::size_t>(tuplet_unit_)]);
+            out.put("</normal-type>\n");
+        }
+        out.put("        </time-modification>\n");
     }
+    const Bracket bracket = chord ? Bracket{} : marks.bracket;
     if (note == nullptr) {
+        if (bracket.start || bracket.stop) {
+            out.put("        <notations>\n");
+            if (bracket.start) out.put("          <tuplet type=\"start\"/>\n");
+            if (bracket.stop) out.put("          <tuplet type=\"stop\"/>\n");
+            out.put("        </notations>\n");
+        }
         out.put("      </note>\n");
         return;
     }
     out.put("        <notations>\n");
-    if (tied_from) out.put("          <tied type=\"stop\"/>\n");
-    if (tied_to) out.put("          <tied type=\"start\"/>\n");
+    if (marks.tied_from) out.put("          <tied type=\"stop\"/>\n");
+    if (marks.tied_to) out.put("          <tied type=\"start\"/>\n");
+    if (bracket.start) out.put("          <tuplet type=\"start\"/>\n");
+    if (bracket.stop) out.put("          <tuplet type=\"stop\"/>\n");
     out.put("          <technical>\n            <string>");
     out.put_decimal(std::int64_t{note->string});
     out.put("</string>\n            <fret>");
     out.put_decimal(std::int64_t{note->fret});
-    out.put("</fret>\n          </technical>\n        </notations>\n      </note>\n");
+    out.put("</fret>\n          </technical>\n");
+    if (marks.staccato) out.put("          <articulations>\n            <staccato/>\n          </articulations>\n");
+    out.put("        </notations>\n      </note>\n");
 }
 
 void MusicXmlWriter::put_number(std::uint64_t value) { out_.put_decimal(value); }

@@ -2,25 +2,36 @@
 // The tab as a MusicXML 4.0 score: each track a part on one six-line TAB
 // staff, its columns as notes with string and fret, their rhythm rounded to
 // a grid and cut into measures. The document is written as the columns come:
-// a column is held back only until the next one's onset says how long it
-// lasts, so memory does not grow with the number of notes.
+// a column is held back only until its quarter note is over and the next
+// column's onset says how long it lasts.
 //
 // Rounding and measures:
-// - Onsets and ends go to the nearest point of the grid (a half step rounds
-//   up); a column that would land on or before the one before it takes the
-//   next grid point after that one, so columns never merge. A column lasts to
-//   its rounded end, at least one grid step, and at most to the next column's
-//   onset. A column that shows no notes is a rest for its time.
+// - Each quarter note's onsets go to one grid (see export/rhythm.h): all of
+//   them exactly on points of the grid, as a file written from notation puts
+//   them, they stay there; else the straight grid's points (the grid's
+//   powers of two), unless a tuplet grid fits them clearly better. A quarter
+//   note's columns are held back until the next quarter note's first onset,
+//   so memory grows with the columns of one quarter note, not of the file.
+// - A column that would land on or before the one before it takes the next
+//   point of its grid after that one, so columns never merge. A column from
+//   notation lasts to its end on the grid, at least one grid step, and at
+//   most to the next column's onset; a played one is written by the rhythm
+//   rule: to the next onset, with a staccato mark when it sounds for much
+//   less, unless a beat of silence or more follows it, which is a rest. A
+//   column that shows no notes is a rest for its time.
 // - A meter or key change takes effect at the first bar line at or after its
 //   tick, so that every measure holds exactly its time signature. A tempo
 //   change is written where it falls, as an offset into its measure; when
 //   there are tempos, the first measure always states the one it starts with.
+// - A part starts in its own key (DocumentPart::key), then follows the file's.
 // - Every part runs to the latest track end, then to the end of its measure.
 // - A quarter note is cut into the least common multiple of the grid's steps
 //   (and of the notes of a beat type finer than a quarter, so that a 7/16
 //   measure is whole). A length no single note shows is several tied notes,
-//   split from a beat at whole beats and inside one at its end; tuplets carry
-//   <time-modification> but no bracket.
+//   split from a beat at whole beats and inside one at its end. Tuplets carry
+//   <time-modification> and a bracket over each group (<tuplet type="start"/
+//   "stop">): a quarter note's, or a half or a quarter of one's where the
+//   group starts inside it.
 // - Meters with beats outside 1 to 255 or a beat type that is not a power of
 //   two up to 64, and tempos of 0 microseconds, are left out.
 //
@@ -30,6 +41,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,9 +109,25 @@ private:
         std::uint32_t microseconds_per_quarter = 500000;
     };
 
+    // A column add_note() gathered, waiting for its quarter note's end:
+    // onset and latest end in ticks, its notes in beat_notes_.
+    struct PendingColumn {
+        std::uint64_t onset = 0, end = 0;
+        std::size_t first = 0, count = 0;
+    };
+    // Where a tuplet bracket starts and stops.
+    struct Bracket {
+        bool start = false;
+        bool stop = false;
+    };
+    using Points = std::vector<std::uint64_t>; // grid points within a quarter, 0 to quarter_
+
     // Positions, in divisions from the start of the file.
-    std::uint64_t nearest_grid_point(std::uint64_t tick) const;
-    std::uint64_t next_grid_point(std::uint64_t position) const;
+    std::uint64_t nearest_point(std::uint64_t tick, const Points& points) const;
+    std::uint64_t next_point(std::uint64_t position, const Points& points) const;
+    std::uint64_t miss(std::uint64_t tick, const Points& points) const; // scaled by division_
+    const Points& points_holding(std::uint64_t position) const;         // the first grid with the point
+    std::uint64_t nearest_grid_point(std::uint64_t tick) const { return nearest_point(tick, grid_); }
     std::uint64_t ceil_position(std::uint64_t tick) const;
     std::uint64_t nearest_position(std::uint64_t tick) const;
 
@@ -109,16 +137,28 @@ private:
     std::uint64_t bar_at_or_after(std::uint64_t position) const;
 
     void add_column();
+    void place_beat();
+    const Points& beat_points() const;
     void write_column(std::uint64_t limit);
-    void fill(std::uint64_t to, const std::vector<ShownNote>* notes);
+    void fill(std::uint64_t to, const std::vector<ShownNote>* notes, bool staccato = false);
+    Bracket bracket_for(std::uint64_t start, const NoteValue& value);
+    std::uint64_t bracket_span(std::uint64_t from, const NoteValue& value) const;
     void open_measure(bool meter_changed);
     void close_measure();
     void write_attributes(bool first, bool meter_changed, bool key_changed);
     // The TAB staff's lines, one a string, and the tuning of each.
     void write_staff_details();
+    void write_capo();
     void write_tempo(const Tempo& tempo, std::uint64_t offset);
-    void write_piece(const NoteValue& value, const std::vector<ShownNote>* notes, bool tied_from, bool tied_to);
-    void write_note(const NoteValue& value, const ShownNote* note, bool chord, bool tied_from, bool tied_to);
+    // How a piece of a note is written besides its value.
+    struct PieceMarks {
+        bool tied_from = false;
+        bool tied_to = false;
+        bool staccato = false;
+        Bracket bracket;
+    };
+    void write_piece(const NoteValue& value, const std::vector<ShownNote>* notes, const PieceMarks& marks);
+    void write_note(const NoteValue& value, const ShownNote* note, bool chord, const PieceMarks& marks);
     const NoteValue& next_piece(std::uint64_t from, std::uint64_t to) const;
     const NoteValue* single_value(std::uint64_t length) const;
 
@@ -128,17 +168,20 @@ private:
 
     Output& out_;
     std::uint32_t division_;
-    std::uint64_t quarter_ = 1;       // divisions a quarter note
-    std::vector<std::uint64_t> grid_; // grid points within a quarter, 0 to quarter_
-    std::vector<NoteValue> values_;   // longest first
-    std::vector<Meter> meters_;       // from the start of the file
-    std::vector<Key> keys_;           // each at a bar line
-    std::vector<Tempo> tempos_;       // rounded to a division
-    std::uint64_t score_end_ = 0;     // the latest track end, rounded
+    std::uint64_t quarter_ = 1;     // divisions a quarter note
+    Points grid_;                   // of all the grid's values
+    Points straight_;               // of its powers of two (none when it has none)
+    std::vector<Points> tuplets_;   // of each of its other values
+    std::vector<NoteValue> values_; // longest first
+    std::vector<Meter> meters_;     // from the start of the file
+    std::vector<Key> keys_;         // each at a bar line
+    std::vector<Tempo> tempos_;     // rounded to a division
+    std::uint64_t score_end_ = 0;   // the latest track end, rounded
 
     // The part being written.
     int part_index_ = 0;
     std::vector<std::int16_t> tuning_;
+    std::optional<std::int16_t> capo_; // the TAB staff's, when --capo is given
     std::uint64_t part_end_ = 0;
     std::size_t meter_ = 0;           // the stretch of measures the cursor is in
     std::size_t key_ = 0, tempo_ = 0; // the next of each to apply
@@ -150,7 +193,22 @@ private:
     bool have_onset_ = false;
     std::uint64_t last_onset_ = 0;
     std::uint64_t column_onset_ = 0, column_end_ = 0; // the column held back, rounded
+    std::uint64_t column_sound_ = 0;                  // how long it sounds, in ticks * quarter_
+    bool column_exact_ = false;                       // its beat and its end on the grid
+    const Points* column_points_ = &grid_;            // its beat's grid
     std::vector<ShownNote> column_notes_;
+    // The columns of the quarter note `beat_` (in ticks / division) not yet placed.
+    std::uint64_t beat_ = 0;
+    std::vector<PendingColumn> beat_columns_;
+    std::vector<ShownNote> beat_notes_;
+    std::uint64_t last_beat_ = 0; // the quarter note placed last, and whether it went to tuplets
+    bool tuplet_beat_ = false;
+    // The tuplet bracket open: its ratio, where its span ends and its unit
+    // (a type index, <normal-type>).
+    bool tuplet_open_ = false;
+    int tuplet_actual_ = 1, tuplet_normal_ = 1;
+    std::uint64_t tuplet_end_ = 0;
+    int tuplet_unit_ = 0;
     // The column add_note() gathers: its number, its onset and the latest
     // end of its notes, in ticks, and the notes it shows in the track's order.
     std::uint32_t gathered_ = 0;

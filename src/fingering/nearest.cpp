@@ -30,7 +30,7 @@ Placement placed(std::size_t string, std::int32_t fret)
     std::int32_t pitch = note;
     if (settings.fit_fret) {
         pitch = folded_pitch(pitch, strings);
-    } else if (pitch < strings.lowest()) {
+    } else if (pitch < lowest_open(strings)) {
         return {Placement::below_lowest_string, 0};
     }
 

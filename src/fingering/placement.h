@@ -33,8 +33,10 @@ struct Placement {
 // folding ends whatever the strings were tuned to.
 inline std::int32_t folded_pitch(std::int32_t pitch, const StringVectors& strings)
 {
-    while (pitch < strings.lowest()) pitch += 12;
-    while (pitch > strings.note_vect[0] + 15) pitch -= 12;
+    const std::int32_t lowest = lowest_open(strings);
+    const std::int32_t highest = highest_open(strings);
+    while (pitch < lowest) pitch += 12;
+    while (pitch > highest + 15) pitch -= 12;
     return pitch;
 }
 
@@ -46,6 +48,8 @@ enum class NotShown : std::uint8_t {
     string_taken,        // a later note of its column took its string
     hand_full,           // the whole-track fingering had no string for it within the hand
     unison,              // an earlier note of its column sounds the same string and fret
+    channel_no_string,   // --string-channels: its channel names no string
+    not_on_its_string,   // --string-channels: its channel's string plays it at no fret
 };
 
 // Kept for every note of a track, so small. A unison keeps the string and

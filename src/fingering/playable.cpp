@@ -16,7 +16,7 @@ void prepare(PlayableTables& tables, bool fold, const StringVectors& strings)
         const std::int32_t pitch = fold ? folded_pitch(note, strings) : note;
         std::int16_t& entry = tables.note_pitch[static_cast<std::size_t>(note)];
         entry = Placement::out_of_reach;
-        if (!fold && pitch < strings.lowest()) entry = Placement::below_lowest_string;
+        if (!fold && pitch < lowest_open(strings)) entry = Placement::below_lowest_string;
         for (const std::int16_t string_note : strings.open()) {
             if (pitch >= string_note && pitch <= string_note + highest_fret && pitch >= 0 && pitch < 256)
                 entry = static_cast<std::int16_t>(pitch);

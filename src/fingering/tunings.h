@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace fretscribe {
 
@@ -18,7 +19,6 @@ struct StringVectors {
     std::uint8_t count = 6;
 
     std::size_t size() const { return count; }
-    std::int16_t lowest() const { return note_vect[count - 1U]; } // as transposed
     std::span<const std::int16_t> open() const { return {note_vect.data(), count}; }
 
     bool operator==(const StringVectors&) const = default;
@@ -39,5 +39,27 @@ void set_tuning(StringVectors& strings, std::span<const std::int16_t> lowest_fir
 // tuned) below the lowest string of the standard six. A bass's frets lie
 // further apart, which the playable fingering's hand allows for.
 bool bass_tuning(const StringVectors& strings);
+
+// The lowest and the highest open string as transposed: the strings of a
+// re-entrant tuning do not rise from the bottom line to the top one.
+std::int16_t lowest_open(const StringVectors& strings);
+std::int16_t highest_open(const StringVectors& strings);
+
+// A tuning known by name, its open strings lowest first, in the octave of
+// the standard strings here (low E is note 52, an octave above a guitar's).
+struct NamedTuning {
+    std::string_view name;
+    std::span<const std::int16_t> lowest_first;
+};
+
+// The tuning called `name`, or null when there is none.
+const NamedTuning* find_named_tuning(std::string_view name);
+
+// Every named tuning, in the order the manual lists them.
+std::span<const NamedTuning> named_tunings();
+
+// A capo at `fret` makes every open string sound that many semitones
+// higher, so that the frets a fingering finds count from the capo.
+void put_capo(StringVectors& strings, std::int16_t fret);
 
 } // namespace fretscribe

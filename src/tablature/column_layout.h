@@ -62,8 +62,10 @@ inline bool next_column(PrinterState& printer, const Settings& settings, const L
     return false;
 }
 
-// The track's heading; with an octave, the line that says how far --octave moved its notes.
-void print_heading(Output& out, const track_node& track, std::int64_t ptrack, std::optional<std::int16_t> octave);
+// The track's heading; with an octave, the line that says how far --octave
+// moved its notes, and with a capo the line that says its fret.
+void print_heading(Output& out, const track_node& track, std::int64_t ptrack, std::optional<std::int16_t> octave,
+                   std::optional<std::int16_t> capo);
 
 // Takes one note of a track: a bar column first when a bar has passed, a new
 // column unless the note sounds with the one before, then place(column) puts
@@ -119,7 +121,7 @@ inline void lay_out_track(PrinterState& printer, const track_node& track, const 
                           const StringVectors& strings, Console& console, std::int64_t ptrack,
                           std::optional<std::int16_t> octave, WalkNotes walk_notes)
 {
-    print_heading(*console.output_file, track, ptrack, octave);
+    print_heading(*console.output_file, track, ptrack, octave, settings.capo);
     lay_out_columns(printer, settings, strings, PrintedLines{strings, console}, walk_notes);
 }
 

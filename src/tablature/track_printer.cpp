@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "fingering/playable.h"
+#include "fingering/string_channels.h"
 #include "tablature/column_layout.h"
 #include "tablature/fretboard.h"
 
@@ -13,7 +14,8 @@ namespace fretscribe {
 
 namespace layout {
 
-void print_heading(Output& out, const track_node& track, std::int64_t ptrack, std::optional<std::int16_t> octave)
+void print_heading(Output& out, const track_node& track, std::int64_t ptrack, std::optional<std::int16_t> octave,
+                   std::optional<std::int16_t> capo)
 {
     out.format<"Track %d:\n">(ptrack + 1);
     if (!track.track_name.empty()) out.format<"Name: %s.\n">(track.track_name);
@@ -21,6 +23,7 @@ void print_heading(Output& out, const track_node& track, std::int64_t ptrack, st
     if (!track.text_event.empty()) out.format<"Text: %s.\n">(track.text_event);
     if (!track.instrument_name.empty()) out.format<"Instrument: %s.\n">(track.instrument_name);
     if (octave) out.format<"Octave: %s%d.\n">(*octave > 0 ? "+" : "", *octave);
+    if (capo) out.format<"Capo: %d.\n">(*capo);
 }
 
 const track_node& stored_track(const MusicDb& db, Console& console, std::int64_t ptrack)
@@ -94,13 +97,16 @@ std::string_view decimal(std::array<char, 24>& text, std::uint64_t value)
     return {text.data(), static_cast<std::size_t>(end - text.data())};
 }
 
-// The label of a column a whole-track fingering placed: it plays a column
-// or none of it, and gives each note of a column it cannot play one reason.
+// The label of a column a whole-track fingering placed. The playable one
+// plays a column or none of it, and gives each note of a column it cannot
+// play one reason; the string channels' can show some notes of a column.
 std::int16_t column_label_of(NotShown why_not)
 {
     switch (why_not) {
     case NotShown::below_lowest_string: return column_label::below_lowest_string;
-    case NotShown::out_of_reach: return column_label::out_of_reach;
+    case NotShown::out_of_reach:
+    case NotShown::channel_no_string:
+    case NotShown::not_on_its_string: return column_label::out_of_reach;
     default: return column_label::played;
     }
 }
@@ -119,6 +125,8 @@ void print_placed_track(PrinterState& printer, const track_node& track, const Tr
             layout::lay_out_note(printer, settings, strings, layout::PrintedLines{strings, console}, division,
                                  note.note, note.channel, note.special, note.dt, [&](TAB_NODE& tn) {
                                      tn.special = static_cast<std::int16_t>(static_cast<signed char>(note.special));
+                                     // A note not shown leaves the notes its column shows.
+                                     if (label != column_label::played && tn.info == column_label::played) return;
                                      tn.info = label;
                                      if (where.string < 0) return;
                                      tn.frets[static_cast<std::size_t>(where.string)] = where.fret;
@@ -141,6 +149,16 @@ void print_track_playable(PrinterState& printer, PlayableState& playable, const 
     const track_node& track = layout::stored_track(db, console, ptrack);
     if (track.atoms.empty()) return;
     place_track_playable(playable, settings, strings, track.atoms, printer.track_placement);
+    print_placed_track(printer, track, printer.track_placement, settings, strings, console, division, ptrack, octave);
+}
+
+void print_track_on_channels(PrinterState& printer, const MusicDb& db, const Settings& settings,
+                             const StringVectors& strings, Console& console, std::uint32_t division,
+                             std::int64_t ptrack, std::optional<std::int16_t> octave)
+{
+    const track_node& track = layout::stored_track(db, console, ptrack);
+    if (track.atoms.empty()) return;
+    place_track_on_channels(settings, strings, track.atoms, printer.track_placement);
     print_placed_track(printer, track, printer.track_placement, settings, strings, console, division, ptrack, octave);
 }
 

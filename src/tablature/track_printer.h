@@ -31,6 +31,11 @@ void print_placed_track(PrinterState& printer, const track_node& track, const Tr
 void print_track_playable(PrinterState& printer, PlayableState& playable, const MusicDb& db, const Settings& settings,
                           const StringVectors& strings, Console& console, std::uint32_t division, std::int64_t ptrack,
                           std::optional<std::int16_t> octave);
+// Prints the track of db at index ptrack with each note on the string its
+// channel names (place_track_on_channels).
+void print_track_on_channels(PrinterState& printer, const MusicDb& db, const Settings& settings,
+                             const StringVectors& strings, Console& console, std::uint32_t division,
+                             std::int64_t ptrack, std::optional<std::int16_t> octave);
 // Where print_track puts each note of a track, laid out as it lays the track
 // out (the hand starts each line afresh), without printing anything.
 void place_track(PrinterState& printer, const Settings& settings, const StringVectors& strings,

@@ -6,15 +6,19 @@
 For each file and option set: every reader must accept the MusicXML
 (check-musicxml exits 0: schema valid, no MuseScore duration warning, no
 measure of irregular length, alphaTab imports it), MuseScore must read the
-same pitches and alphaTab the same strings, frets and tuning as the JSON
-document of the same run gives, each of its columns as one chord, and the
-two readers must read the same rhythm, bar by bar."""
+same pitches and alphaTab the same strings, frets, tuning and capo as the
+JSON document of the same run gives, each of its columns as one chord, and the
+two readers must read the same rhythm, bar by bar. Played fixtures must also
+read as a musician writes them: a staccato line as eighths with staccato
+marks, a swung line in tuplet brackets (check-musicxml rejects a tuplet
+MuseScore reads without one)."""
 import json
 import os
 import subprocess
 import sys
 
 exe, midiwrite, check, npm_dir, work = sys.argv[1:6]
+capo_dump = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'alphatab-capo.cjs')
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 fixtures = os.path.join(root, 'tests', 'fixtures')
 
@@ -37,6 +41,14 @@ CASES = [
     # A strummed progression: one chord of all its notes for each strum.
     ('documents/strummed.desc', ['--chord-window=auto'], [6, 5, 4, 6]),
     ('documents/strummed.desc', ['--fingering=playable', '--chord-window=16', '--grid=32'], [6, 5, 4, 6]),
+    ('documents/staccato.desc', []),
+    ('documents/staccato.desc', ['--fingering=playable', '--grid=16,16t']),
+    ('documents/swing.desc', []),
+    ('documents/swing.desc', ['--fingering=playable']),
+    # A capo: the staff is tuned without it, alphaTab reads it, and its frets count from it.
+    ('examples/chords.mid', ['--capo=2']),
+    ('documents/band.desc', ['-f', '--fingering=playable', '--capo=5', '--tuning=drop-c']),
+    ('documents/unisons.desc', ['--string-channels=1']),
     # Four, five, seven and eight strings: a staff line and its tuning each.
     ('documents/walking-bass.desc', ['--tuning=E3,A3,D4,G4']),
     ('documents/walking-bass.desc', ['--tuning=B2,E3,A3,D4,G4', '--fingering=playable']),
@@ -45,6 +57,34 @@ CASES = [
     ('documents/band.desc', ['-f', '--tuning=F#3,B3,E4,A4,D5,G5,B5,E6', '--fingering=playable']),
     ('documents/band.desc', ['-f', '--tuning=B2,E3,A3,D4,G4', '--tracks=2-3']),
 ]
+
+
+def staccato_eighths(xml, bars):
+    """Every chord an eighth, every note of it marked staccato."""
+    faults = []
+    values = {v for bar in bars for v in rhythm(bar)}
+    if values != {'8'}:
+        faults.append('values %s, not eighths alone' % ' '.join(sorted(values)))
+    notes = xml.count('<note>') - xml.count('<rest/>')
+    if xml.count('<staccato/>') != notes:
+        faults.append('%d staccato marks on %d notes' % (xml.count('<staccato/>'), notes))
+    return faults
+
+
+def swung_brackets(xml, bars):
+    """Swung eighths as a quarter and an eighth of a triplet, each beat in a bracket."""
+    faults = []
+    starts, stops = xml.count('<tuplet type="start"/>'), xml.count('<tuplet type="stop"/>')
+    # Two bars of swung beats and one of triplets: twelve brackets.
+    if starts != 12 or stops != 12:
+        faults.append('%d tuplet starts and %d stops, not 12' % (starts, stops))
+    if rhythm(bars[0]) != ['4', '8'] * 4:
+        faults.append('the first bar reads %s' % bars[0])
+    return faults
+
+
+# What a played fixture must read as, from its MuseScore bars and the document.
+READS_AS = {'documents/staccato.desc': staccato_eighths, 'documents/swing.desc': swung_brackets}
 
 
 def midi_file(name):
@@ -100,6 +140,12 @@ for number, (name, options, *chord_sizes) in enumerate(CASES):
         failures.append('%s: the readers reject it (status %d):\n%s' % (what, checked.returncode, checked.stderr))
         continue
     lines = checked.stdout.splitlines()
+    capos = subprocess.run(['node', capo_dump, xml], capture_output=True, text=True,
+                           env=dict(os.environ, NODE_PATH=os.path.join(npm_dir, 'node_modules')))
+    if capos.returncode != 0:
+        failures.append('%s: alphaTab\'s capo unread:\n%s' % (what, capos.stderr))
+        continue
+    capo_lines = capos.stdout.splitlines()
 
     def line(prefix):
         found = [l for l in lines if l.startswith(prefix)]
@@ -114,13 +160,18 @@ for number, (name, options, *chord_sizes) in enumerate(CASES):
         shown = [n for c in sorted(columns) for n in sorted(columns[c], key=lambda n: n['sounding'])]
         by_column = [sorted(columns[c], key=lambda n: n['sounding']) for c in sorted(columns)]
         pitches = [str(n['sounding']) for n in shown]
+        # alphaTab's pitches are its string's tuning and the fret, the capo apart.
+        capo = track.get('capo', 0)
+        capo_pitches = [str(n['sounding'] - capo) for n in shown]
+        if 'staff %d capo: %d' % (staff, capo) not in capo_lines:
+            failures.append('%s, track %d: alphaTab reads %s, wrote capo %d' % (what, track['number'], capo_lines, capo))
         frets = ['%d/%d' % (n['string'], n['fret']) for n in shown]
         tuning = ' '.join(str(t) for t in reversed(track['tuning']))
         here = '%s, track %d' % (what, track['number'])
         expected = {
             'musescore staff %d pitches:' % staff: pitches,
             'alphatab staff %d strings/frets:' % staff: frets,
-            'alphatab staff %d pitches:' % staff: pitches,
+            'alphatab staff %d pitches:' % staff: capo_pitches,
         }
         for prefix, want in expected.items():
             got = line(prefix)
@@ -153,6 +204,9 @@ for number, (name, options, *chord_sizes) in enumerate(CASES):
                 continue  # MuseScore's whole-bar rest has no value of its own
             if rhythm(m) != rhythm(a):
                 failures.append('%s: the readers read different rhythms:\n  %s\n  %s' % (here, m, a))
+        if name in READS_AS:
+            with open(xml, encoding='utf-8') as f:
+                failures += ['%s: %s' % (here, fault) for fault in READS_AS[name](f.read(), bars_m)]
 
 if failures:
     print('\n'.join(failures))

@@ -45,6 +45,31 @@ def duration_against_type(xml):
     return replace_once(xml, "<rest/>\n        <duration>2</duration>", "<rest/>\n        <duration>3</duration>")
 
 
+def triplets_without_brackets(xml):
+    # Three times the divisions; the quarter rest becomes three eighth-note
+    # triplet rests with <time-modification> but no <tuplet> bracket.
+    xml = replace_once(xml, "<divisions>2</divisions>", "<divisions>6</divisions>")
+    xml = re.sub(r"<duration>(\d+)</duration>", lambda m: f"<duration>{3 * int(m[1])}</duration>", xml)
+    triplet = """      <note>
+        <rest/>
+        <duration>2</duration>
+        <voice>1</voice>
+        <type>eighth</type>
+        <time-modification>
+          <actual-notes>3</actual-notes>
+          <normal-notes>2</normal-notes>
+        </time-modification>
+      </note>
+"""
+    return replace_once(xml, """      <note>
+        <rest/>
+        <duration>6</duration>
+        <voice>1</voice>
+        <type>quarter</type>
+      </note>
+""", triplet * 3)
+
+
 def tags_mismatched(xml):
     return replace_once(xml, "</work-title>", "</work-titl>")
 
@@ -69,6 +94,9 @@ CASES = [
       "calculated duration (1/4) not equal to specified duration (3/8)",
       "musescore: staff 1 bar 1 lasts 9/8"],
      ["schema: valid", "alphatab staff 1 bar 1 4/4: 5/0:4 5/3:8 4/2:8 r:4 4/2+3/1+2/0:4"]),
+    ("triplets without brackets", triplets_without_brackets,
+     ["musescore: tuplets without their brackets", "implicit tuplet start"],
+     ["schema: valid"]),
     ("tags mismatched", tags_mismatched,
      ["schema: xmllint rejects", "Opening and ending tag mismatch",
       "musescore: musescore3 exited with status 139", "alphatab: cannot import"],

@@ -56,6 +56,8 @@ test('the example, one click away, for several option sets', async () => {
     [{ '--tracks': '2', '--no-drums': true, '-o': true }, ['--tracks=2', '--no-drums', '-o', playable, '--octave=auto']],
     [{ '--octave': '-1', '-t': '2' }, [playable, '-t', '2', '--octave=-1']],
     [{ '--octave': '0' }, [playable, '--octave=0']],
+    [{ '--tuning': 'dadgad', '--capo': '2', '-h': true }, [playable, '--tuning=dadgad', '--capo=2', '-h', '--octave=auto']],
+    [{ '--string-channels': '1', '-l': true }, [playable, '--string-channels=1', '-l', '--octave=auto']],
   ];
   for (const [fields, args] of cases) {
     assert.equal(await setOptions(page, fields), 'done', JSON.stringify(fields));
@@ -65,7 +67,8 @@ test('the example, one click away, for several option sets', async () => {
 
 test('errors show the program\'s own ERROR: line', async () => {
   for (const [fields, args] of [[{ '--tuning': 'E4,A4' }, ['--tuning=E4,A4']], [{ '--tracks': '0' }, ['--tracks=0']],
-    [{ '-t': '41' }, ['-t', '41']], [{ '-c': '9' }, ['-c', '9']]]) {
+    [{ '-t': '41' }, ['-t', '41']], [{ '-c': '9' }, ['-c', '9']], [{ '--capo': '13' }, ['--capo=13']],
+    [{ '--string-channels': '17' }, ['--string-channels=17']], [{ '--tuning': 'bass' }, ['--tuning=bass']]]) {
     const expected = nativeRun(example, args);
     assert.equal(expected.status, 255, args.join(' '));
     assert.equal(await setOptions(page, fields), 'error', JSON.stringify(fields));

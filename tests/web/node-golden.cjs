@@ -56,6 +56,8 @@ const optionSets = [
   ['--tuning=D4,A4,D5,G5,B5,E6'], ['--no-drums'], ['--tracks=2'], ['-a'], ['-p', '-a'], ['-d'],
   ['-w', '-l'], ['--format=json'], ['--format=musicxml'], ['--format=musicxml', '--grid=8,8t'],
   ['--format=json', '--fingering=playable', '-f'], ['--list-tracks'], ['--list-tracks', '--format=json', '-f', '-t', '3'],
+  ['--tuning=dadgad', '--capo=2', '-h'], ['--capo=3', '--format=musicxml'], ['--string-channels=1', '-l'],
+  ['--string-channels=2', '--format=json', '--capo=1'], ['--tuning=bass'],
 ];
 
 test('every option set on the examples and the writer-made files', async () => {

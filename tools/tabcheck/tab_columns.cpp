@@ -47,10 +47,14 @@ int fret_of(const std::string& cell)
     return digits.find_first_not_of("0123456789") == std::string::npos ? std::stoi(digits) : -1;
 }
 
+// Between the lowest open string and 15 frets above the highest, wherever a
+// re-entrant tuning puts them.
 int folded(int pitch, const Strings& strings)
 {
-    while (pitch < strings.back()) pitch += 12;
-    while (pitch > strings[0] + 15) pitch -= 12;
+    const int lowest = *std::min_element(strings.begin(), strings.end());
+    const int highest = *std::max_element(strings.begin(), strings.end());
+    while (pitch < lowest) pitch += 12;
+    while (pitch > highest + 15) pitch -= 12;
     return pitch;
 }
 
