@@ -2,8 +2,9 @@
 // How a fuzz input chooses the command line: its first three bytes pick the
 // options, two more for the long options when the top bit of the second is
 // set, one more for --octave and --chord-window when the top bit of the
-// fifth is set too, two more for a tuning's name, --capo and
-// --string-channels when the top bit of the fourth is set as well, and the
+// fifth is set too, two more for a tuning's name, --capo,
+// --string-channels and a tuning of another string count when the top bit of
+// the fourth is set as well, and the
 // rest is the MIDI file. Every option and combination can be reached this
 // way, valid and invalid values alike; -n, --help and --version never are.
 
@@ -73,6 +74,11 @@ inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::si
     static constexpr std::array<const char*, 16> string_channels{
         nullptr, "1", "2", "6", "10", "11", "16", "0", "17", "-1", "", "x", "016", "99999999999", "3", "1,2"};
 
+    // Four to eight strings, and three and nine, which are refused.
+    static constexpr std::array<const char*, 8> string_counts{
+        nullptr,          "E3,A3,D4,G4", "B2,E3,A3,D4,G4",   "B3,E4,A4,D5,G5,B5,E6", "F#3,B3,E4,A4,D5,G5,B5,E6",
+        "0,127,64,1,126", "E3,A3,D4",    "1,2,3,4,5,6,7,8,9"};
+
     std::array<std::uint8_t, option_bytes + long_option_bytes + octave_bytes + instrument_bytes> choice{};
     for (std::size_t i = 0; i < option_length(data, size); ++i) choice[i] = data[i];
 
@@ -91,6 +97,7 @@ inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::si
         if (choice[3] & 0x40U) args.emplace_back("--list-tracks");
         add_value("--tracks", track_lists[(choice[3] >> 3) & 7U]);
         if (const char* list = string_lists[choice[4] & 7U]) args.emplace_back(std::string("--tuning=") + list);
+        if (const char* list = string_counts[choice[7] >> 5]) args.emplace_back(std::string("--tuning=") + list);
         if (const char* format = formats[(choice[4] >> 4) & 7U]) args.emplace_back(format);
         if (const char* octave = octaves[choice[5] & 15U]) args.emplace_back(std::string("--octave=") + octave);
         if (const char* window = chord_windows[choice[5] >> 4])
@@ -155,14 +162,14 @@ inline std::vector<std::uint8_t> encode_octave(std::vector<std::uint8_t> long_op
     return long_options;
 }
 
-// The same with the two bytes of a tuning's name, --capo and
-// --string-channels: their table entries (0 leaves each out).
+// The same with the two bytes of a tuning's name, --capo, --string-channels
+// and a tuning of another string count: their table entries (0 leaves each out).
 inline std::vector<std::uint8_t> encode_instrument(std::vector<std::uint8_t> octave_options, unsigned name,
-                                                   unsigned capo, unsigned first_channel)
+                                                   unsigned capo, unsigned first_channel, unsigned string_count = 0)
 {
     octave_options[3] = static_cast<std::uint8_t>(octave_options[3] | instrument_bit);
     octave_options.push_back(static_cast<std::uint8_t>((name & 15U) | ((capo & 15U) << 4)));
-    octave_options.push_back(static_cast<std::uint8_t>(first_channel & 15U));
+    octave_options.push_back(static_cast<std::uint8_t>((first_channel & 15U) | ((string_count & 7U) << 5)));
     return octave_options;
 }
 

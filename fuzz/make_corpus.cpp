@@ -170,6 +170,14 @@ int main(int argc, char** argv)
                            1)},
         {"instrument-bad",
          encode_instrument(encode_octave(encode_long_options(encode_options(0), 0, false, 0, 0), 0), 11, 7, 8)},
+        {"bass-playable",
+         encode_instrument(encode_octave(encode_long_options(encode_options(0x08 | 0x10), 2, false, 0, 0), 0), 0, 0,
+                           0, 1)},
+        {"eight-folded",
+         encode_instrument(encode_octave(encode_long_options(encode_options(0x04 | 0x80), 1, false, 0, 0), 1), 0, 2,
+                           0, 4)},
+        {"strings-bad",
+         encode_instrument(encode_octave(encode_long_options(encode_options(0), 2, false, 0, 0), 0), 0, 0, 0, 7)},
     };
     std::size_t written = 0;
     for (const Seed& seed : seeds()) {
