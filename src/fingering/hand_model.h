@@ -1,9 +1,10 @@
 #pragma once
 // The hand a guitarist plays with, as the playable fingering models it: its
 // position (the fret of the index finger, 1 to 21) covers that fret and the
-// three above (two on a bass, whose frets lie further apart), and a column's notes are put on strings where the hand
-// can reach them. What each choice costs is one function of one record of weights; the manual page gives their
-// reasons.
+// three above (two on a bass, whose frets lie further apart), and a
+// column's notes are put on strings where the hand can reach them. What
+// each choice costs is one function of one record of weights; the manual
+// page gives their reasons.
 
 #include <array>
 #include <cstddef>

@@ -58,6 +58,9 @@ test('the example, one click away, for several option sets', async () => {
     [{ '--octave': '0' }, [playable, '--octave=0']],
     [{ '--tuning': 'dadgad', '--capo': '2', '-h': true }, [playable, '--tuning=dadgad', '--capo=2', '-h', '--octave=auto']],
     [{ '--string-channels': '1', '-l': true }, [playable, '--string-channels=1', '-l', '--octave=auto']],
+    [{ '--tuning': 'bass' }, [playable, '--tuning=bass', '--octave=auto']],
+    [{ '--tuning': 'B3,E4,A4,D5,G5,B5,E6', '--fingering': 'nearest' },
+      ['--fingering=nearest', '--tuning=B3,E4,A4,D5,G5,B5,E6', '--octave=auto']],
   ];
   for (const [fields, args] of cases) {
     assert.equal(await setOptions(page, fields), 'done', JSON.stringify(fields));
@@ -68,7 +71,7 @@ test('the example, one click away, for several option sets', async () => {
 test('errors show the program\'s own ERROR: line', async () => {
   for (const [fields, args] of [[{ '--tuning': 'E4,A4' }, ['--tuning=E4,A4']], [{ '--tracks': '0' }, ['--tracks=0']],
     [{ '-t': '41' }, ['-t', '41']], [{ '-c': '9' }, ['-c', '9']], [{ '--capo': '13' }, ['--capo=13']],
-    [{ '--string-channels': '17' }, ['--string-channels=17']], [{ '--tuning': 'bass' }, ['--tuning=bass']]]) {
+    [{ '--string-channels': '17' }, ['--string-channels=17']], [{ '--tuning': '1,2,3,4,5,6,7,8,9' }, ['--tuning=1,2,3,4,5,6,7,8,9']]]) {
     const expected = nativeRun(example, args);
     assert.equal(expected.status, 255, args.join(' '));
     assert.equal(await setOptions(page, fields), 'error', JSON.stringify(fields));

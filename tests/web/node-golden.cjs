@@ -58,6 +58,8 @@ const optionSets = [
   ['--format=json', '--fingering=playable', '-f'], ['--list-tracks'], ['--list-tracks', '--format=json', '-f', '-t', '3'],
   ['--tuning=dadgad', '--capo=2', '-h'], ['--capo=3', '--format=musicxml'], ['--string-channels=1', '-l'],
   ['--string-channels=2', '--format=json', '--capo=1'], ['--tuning=bass'],
+  ['--tuning=B2,E3,A3,D4,G4', '-l', '-s', '-h'], ['--tuning=eight-string', '-f', '--fingering=playable'],
+  ['--tuning=seven-string', '--format=musicxml'], ['--tuning=bass5', '--format=json', '--fingering=playable'],
 ];
 
 test('every option set on the examples and the writer-made files', async () => {
