@@ -74,6 +74,11 @@ TEST(JsonDocument, ShowsEveryNoteWhereTheTextShowsIt)
         {"examples/chords.mid", {"--capo=3"}},
         {"tests/fixtures/random-chords.mid", {"--fingering=playable", "--capo=5", "-t", "2", "--tuning=open-g"}},
         {"tests/fixtures/random-chords.mid", {"--string-channels=1", "-f"}},
+        // Four to eight strings: a tuning entry and a line of the text each.
+        {"tests/fixtures/random-chords.mid", {"--tuning=bass", "-f"}},
+        {"tests/fixtures/random-chords.mid", {"--fingering=playable", "--tuning=B2,E3,A3,D4,G4", "-f"}},
+        {"tests/fixtures/random-chords.mid", {"--fingering=playable", "--tuning=seven-string", "--capo=2"}},
+        {"tests/fixtures/random-chords.mid", {"--tuning=eight-string", "--string-channels=2", "-f"}},
     };
     for (const AgreementCase& c : cases) {
         std::string options;
@@ -94,13 +99,15 @@ TEST(JsonDocument, ShowsEveryNoteWhereTheTextShowsIt)
             ASSERT_EQ(shown.count(number), 1U);
             const std::vector<tabcheck::Frets>& columns = shown.at(number);
             const JsonArray& tuning = track["tuning"].array();
+            const auto strings = static_cast<int>(tuning.size());
+            for (const tabcheck::Frets& column : columns) ASSERT_EQ(column.size(), tuning.size());
             const int capo = track.object().contains("capo") ? integer(track["capo"]) : 0;
             std::vector<tabcheck::Frets> from_json;
             for (const JsonValue& note : track["notes"].array()) {
                 const auto column = static_cast<std::size_t>(integer(note["column"]));
                 ASSERT_GE(column, 1U);
                 ASSERT_LE(column, from_json.size() + 1);
-                if (column > from_json.size()) from_json.push_back({-1, -1, -1, -1, -1, -1});
+                if (column > from_json.size()) from_json.push_back(tabcheck::Frets(tuning.size(), -1));
                 if (note["string"].is_null()) {
                     EXPECT_TRUE(note["fret"].is_null());
                     EXPECT_FALSE(note["reason"].text().empty());
@@ -109,9 +116,9 @@ TEST(JsonDocument, ShowsEveryNoteWhereTheTextShowsIt)
                 const int string = integer(note["string"]);
                 const int fret = integer(note["fret"]);
                 ASSERT_GE(string, 1);
-                ASSERT_LE(string, 6);
+                ASSERT_LE(string, strings);
                 EXPECT_EQ(integer(note["sounding"]),
-                          integer(tuning[static_cast<std::size_t>(6 - string)]) + capo + fret);
+                          integer(tuning[static_cast<std::size_t>(strings - string)]) + capo + fret);
                 from_json.back()[static_cast<std::size_t>(string - 1)] = fret;
             }
             EXPECT_EQ(from_json, columns);
