@@ -53,6 +53,8 @@ struct Piece {
     std::string name;
     Bytes bytes;
     std::vector<HumanNote> human;
+    std::string tuning;                                     // a --tuning value, or empty for the standard strings
+    tabcheck::Strings strings = tabcheck::standard_strings; // its open strings, the top line first
 };
 
 struct Figures {
@@ -74,6 +76,7 @@ Figures measure(const Piece& piece, bool playable)
 {
     std::vector<std::string> args{"fingering_quality", "-f"};
     if (playable) args.push_back("--fingering=playable");
+    if (!piece.tuning.empty()) args.push_back("--tuning=" + piece.tuning);
     args.push_back("piece.mid");
     std::string text;
     fretscribe::Terminal terminal{nullptr, &text, nullptr, ""};
@@ -82,7 +85,8 @@ Figures measure(const Piece& piece, bool playable)
 
     fretscribe::Settings settings;
     settings.fit_fret = 1;
-    const auto held = tabcheck::note_columns(piece.bytes, settings, tabcheck::standard_strings);
+    const tabcheck::Strings& strings = piece.strings;
+    const auto held = tabcheck::note_columns(piece.bytes, settings, strings);
     const auto shown = tabcheck::shown_columns(text);
     Figures f;
     bool human_matched = false;
@@ -100,10 +104,10 @@ Figures measure(const Piece& piece, bool playable)
             column_at[columns[c].onset] = c;
             std::set<int> sounding;
             int lowest = 99, highest = -1, fretted = 0;
-            for (std::size_t s = 0; s < 6; ++s) {
+            for (std::size_t s = 0; s < strings.size(); ++s) {
                 if (frets[s] < 0) continue;
-                sounding.insert(tabcheck::standard_strings[s] + frets[s]);
-                if (pitches.count(tabcheck::standard_strings[s] + frets[s]) == 0) ++f.wrong;
+                sounding.insert(strings[s] + frets[s]);
+                if (pitches.count(strings[s] + frets[s]) == 0) ++f.wrong;
                 if (frets[s] > 0)
                     lowest = std::min(lowest, frets[s]), highest = std::max(highest, frets[s]), ++fretted;
             }
@@ -135,7 +139,7 @@ Figures measure(const Piece& piece, bool playable)
             ++f.human;
             const tabcheck::Frets& frets = it->second[at->second];
             const auto s = static_cast<std::size_t>(h.string);
-            if (frets[s] == h.fret && tabcheck::standard_strings[s] + frets[s] == h.pitch) ++f.agreed;
+            if (frets[s] == h.fret && strings[s] + frets[s] == h.pitch) ++f.agreed;
         }
     }
     return f;
@@ -187,6 +191,31 @@ std::vector<Piece> writer_pieces()
     Track drums;
     for (int i = 0; i < 300; ++i) drums.chord(i == 0 ? 0 : 120, 10, {36, pick(38, 51)});
     pieces.push_back({"drums", one_track(drums.end_of_track()), {}});
+
+    // A walking bass, on four and on five strings: steps of a scale and
+    // leaps of a fourth or fifth, from the low E up two octaves and back.
+    Track bass_line;
+    for (int i = 0, note = 40; i < 400; ++i) {
+        bass_line.note_on(i == 0 ? 0 : 96, 1, note).note_off(96, 1, note);
+        const int step = std::array<int, 6>{-2, -1, 1, 2, 5, -5}[static_cast<std::size_t>(pick(0, 5))];
+        note = std::clamp(note + step, 35, 64);
+    }
+    const Bytes walking = one_track(bass_line.end_of_track());
+    pieces.push_back({"bass 4", walking, {}, "E3,A3,D4,G4", {55, 50, 45, 40}});
+    pieces.push_back({"bass 5", walking, {}, "B2,E3,A3,D4,G4", {55, 50, 45, 40, 35}});
+
+    // A seven-string part: power chords on the low B and E strings, chugged
+    // roots between them, and now and then a melody note higher up.
+    Track seven;
+    for (int i = 0; i < 200; ++i) {
+        const int root = pick(47, 59);
+        if (i % 4 == 3)
+            seven.note_on(96, 1, pick(64, 84));
+        else
+            seven.chord(i == 0 ? 0 : 96, 1, {root, root + 7, root + 12});
+    }
+    pieces.push_back(
+        {"7 strings", one_track(seven.end_of_track()), {}, "B3,E4,A4,D5,G5,B5,E6", {76, 71, 67, 62, 57, 52, 47}});
     return pieces;
 }
 

@@ -90,6 +90,18 @@ std::vector<GoldenCase> golden_cases()
                                 "|M--0--------3-------|.|-5--3--0--M|",
                                 "|---0--------3-------|.|-5--3--0---|",
                                 "|---0--0--0--3--0--0-|.|-5--3--0---|"})});
+    // C D E F G A B C on the ukulele (G C E A, the G above the C): the
+    // nearest fret rings the open strings, the high G among them; the hand
+    // stays in the first frets and frets the E and the A instead.
+    cases.push_back({"a ukulele melody", fixture("ukulele-melody.desc"), {"--tuning=ukulele"},
+                     "Track 1:\n" + block({"|--------------|.|----0--2--3---|",
+                                           "|VE-------0--1-|.|------------VE|",
+                                           "|LM-0--2-------|.|------------LM|",
+                                           "|--------------|.|-0------------|"}),
+                     "Track 1:\n" + block({"|--------------|.|-------2--3---|",
+                                           "|VE----------1-|.|-3----------VE|",
+                                           "|LM-0--2--4----|.|------------LM|",
+                                           "|--------------|.|----2---------|"})});
     // clang-format on
     {
         // Low B open; 33 lies below it (the mark on the bottom line) and 99
