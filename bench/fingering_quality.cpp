@@ -29,6 +29,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/tab.h"
@@ -50,11 +51,17 @@ struct HumanNote {
 };
 
 struct Piece {
+    Piece(std::string piece_name, Bytes piece_bytes, std::vector<HumanNote> human_notes = {},
+          std::string piece_tuning = {}, tabcheck::Strings open_strings = tabcheck::standard_strings)
+        : name(std::move(piece_name)), bytes(std::move(piece_bytes)), human(std::move(human_notes)),
+          tuning(std::move(piece_tuning)), strings(std::move(open_strings))
+    {
+    }
     std::string name;
     Bytes bytes;
     std::vector<HumanNote> human;
-    std::string tuning;                                     // a --tuning value, or empty for the standard strings
-    tabcheck::Strings strings = tabcheck::standard_strings; // its open strings, the top line first
+    std::string tuning;        // a --tuning value, or empty for the standard strings
+    tabcheck::Strings strings; // its open strings, the top line first
 };
 
 struct Figures {
