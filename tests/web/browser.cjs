@@ -46,8 +46,11 @@ test('the example, one click away, for several option sets', async () => {
   await page.click('#sample');
   assert.equal(await loaded('example.mid'), 'done');
   // Each form's fields, and the command line that asks for the same.
-  // The page's fingering is playable and its octave auto unless others are chosen.
+  // The page's fingering is playable, its octave auto and its chord window
+  // auto unless others are chosen (the example's notes lie on a grid, so the
+  // window joins none of them).
   const cases = [
+    [{ '--chord-window': '' }, [playable, '--octave=auto']],
     [{}, [playable, '--octave=auto']],
     [{ '-l': true, '-s': true, '-h': true }, ['-l', '-s', '-h', playable, '--octave=auto']],
     [{ '-f': true, '-t': '3', '-c': '12' }, ['-f', '-t', '3', '-c', '12', playable, '--octave=auto']],
