@@ -444,6 +444,7 @@ std::uint64_t MusicXmlWriter::nearest_point(std::uint64_t tick, const Points& po
             best = point;
             best_distance = distance;
         }
+        if (distance == 0) break; // on the point: no later one ties it
     }
     return quarters * quarter_ + best;
 }
@@ -471,6 +472,7 @@ std::uint64_t MusicXmlWriter::miss(std::uint64_t tick, const Points& points) con
     for (const std::uint64_t point : points) {
         const std::uint64_t scaled = point * division_;
         least = std::min(least, scaled > into ? scaled - into : into - scaled);
+        if (least == 0) break;
     }
     return least;
 }
@@ -787,11 +789,11 @@ const MusicXmlWriter::NoteValue& MusicXmlWriter::next_piece(std::uint64_t from, 
 
 const MusicXmlWriter::NoteValue* MusicXmlWriter::single_value(std::uint64_t length) const
 {
-    for (const NoteValue& value : values_) {
-        if (value.length == length) return &value;
-        if (value.length < length) break;
-    }
-    return nullptr;
+    // The values' lengths are distinct, longest first.
+    const auto at =
+        std::lower_bound(values_.begin(), values_.end(), length,
+                         [](const NoteValue& value, std::uint64_t wanted) { return value.length > wanted; });
+    return at != values_.end() && at->length == length ? &*at : nullptr;
 }
 
 void MusicXmlWriter::open_measure(bool meter_changed)
