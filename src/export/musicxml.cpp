@@ -329,6 +329,7 @@ void MusicXmlWriter::choose_divisions(const Timeline& timeline, const Grid& grid
     for (const MeterChange& meter : timeline.meters) {
         if (valid_meter(meter) && meter.beat_type > 4) widen(static_cast<std::uint64_t>(meter.beat_type / 4));
     }
+    using Points = std::vector<std::uint64_t>;
     const auto points_of = [&](int steps, Points& points) {
         for (int k = 0; k <= steps; ++k) {
             points.push_back(quarter_ * static_cast<std::uint64_t>(k) / static_cast<std::uint64_t>(steps));
@@ -338,16 +339,20 @@ void MusicXmlWriter::choose_divisions(const Timeline& timeline, const Grid& grid
     };
     std::vector<int> steps_in_order = grid.divisions;
     std::sort(steps_in_order.begin(), steps_in_order.end()); // of tuplet grids that fit alike, the coarser
+    Points all, straight;
     for (const int steps : steps_in_order) {
-        points_of(steps, grid_);
+        points_of(steps, all);
         const bool power_of_two = (steps & (steps - 1)) == 0;
         if (power_of_two) {
-            points_of(steps, straight_);
+            points_of(steps, straight);
         } else {
-            tuplets_.emplace_back();
-            points_of(steps, tuplets_.back());
+            Points tuplet;
+            points_of(steps, tuplet);
+            tuplets_.emplace_back(std::move(tuplet), division_, quarter_);
         }
     }
+    grid_ = GridPoints(std::move(all), division_, quarter_);
+    straight_ = GridPoints(std::move(straight), division_, quarter_);
 
     std::vector<std::pair<int, int>> ratios{{1, 1}};
     for (const int steps : grid.divisions) ratios.push_back(tuplet_ratio(static_cast<std::uint64_t>(steps)));
@@ -431,50 +436,13 @@ std::uint64_t MusicXmlWriter::bar_at_or_after(std::uint64_t position) const
     return meter.start + bars * meter.length;
 }
 
-std::uint64_t MusicXmlWriter::nearest_point(std::uint64_t tick, const Points& points) const
+const GridPoints& MusicXmlWriter::points_holding(std::uint64_t position) const
 {
-    const std::uint64_t quarters = tick / division_;
-    const std::uint64_t into = (tick % division_) * quarter_; // scaled by division_
-    std::uint64_t best = 0;
-    std::uint64_t best_distance = never;
-    for (const std::uint64_t point : points) {
-        const std::uint64_t scaled = point * division_;
-        const std::uint64_t distance = scaled > into ? scaled - into : into - scaled;
-        if (distance <= best_distance) { // a tie goes to the later point
-            best = point;
-            best_distance = distance;
-        }
-        if (distance == 0) break; // on the point: no later one ties it
-    }
-    return quarters * quarter_ + best;
-}
-
-std::uint64_t MusicXmlWriter::next_point(std::uint64_t position, const Points& points) const
-{
-    const std::uint64_t into = position % quarter_;
-    return position - into + *std::upper_bound(points.begin(), points.end(), into);
-}
-
-const MusicXmlWriter::Points& MusicXmlWriter::points_holding(std::uint64_t position) const
-{
-    const std::uint64_t into = position % quarter_;
-    if (std::binary_search(straight_.begin(), straight_.end(), into)) return straight_;
-    for (const Points& points : tuplets_) {
-        if (std::binary_search(points.begin(), points.end(), into)) return points;
+    if (straight_.holds(position)) return straight_;
+    for (const GridPoints& points : tuplets_) {
+        if (points.holds(position)) return points;
     }
     return grid_;
-}
-
-std::uint64_t MusicXmlWriter::miss(std::uint64_t tick, const Points& points) const
-{
-    const std::uint64_t into = (tick % division_) * quarter_;
-    std::uint64_t least = never;
-    for (const std::uint64_t point : points) {
-        const std::uint64_t scaled = point * division_;
-        least = std::min(least, scaled > into ? scaled - into : into - scaled);
-        if (least == 0) break;
-    }
-    return least;
 }
 
 std::uint64_t MusicXmlWriter::ceil_position(std::uint64_t tick) const
@@ -581,20 +549,20 @@ void MusicXmlWriter::add_column()
 }
 
 // The grid the held quarter note's onsets go to.
-const MusicXmlWriter::Points& MusicXmlWriter::beat_points() const
+const GridPoints& MusicXmlWriter::beat_points() const
 {
     // The quarter note before went to a tuplet grid.
     const bool after_tuplets = tuplet_beat_ && have_onset_ && beat_ == last_beat_ + 1;
     const std::uint64_t most = never / 4; // sums stay far from overflowing
-    const auto total_miss = [&](const Points& points) {
+    const auto total_miss = [&](const GridPoints& points) {
         std::uint64_t total = 0;
-        for (const PendingColumn& column : beat_columns_) total = std::min(total + miss(column.onset, points), most);
+        for (const PendingColumn& column : beat_columns_) total = std::min(total + points.fit(column.onset).miss, most);
         return total;
     };
     if (total_miss(grid_) == 0) return grid_; // written from notation
-    const Points* best_tuplet = nullptr;
+    const GridPoints* best_tuplet = nullptr;
     GridMiss beat_miss{0, never, quarter_ * division_, after_tuplets};
-    for (const Points& points : tuplets_) {
+    for (const GridPoints& points : tuplets_) {
         const std::uint64_t total = total_miss(points);
         if (total < beat_miss.tuplet) {
             beat_miss.tuplet = total;
@@ -614,20 +582,20 @@ const MusicXmlWriter::Points& MusicXmlWriter::beat_points() const
 // says how long it lasts.
 void MusicXmlWriter::place_beat()
 {
-    const Points& points = beat_points();
+    const GridPoints& points = beat_points();
     const bool exact = &points == &grid_;
     tuplet_beat_ = &points != &grid_ && &points != &straight_;
     last_beat_ = beat_;
     for (const PendingColumn& column : beat_columns_) {
-        std::uint64_t onset = nearest_point(column.onset, points);
-        if (have_onset_ && onset <= last_onset_) onset = next_point(last_onset_, points);
+        std::uint64_t onset = points.fit(column.onset).position;
+        if (have_onset_ && onset <= last_onset_) onset = points.next_after(last_onset_);
         if (have_column_) write_column(onset);
         have_column_ = true;
         have_onset_ = true;
         last_onset_ = onset;
         column_onset_ = onset;
-        column_end_ = nearest_point(column.end, points);
-        column_exact_ = exact && miss(column.end, grid_) == 0;
+        column_end_ = points.fit(column.end).position;
+        column_exact_ = exact && grid_.fit(column.end).miss == 0;
         column_sound_ = (column.end - column.onset) * quarter_;
         column_points_ = &points;
         column_notes_.assign(beat_notes_.begin() + static_cast<std::ptrdiff_t>(column.first),
@@ -645,8 +613,8 @@ void MusicXmlWriter::write_column(std::uint64_t limit)
     fill(column_onset_, nullptr);
     // One step of the grid the onset lies on: on a mixed grid a straight
     // note's step to a tuplet's point would make a tuplet of a fragment.
-    const Points& step = column_points_ == &grid_ ? points_holding(column_onset_) : *column_points_;
-    const std::uint64_t rounded = std::max(column_end_, next_point(column_onset_, step));
+    const GridPoints& step = column_points_ == &grid_ ? points_holding(column_onset_) : *column_points_;
+    const std::uint64_t rounded = std::max(column_end_, step.next_after(column_onset_));
     if (column_exact_) {
         fill(std::min(rounded, limit), &column_notes_);
         return;

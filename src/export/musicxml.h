@@ -48,6 +48,7 @@
 
 #include "base/output.h"
 #include "export/document_model.h"
+#include "export/grid_points.h"
 #include "music/timeline.h"
 
 namespace fretscribe {
@@ -120,14 +121,9 @@ private:
         bool start = false;
         bool stop = false;
     };
-    using Points = std::vector<std::uint64_t>; // grid points within a quarter, 0 to quarter_
-
     // Positions, in divisions from the start of the file.
-    std::uint64_t nearest_point(std::uint64_t tick, const Points& points) const;
-    std::uint64_t next_point(std::uint64_t position, const Points& points) const;
-    std::uint64_t miss(std::uint64_t tick, const Points& points) const; // scaled by division_
-    const Points& points_holding(std::uint64_t position) const;         // the first grid with the point
-    std::uint64_t nearest_grid_point(std::uint64_t tick) const { return nearest_point(tick, grid_); }
+    const GridPoints& points_holding(std::uint64_t position) const; // the first grid with the point
+    std::uint64_t nearest_grid_point(std::uint64_t tick) const { return grid_.fit(tick).position; }
     std::uint64_t ceil_position(std::uint64_t tick) const;
     std::uint64_t nearest_position(std::uint64_t tick) const;
 
@@ -138,7 +134,7 @@ private:
 
     void add_column();
     void place_beat();
-    const Points& beat_points() const;
+    const GridPoints& beat_points() const;
     void write_column(std::uint64_t limit);
     void fill(std::uint64_t to, const std::vector<ShownNote>* notes, bool staccato = false);
     Bracket bracket_for(std::uint64_t start, const NoteValue& value);
@@ -169,9 +165,9 @@ private:
     Output& out_;
     std::uint32_t division_;
     std::uint64_t quarter_ = 1;     // divisions a quarter note
-    Points grid_;                   // of all the grid's values
-    Points straight_;               // of its powers of two (none when it has none)
-    std::vector<Points> tuplets_;   // of each of its other values
+    GridPoints grid_;                // of all the grid's values
+    GridPoints straight_;            // of its powers of two (none when it has none)
+    std::vector<GridPoints> tuplets_; // of each of its other values
     std::vector<NoteValue> values_; // longest first
     std::vector<Meter> meters_;     // from the start of the file
     std::vector<Key> keys_;         // each at a bar line
@@ -195,7 +191,7 @@ private:
     std::uint64_t column_onset_ = 0, column_end_ = 0; // the column held back, rounded
     std::uint64_t column_sound_ = 0;                  // how long it sounds, in ticks * quarter_
     bool column_exact_ = false;                       // its beat and its end on the grid
-    const Points* column_points_ = &grid_;            // its beat's grid
+    const GridPoints* column_points_ = &grid_;            // its beat's grid
     std::vector<ShownNote> column_notes_;
     // The columns of the quarter note `beat_` (in ticks / division) not yet placed.
     std::uint64_t beat_ = 0;
