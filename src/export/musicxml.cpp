@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <stdexcept>
@@ -253,11 +254,32 @@ Spelling spell(int midi_note, bool flats)
     return spelling;
 }
 
+// Writes into room taken beforehand: a note's pieces then need no test of
+// room each, and each constant piece is a copy of a length known when compiled.
+class TakenRoom {
+public:
+    explicit TakenRoom(char* at) : at_(at) {}
+    [[gnu::always_inline]] void put(std::string_view text)
+    {
+        std::memcpy(at_, text.data(), text.size());
+        at_ += text.size();
+    }
+    [[gnu::always_inline]] void put(char c) { *at_++ = c; }
+    [[gnu::always_inline]] void put_decimal(std::uint64_t value) { at_ = write_decimal(at_, value); }
+    [[gnu::always_inline]] void put_decimal(std::int64_t value) { at_ = write_signed_decimal(at_, value); }
+    char* at() const { return at_; }
+
+private:
+    char* at_;
+};
+
+// The most a <note> takes: every optional piece, numbers at their widest.
+constexpr std::size_t longest_note = 1024;
+
 // <step>, <alter> and <octave> of a note's pitch, or the staff tuning's
-// names for them, each piece of a length known when compiled: every note of
-// a score has them.
-template <bool tuning>
-void put_pitch(OutputCursor& out, const Spelling& spelling)
+// names for them.
+template <bool tuning, typename Sink>
+void put_pitch(Sink& out, const Spelling& spelling)
 {
     constexpr std::string_view open = tuning ? "            <tuning-" : "          <";
     constexpr std::string_view close = tuning ? "</tuning-" : "</";
@@ -268,9 +290,7 @@ void put_pitch(OutputCursor& out, const Spelling& spelling)
     out.put("step>\n");
     if (spelling.alter != 0) {
         out.put(open);
-        out.put("alter>");
-        if (spelling.alter < 0) out.put('-');
-        out.put('1');
+        out.put(spelling.alter < 0 ? std::string_view("alter>-1") : std::string_view("alter>1"));
         out.put(close);
         out.put("alter>\n");
     }
@@ -893,17 +913,21 @@ void MusicXmlWriter::write_piece(const NoteValue& value, const std::vector<Shown
 // first note carries its tuplet bracket.
 void MusicXmlWriter::write_note(const NoteValue& value, const ShownNote* note, bool chord, const PieceMarks& marks)
 {
-    OutputCursor out(out_); // a score writes one for every note and rest
-    out.put("      <note>\n");
-    if (chord) out.put("        <chord/>\n");
+    OutputCursor cursor(out_); // a score writes one for every note and rest
+    char* const start = cursor.take(longest_note);
+    TakenRoom out(start);
+    if (chord) {
+        out.put("      <note>\n        <chord/>\n");
+    } else {
+        out.put("      <note>\n");
+    }
     if (note == nullptr) {
-        out.put("        <rest/>\n");
+        out.put("        <rest/>\n        <duration>");
     } else {
         out.put("        <pitch>\n");
         put_pitch<false>(out, spell(note->pitch, current_key_.fifths < 0));
-        out.put("        </pitch>\n");
+        out.put("        </pitch>\n        <duration>");
     }
-    out.put("        <duration>");
     out.put_decimal(value.length);
     out.put("</duration>\n");
     if (marks.tied_from) out.put("        <tie type=\"stop\"/>\n");
@@ -934,6 +958,7 @@ void MusicXmlWriter::write_note(const NoteValue& value, const ShownNote* note, b
             out.put("        </notations>\n");
         }
         out.put("      </note>\n");
+        cursor.advance(static_cast<std::size_t>(out.at() - start));
         return;
     }
     out.put("        <notations>\n");
@@ -945,9 +970,13 @@ void MusicXmlWriter::write_note(const NoteValue& value, const ShownNote* note, b
     out.put_decimal(std::int64_t{note->string});
     out.put("</string>\n            <fret>");
     out.put_decimal(std::int64_t{note->fret});
-    out.put("</fret>\n          </technical>\n");
-    if (marks.staccato) out.put("          <articulations>\n            <staccato/>\n          </articulations>\n");
-    out.put("        </notations>\n      </note>\n");
+    if (marks.staccato) {
+        out.put("</fret>\n          </technical>\n          <articulations>\n            <staccato/>\n"
+                "          </articulations>\n        </notations>\n      </note>\n");
+    } else {
+        out.put("</fret>\n          </technical>\n        </notations>\n      </note>\n");
+    }
+    cursor.advance(static_cast<std::size_t>(out.at() - start));
 }
 
 void MusicXmlWriter::put_number(std::uint64_t value) { out_.put_decimal(value); }
