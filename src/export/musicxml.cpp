@@ -564,7 +564,8 @@ void MusicXmlWriter::add_column()
     const std::uint64_t beat = gathered_onset_ / division_;
     if (!beat_columns_.empty() && beat != beat_) place_beat();
     beat_ = beat;
-    beat_columns_.push_back({gathered_onset_, gathered_end_, beat_notes_.size(), gathered_notes_.size()});
+    beat_columns_.push_back(
+        {gathered_onset_, gathered_end_, grid_.fit(gathered_onset_), beat_notes_.size(), gathered_notes_.size()});
     beat_notes_.insert(beat_notes_.end(), gathered_notes_.begin(), gathered_notes_.end());
 }
 
@@ -579,7 +580,9 @@ const GridPoints& MusicXmlWriter::beat_points() const
         for (const PendingColumn& column : beat_columns_) total = std::min(total + points.fit(column.onset).miss, most);
         return total;
     };
-    if (total_miss(grid_) == 0) return grid_; // written from notation
+    const bool on_grid = std::all_of(beat_columns_.begin(), beat_columns_.end(),
+                                     [](const PendingColumn& column) { return column.on_grid.miss == 0; });
+    if (on_grid) return grid_; // written from notation
     const GridPoints* best_tuplet = nullptr;
     GridMiss beat_miss{0, never, quarter_ * division_, after_tuplets};
     for (const GridPoints& points : tuplets_) {
@@ -607,15 +610,16 @@ void MusicXmlWriter::place_beat()
     tuplet_beat_ = &points != &grid_ && &points != &straight_;
     last_beat_ = beat_;
     for (const PendingColumn& column : beat_columns_) {
-        std::uint64_t onset = points.fit(column.onset).position;
+        std::uint64_t onset = exact ? column.on_grid.position : points.fit(column.onset).position;
         if (have_onset_ && onset <= last_onset_) onset = points.next_after(last_onset_);
         if (have_column_) write_column(onset);
         have_column_ = true;
         have_onset_ = true;
         last_onset_ = onset;
         column_onset_ = onset;
-        column_end_ = points.fit(column.end).position;
-        column_exact_ = exact && grid_.fit(column.end).miss == 0;
+        const GridPoints::Fit end = points.fit(column.end);
+        column_end_ = end.position;
+        column_exact_ = exact && end.miss == 0; // the points are the whole grid's
         column_sound_ = (column.end - column.onset) * quarter_;
         column_points_ = &points;
         column_notes_.assign(beat_notes_.begin() + static_cast<std::ptrdiff_t>(column.first),

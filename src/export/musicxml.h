@@ -114,6 +114,7 @@ private:
     // onset and latest end in ticks, its notes in beat_notes_.
     struct PendingColumn {
         std::uint64_t onset = 0, end = 0;
+        GridPoints::Fit on_grid; // the onset's nearest point of the whole grid
         std::size_t first = 0, count = 0;
     };
     // Where a tuplet bracket starts and stops.
