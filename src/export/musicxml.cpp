@@ -409,6 +409,9 @@ void MusicXmlWriter::choose_divisions(const Timeline& timeline, const Grid& grid
     if (values_.empty() || values_.back().length != 1) {
         throw std::invalid_argument("a rhythm grid finer than a 1024th note");
     }
+    std::vector<std::uint64_t> lengths;
+    for (const NoteValue& value : values_) lengths.push_back(value.length);
+    value_index_ = LengthIndex(std::move(lengths));
 }
 
 // Measures of 4/4 until the first meter; each change starts at the first bar
@@ -781,11 +784,8 @@ const MusicXmlWriter::NoteValue& MusicXmlWriter::next_piece(std::uint64_t from, 
 
 const MusicXmlWriter::NoteValue* MusicXmlWriter::single_value(std::uint64_t length) const
 {
-    // The values' lengths are distinct, longest first.
-    const auto at =
-        std::lower_bound(values_.begin(), values_.end(), length,
-                         [](const NoteValue& value, std::uint64_t wanted) { return value.length > wanted; });
-    return at != values_.end() && at->length == length ? &*at : nullptr;
+    const std::optional<std::size_t> index = value_index_.find(length);
+    return index ? &values_[*index] : nullptr;
 }
 
 void MusicXmlWriter::open_measure(bool meter_changed)

@@ -49,6 +49,7 @@
 #include "base/output.h"
 #include "export/document_model.h"
 #include "export/grid_points.h"
+#include "export/length_index.h"
 #include "music/timeline.h"
 
 namespace fretscribe {
@@ -170,6 +171,7 @@ private:
     GridPoints straight_;            // of its powers of two (none when it has none)
     std::vector<GridPoints> tuplets_; // of each of its other values
     std::vector<NoteValue> values_; // longest first
+    LengthIndex value_index_;       // of their lengths
     std::vector<Meter> meters_;     // from the start of the file
     std::vector<Key> keys_;         // each at a bar line
     std::vector<Tempo> tempos_;     // rounded to a division
