@@ -32,11 +32,12 @@ TEST(GridPoints, TableAgreesWithTheSearchOnEveryTick)
     };
     // Divisions that fall between points, on them and halfway (the ties),
     // one just inside the table's bound and one past it.
-    const std::vector<Case> cases{{{4, 3}, 480}, {{4, 3}, 96},     {{4, 3}, 7},      {{3}, 1},
+    const std::vector<Case> cases{{{4, 3}, 480},  {{4, 3}, 96},        {{4, 3}, 7},       {{3}, 1},
                                   {{8, 6}, 1000}, {{32, 24, 20}, 384}, {{4, 3}, 1 << 14}, {{4, 3}, 20000}};
     for (const Case& c : cases) {
-        const std::uint64_t quarter = std::accumulate(c.steps.begin(), c.steps.end(), std::uint64_t{1},
-                                                      [](std::uint64_t a, std::uint64_t b) { return std::lcm(a, b); });
+        const std::uint64_t quarter =
+            std::accumulate(c.steps.begin(), c.steps.end(), std::uint64_t{1},
+                            [](std::uint64_t a, std::uint64_t b) { return std::lcm(a, b); });
         const GridPoints grid(points_of(c.steps, quarter), c.division, quarter);
         for (std::uint64_t tick = 0; tick < 3 * std::uint64_t{c.division}; ++tick) {
             const GridPoints::Fit table = grid.fit(tick);

@@ -4,6 +4,7 @@
 // end, so each place a tick can have inside its quarter note (one of the
 // file's division) is worked out once, when the table stays small.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,7 +28,7 @@ public:
     {
         const std::uint64_t quarters = tick / division_;
         const std::uint64_t into = tick % division_;
-        const Place place = nearest_.empty() ? nearest_by_search(into) : nearest_[into];
+        const Place place = nearest_.empty() ? nearest_by_search(into) : nearest_[static_cast<std::size_t>(into)];
         return {quarters * quarter_ + place.point, place.miss};
     }
     // The same, from the points one by one: what the table holds.

@@ -16,8 +16,9 @@ constexpr std::uint64_t longest_tabled_length = 1 << 16;
 LengthIndex::LengthIndex(std::vector<std::uint64_t> lengths) : lengths_(std::move(lengths))
 {
     if (lengths_.empty() || lengths_.front() > longest_tabled_length) return;
-    by_length_.assign(lengths_.front() + 1, none);
-    for (std::size_t i = 0; i < lengths_.size(); ++i) by_length_[lengths_[i]] = static_cast<std::uint32_t>(i);
+    by_length_.assign(static_cast<std::size_t>(lengths_.front()) + 1, none);
+    for (std::size_t i = 0; i < lengths_.size(); ++i)
+        by_length_[static_cast<std::size_t>(lengths_[i])] = static_cast<std::uint32_t>(i);
 }
 
 std::optional<std::size_t> LengthIndex::find_by_search(std::uint64_t length) const

@@ -19,8 +19,10 @@ public:
     std::optional<std::size_t> find(std::uint64_t length) const
     {
         if (by_length_.empty()) return find_by_search(length);
-        if (length >= by_length_.size() || by_length_[length] == none) return std::nullopt;
-        return by_length_[length];
+        if (length >= by_length_.size()) return std::nullopt;
+        const std::uint32_t index = by_length_[static_cast<std::size_t>(length)];
+        if (index == none) return std::nullopt;
+        return index;
     }
     // The same by a binary search of the lengths: what the table holds.
     std::optional<std::size_t> find_by_search(std::uint64_t length) const;

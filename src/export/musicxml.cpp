@@ -580,7 +580,8 @@ const GridPoints& MusicXmlWriter::beat_points() const
     const std::uint64_t most = never / 4; // sums stay far from overflowing
     const auto total_miss = [&](const GridPoints& points) {
         std::uint64_t total = 0;
-        for (const PendingColumn& column : beat_columns_) total = std::min(total + points.fit(column.onset).miss, most);
+        for (const PendingColumn& column : beat_columns_)
+            total = std::min(total + points.fit(column.onset).miss, most);
         return total;
     };
     const bool on_grid = std::all_of(beat_columns_.begin(), beat_columns_.end(),

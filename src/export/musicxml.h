@@ -166,16 +166,16 @@ private:
 
     Output& out_;
     std::uint32_t division_;
-    std::uint64_t quarter_ = 1;     // divisions a quarter note
-    GridPoints grid_;                // of all the grid's values
-    GridPoints straight_;            // of its powers of two (none when it has none)
+    std::uint64_t quarter_ = 1;       // divisions a quarter note
+    GridPoints grid_;                 // of all the grid's values
+    GridPoints straight_;             // of its powers of two (none when it has none)
     std::vector<GridPoints> tuplets_; // of each of its other values
-    std::vector<NoteValue> values_; // longest first
-    LengthIndex value_index_;       // of their lengths
-    std::vector<Meter> meters_;     // from the start of the file
-    std::vector<Key> keys_;         // each at a bar line
-    std::vector<Tempo> tempos_;     // rounded to a division
-    std::uint64_t score_end_ = 0;   // the latest track end, rounded
+    std::vector<NoteValue> values_;   // longest first
+    LengthIndex value_index_;         // of their lengths
+    std::vector<Meter> meters_;       // from the start of the file
+    std::vector<Key> keys_;           // each at a bar line
+    std::vector<Tempo> tempos_;       // rounded to a division
+    std::uint64_t score_end_ = 0;     // the latest track end, rounded
 
     // The part being written.
     int part_index_ = 0;
@@ -194,7 +194,7 @@ private:
     std::uint64_t column_onset_ = 0, column_end_ = 0; // the column held back, rounded
     std::uint64_t column_sound_ = 0;                  // how long it sounds, in ticks * quarter_
     bool column_exact_ = false;                       // its beat and its end on the grid
-    const GridPoints* column_points_ = &grid_;            // its beat's grid
+    const GridPoints* column_points_ = &grid_;        // its beat's grid
     std::vector<ShownNote> column_notes_;
     // The columns of the quarter note `beat_` (in ticks / division) not yet placed.
     std::uint64_t beat_ = 0;
