@@ -535,7 +535,6 @@ void MusicXmlWriter::begin_part(const DocumentPart& part)
     have_column_ = false;
     have_onset_ = false;
     gathered_ = 0;
-    gathered_notes_.clear();
     beat_columns_.clear();
     beat_notes_.clear();
     tuplet_beat_ = false;
@@ -550,26 +549,25 @@ void MusicXmlWriter::add_note(const DocumentNote& note)
 {
     if (note.column != gathered_) {
         if (gathered_ != 0) add_column();
+        // A column of the next quarter note: the held ones can be placed.
+        const std::uint64_t beat = note.onset / division_;
+        if (!beat_columns_.empty() && beat != beat_) place_beat();
+        beat_ = beat;
         gathered_ = note.column;
         gathered_onset_ = gathered_end_ = note.onset;
-        gathered_notes_.clear();
+        gathered_first_ = beat_notes_.size();
     }
     gathered_end_ = std::max(gathered_end_, note.onset + note.duration);
     if (note.placement.why_not == NotShown::shown)
-        gathered_notes_.push_back(
-            {note.pitch, static_cast<std::int8_t>(note.placement.string + 1), note.placement.fret});
+        beat_notes_.push_back({note.pitch, static_cast<std::int8_t>(note.placement.string + 1), note.placement.fret});
 }
 
 // The column gathered, now that the next one starts or the part ends: held
 // with the other columns of its quarter note until that is over.
 void MusicXmlWriter::add_column()
 {
-    const std::uint64_t beat = gathered_onset_ / division_;
-    if (!beat_columns_.empty() && beat != beat_) place_beat();
-    beat_ = beat;
-    beat_columns_.push_back(
-        {gathered_onset_, gathered_end_, grid_.fit(gathered_onset_), beat_notes_.size(), gathered_notes_.size()});
-    beat_notes_.insert(beat_notes_.end(), gathered_notes_.begin(), gathered_notes_.end());
+    beat_columns_.push_back({gathered_onset_, gathered_end_, grid_.fit(gathered_onset_), gathered_first_,
+                             beat_notes_.size() - gathered_first_});
 }
 
 // The grid the held quarter note's onsets go to.

@@ -209,10 +209,11 @@ private:
     std::uint64_t tuplet_end_ = 0;
     int tuplet_unit_ = 0;
     // The column add_note() gathers: its number, its onset and the latest
-    // end of its notes, in ticks, and the notes it shows in the track's order.
+    // end of its notes, in ticks, and where the notes it shows start in
+    // beat_notes_, in the track's order.
     std::uint32_t gathered_ = 0;
     std::uint64_t gathered_onset_ = 0, gathered_end_ = 0;
-    std::vector<ShownNote> gathered_notes_;
+    std::size_t gathered_first_ = 0;
 };
 
 // The General MIDI name of program 0 to 127.
