@@ -56,6 +56,7 @@ TEST(GridPoints, TiesGoToTheLaterPoint)
     EXPECT_EQ(grid.fit(2).miss, 8U); // 2 ticks, times 4 divisions a quarter note
     EXPECT_EQ(grid.fit(17).position, 4U);
     EXPECT_EQ(grid.fit(17).miss, 4U);
+    EXPECT_EQ(grid.fit(17).quarter_note, 1U);
 }
 
 } // namespace

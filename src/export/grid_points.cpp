@@ -48,7 +48,7 @@ GridPoints::Place GridPoints::nearest_by_search(std::uint64_t into) const
 GridPoints::Fit GridPoints::fit_by_search(std::uint64_t tick) const
 {
     const Place place = nearest_by_search(tick % division_);
-    return {tick / division_ * quarter_ + place.point, place.miss};
+    return {tick / division_ * quarter_ + place.point, place.miss, tick / division_};
 }
 
 std::uint64_t GridPoints::next_after(std::uint64_t position) const

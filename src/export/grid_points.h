@@ -23,13 +23,14 @@ public:
     struct Fit {
         std::uint64_t position = 0;
         std::uint64_t miss = 0;
+        std::uint64_t quarter_note = 0; // the tick's, from 0
     };
     Fit fit(std::uint64_t tick) const
     {
         const std::uint64_t quarters = tick / division_;
         const std::uint64_t into = tick % division_;
         const Place place = nearest_.empty() ? nearest_by_search(into) : nearest_[static_cast<std::size_t>(into)];
-        return {quarters * quarter_ + place.point, place.miss};
+        return {quarters * quarter_ + place.point, place.miss, quarters};
     }
     // The same, from the points one by one: what the table holds.
     Fit fit_by_search(std::uint64_t tick) const;

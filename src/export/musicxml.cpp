@@ -550,9 +550,9 @@ void MusicXmlWriter::add_note(const DocumentNote& note)
     if (note.column != gathered_) {
         if (gathered_ != 0) add_column();
         // A column of the next quarter note: the held ones can be placed.
-        const std::uint64_t beat = note.onset / division_;
-        if (!beat_columns_.empty() && beat != beat_) place_beat();
-        beat_ = beat;
+        gathered_on_grid_ = grid_.fit(note.onset);
+        if (!beat_columns_.empty() && gathered_on_grid_.quarter_note != beat_) place_beat();
+        beat_ = gathered_on_grid_.quarter_note;
         gathered_ = note.column;
         gathered_onset_ = gathered_end_ = note.onset;
         gathered_first_ = beat_notes_.size();
@@ -566,8 +566,8 @@ void MusicXmlWriter::add_note(const DocumentNote& note)
 // with the other columns of its quarter note until that is over.
 void MusicXmlWriter::add_column()
 {
-    beat_columns_.push_back({gathered_onset_, gathered_end_, grid_.fit(gathered_onset_), gathered_first_,
-                             beat_notes_.size() - gathered_first_});
+    beat_columns_.push_back(
+        {gathered_onset_, gathered_end_, gathered_on_grid_, gathered_first_, beat_notes_.size() - gathered_first_});
 }
 
 // The grid the held quarter note's onsets go to.

@@ -209,10 +209,11 @@ private:
     std::uint64_t tuplet_end_ = 0;
     int tuplet_unit_ = 0;
     // The column add_note() gathers: its number, its onset and the latest
-    // end of its notes, in ticks, and where the notes it shows start in
-    // beat_notes_, in the track's order.
+    // end of its notes, in ticks, its onset's place on the whole grid, and
+    // where the notes it shows start in beat_notes_, in the track's order.
     std::uint32_t gathered_ = 0;
     std::uint64_t gathered_onset_ = 0, gathered_end_ = 0;
+    GridPoints::Fit gathered_on_grid_;
     std::size_t gathered_first_ = 0;
 };
 
