@@ -174,6 +174,27 @@ TEST(JsonDocument, TimesGoPastThirtyTwoBits)
     EXPECT_EQ(notes.back()["duration"].number(), 10);
 }
 
+// A tempo, meter and key change past 2^32 ticks keep their tick, as the
+// notes do: wrapped, they would come before the notes around them.
+TEST(JsonDocument, ChangesGoPastThirtyTwoBits)
+{
+    Track track;
+    for (int i = 0; i < 17; ++i) track.note_on(0x0FFFFFFF, 1, 60).note_off(10, 1, 60);
+    track.tempo(0, 250000).time_signature(0, 3, 2, 24, 8).key_signature(0, -2, 0);
+    track.note_on(96, 1, 62).note_off(96, 1, 62);
+    const JsonValue json = document(testing::single(track.end_of_track(5)).bytes(), {});
+    const double change = 17 * (0x0FFFFFFF + 10.0);
+    const JsonArray& tempos = json["tempos"].array();
+    ASSERT_EQ(tempos.size(), 1U);
+    EXPECT_EQ(tempos[0]["tick"].number(), change);
+    const JsonArray& meters = json["meters"].array();
+    ASSERT_EQ(meters.size(), 1U);
+    EXPECT_EQ(meters[0]["tick"].number(), change);
+    // The last note's quarter note at the new tempo lasts a quarter of a second.
+    const JsonArray& notes = json["tracks"].array().at(0)["notes"].array();
+    EXPECT_EQ(notes.back()["duration_seconds"].number(), 0.25);
+}
+
 // Four notes around a tempo change (120 to 240 a minute at tick 768) and a
 // meter change (3/4, given in the middle of measure 2, from the bar line
 // after it), at 96 ticks a quarter: each note's seconds, measure and beat

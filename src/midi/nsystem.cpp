@@ -116,7 +116,7 @@ void read_text(ReaderState& reader, MusicDb& db, bool debug, Output& out, std::i
             std::uint32_t microseconds = 0;
             for (int i = 0; i < 3; ++i)
                 microseconds = microseconds << 8 | (static_cast<std::uint32_t>(read_byte(reader)) & 0xFFU);
-            db.timeline.tempos.push_back({reader.track_time, microseconds});
+            db.timeline.tempos.push_back({reader.document_time, microseconds});
         } else {
             skip_bytes(reader, 3); // the tempo is not kept
         }
@@ -136,7 +136,7 @@ void read_text(ReaderState& reader, MusicDb& db, bool debug, Output& out, std::i
             skip_bytes(reader, 2);
             // Only meters a score can write: a power of two up to 64 below.
             if (beats > 0 && beat_power >= 0 && beat_power <= 6)
-                db.timeline.meters.push_back({reader.track_time, beats, 1 << beat_power});
+                db.timeline.meters.push_back({reader.document_time, beats, 1 << beat_power});
         } else {
             skip_bytes(reader, 4);
         }
@@ -149,7 +149,7 @@ void read_text(ReaderState& reader, MusicDb& db, bool debug, Output& out, std::i
         if (debug) out.format<"LEN=%x: SF=%x,MI=%x.\n">(len, sf, mi);
         if (db.keep_times) {
             const int fifths = static_cast<std::int8_t>(sf & 0xFF);
-            if (fifths >= -7 && fifths <= 7) db.timeline.keys.push_back({reader.track_time, fifths, mi == 1});
+            if (fifths >= -7 && fifths <= 7) db.timeline.keys.push_back({reader.document_time, fifths, mi == 1});
         }
         return 1;
     }
