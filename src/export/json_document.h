@@ -50,7 +50,4 @@ private:
     bool first_note_ = true;
 };
 
-// How a note not shown says why, in the document.
-std::string_view reason_of(NotShown why_not);
-
 } // namespace fretscribe
