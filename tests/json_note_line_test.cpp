@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,13 @@ namespace {
 
 std::string between(const char* begin, const char* end) { return {begin, static_cast<std::size_t>(end - begin)}; }
 
+template <typename Number>
+std::string standard(Number value)
+{
+    std::array<char, 24> digits{};
+    return between(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr);
+}
+
 // The table's digits against the standard conversion, over the small range
 // and past it, and at both ends of a 64-bit number.
 TEST(SmallDecimal, WritesWhatToCharsWrites)
@@ -29,26 +37,35 @@ TEST(SmallDecimal, WritesWhatToCharsWrites)
     std::vector<std::int64_t> values = {std::numeric_limits<std::int64_t>::min(), -1000, -999, -1,
                                         std::numeric_limits<std::int64_t>::max()};
     for (std::int64_t value = 0; value <= 100000; ++value) values.push_back(value);
+    std::array<char, 24> written{};
     for (const std::int64_t value : values) {
-        std::array<char, 24> expected{};
-        std::array<char, 24> written{};
-        const char* const expected_end = std::to_chars(expected.data(), expected.data() + expected.size(), value).ptr;
-        const char* const written_end = write_mostly_small_decimal(written.data(), value);
-        ASSERT_EQ(between(written.data(), written_end), between(expected.data(), expected_end)) << value;
-        if (value >= 0 && value < std::int64_t{small_decimal_limit}) {
-            const char* const small_end = write_small_decimal(written.data(), static_cast<std::uint32_t>(value));
-            ASSERT_EQ(between(written.data(), small_end), between(expected.data(), expected_end)) << value;
+        ASSERT_EQ(between(written.data(), write_mostly_small_decimal(written.data(), value)), standard(value));
+        if (value < 0) continue;
+        const auto unsigned_value = static_cast<std::uint64_t>(value);
+        for (const std::uint64_t number : {unsigned_value, unsigned_value * 2 + 1}) // past the signed range too
+            ASSERT_EQ(between(written.data(), write_mostly_small_decimal(written.data(), number)), standard(number));
+        if (value < std::int64_t{small_decimal_limit}) {
+            const auto small = static_cast<std::uint32_t>(value);
+            ASSERT_EQ(between(written.data(), write_small_decimal(written.data(), small)), standard(value));
         }
     }
 }
 
 // The fast line, written into exactly widest_note_line characters of its
-// own (so that the sanitizer build sees a write past them).
-std::string fast_line(const DocumentNote& note, const NoteTimes* times)
+// own (so that the sanitizer build sees a write past them), from the text
+// of its onset.
+std::string fast_line(const OnsetText& onset, const DocumentNote& note, const NoteTimes* times)
 {
     std::vector<char> room(widest_note_line);
-    const char* const end = write_note_line(room.data(), note, times);
+    const char* const end = write_note_line(room.data(), onset, note, times);
     return between(room.data(), end);
+}
+
+std::string fast_line(const DocumentNote& note, const NoteTimes* times)
+{
+    OnsetText onset;
+    onset.set(note.onset, times);
+    return fast_line(onset, note, times);
 }
 
 DocumentNote shown_note()
@@ -69,15 +86,18 @@ DocumentNote shown_note()
 TEST(NoteLine, ReadsAsTheDocumentLaysItOut)
 {
     const NoteTimes times{2250000, 250000, {2, 1, 500000}};
-    const std::string expected = "{\"onset\":2160,\"duration\":240,\"onset_seconds\":2.25,\"duration_seconds\":0.25,"
-                                 "\"measure\":2,\"beat\":1.5,\"pitch\":75,\"channel\":1,\"velocity\":83,\"mark\":\" \","
-                                 "\"column\":13,\"string\":4,\"fret\":13,\"sounding\":75}";
+    const std::string expected =
+        "{\"onset\":2160,\"duration\":240,\"onset_seconds\":2.25,\"duration_seconds\":0.25,"
+        "\"measure\":2,\"beat\":1.5,\"pitch\":75,\"channel\":1,\"velocity\":83,\"mark\":\" \","
+        "\"column\":13,\"string\":4,\"fret\":13,\"sounding\":75}";
     EXPECT_EQ(note_line_plain(shown_note(), &times), expected);
     EXPECT_EQ(fast_line(shown_note(), &times), expected);
 }
 
 // Every reason, notes with no times, numbers negative and at their widest,
-// times and beats whose decimals end in zeros or have none.
+// times and beats whose decimals end in zeros or have none; chords, whose
+// notes after the first take their onset's text as it was written, and
+// onsets whose text replaces a longer one.
 TEST(NoteLine, FastWriterWritesWhatThePlainOneWrites)
 {
     constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
@@ -111,10 +131,21 @@ TEST(NoteLine, FastWriterWritesWhatThePlainOneWrites)
     for (const std::uint32_t millionths : {0U, 10U, 100000U, 120000U, 999990U})
         cases.emplace_back(large, NoteTimes{1000000 + millionths, millionths, {10, 1000, millionths}});
 
-    // And many notes, each number below its limit and shifted to a random width.
+    // And many notes, each number below its limit and shifted to a random
+    // width, a third of them in the chord of the note before.
     std::mt19937_64 random(23);
     const auto any_width = [&](std::uint64_t limit) { return (random() % limit) >> (random() % 64); };
     for (int i = 0; i < 20000; ++i) {
+        const auto& [before, times_before] = cases.back();
+        if (i % 3 == 1) {
+            DocumentNote note = before;
+            note.duration = any_width(100000000);
+            note.placement.why_not = static_cast<NotShown>(random() % 9);
+            std::optional<NoteTimes> times = times_before;
+            if (times) times->duration = any_width(100000000);
+            cases.emplace_back(note, times);
+            continue;
+        }
         DocumentNote note;
         note.onset = any_width(most);
         note.duration = any_width(100000000);
@@ -125,15 +156,25 @@ TEST(NoteLine, FastWriterWritesWhatThePlainOneWrites)
         note.placement = {static_cast<std::int8_t>(any_width(12)), static_cast<std::int8_t>(any_width(30)),
                           static_cast<NotShown>(random() % 2 == 0 ? 0 : random() % 9)};
         note.pitch = static_cast<std::int16_t>(any_width(1200));
-        const NoteTimes times{any_width(most), any_width(100000000),
+        const NoteTimes times{any_width(most),
+                              any_width(100000000),
                               {any_width(most), any_width(64) + 1, static_cast<std::uint32_t>(any_width(1000000))}};
         cases.emplace_back(note, i % 10 == 0 ? std::nullopt : std::optional<NoteTimes>(times));
     }
 
-    for (const auto& [note, times] : cases) {
+    OnsetText onset;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& [note, times] = cases[i];
         const NoteTimes* const given = times ? &*times : nullptr;
+        const auto& [before, times_before] = cases[i > 0 ? i - 1 : 0];
+        const auto onset_of = [](const std::optional<NoteTimes>& t) {
+            return t ? std::optional(std::tuple(t->onset, t->place.measure, t->place.beat, t->place.beat_millionths))
+                     : std::nullopt;
+        };
+        const bool in_chord = i > 0 && before.onset == note.onset && onset_of(times_before) == onset_of(times);
+        if (!in_chord) onset.set(note.onset, given);
         const std::string plain = note_line_plain(note, given);
-        ASSERT_EQ(fast_line(note, given), plain);
+        ASSERT_EQ(fast_line(onset, note, given), plain) << i;
         ASSERT_LT(plain.size(), widest_note_line);
     }
 }

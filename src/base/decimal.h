@@ -129,8 +129,13 @@ inline constexpr std::array<SmallDecimal, small_decimal_limit> small_decimals = 
     return out + entry.length;
 }
 
-// A signed number that is mostly small, as write_signed_decimal writes it;
-// room for widest_decimal is needed.
+// A number that is mostly small, as write_decimal and write_signed_decimal
+// write it; room for widest_decimal is needed.
+[[gnu::always_inline]] inline char* write_mostly_small_decimal(char* out, std::uint64_t value)
+{
+    if (value < small_decimal_limit) return write_small_decimal(out, static_cast<std::uint32_t>(value));
+    return write_decimal(out, value);
+}
 [[gnu::always_inline]] inline char* write_mostly_small_decimal(char* out, std::int64_t value)
 {
     if (value >= 0 && value < std::int64_t{small_decimal_limit})

@@ -153,19 +153,22 @@ void JsonWriter::add_note(const DocumentNote& note)
     if (!first_note_) *at++ = ',';
     *at++ = '\n';
     first_note_ = false;
+    // A chord's notes share their onset's time, place and text.
+    const bool new_onset = first_onset_ || note.onset != onset_;
+    first_onset_ = false;
+    onset_ = note.onset;
     if (time_map_) {
-        // A chord's notes share their onset's time and place.
-        if (first_onset_ || note.onset != onset_) {
-            onset_ = note.onset;
+        if (new_onset) {
             onset_time_ = time_map_->time_at_onset(note.onset);
             onset_place_ = time_map_->place_at_onset(note.onset);
-            first_onset_ = false;
         }
         const NoteTimes times{onset_time_, time_map_->time_after_onset(note.onset + note.duration) - onset_time_,
                               onset_place_};
-        at = write_note_line(at, note, &times);
+        if (new_onset) onset_text_.set(note.onset, &times);
+        at = write_note_line(at, onset_text_, note, &times);
     } else {
-        at = write_note_line(at, note, nullptr);
+        if (new_onset) onset_text_.set(note.onset, nullptr);
+        at = write_note_line(at, onset_text_, note, nullptr);
     }
     out_.give_back(room - static_cast<std::size_t>(at - start));
 }

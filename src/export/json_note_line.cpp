@@ -35,21 +35,35 @@ template <std::size_t size>
     return out + size - 1;
 }
 
+// How many digits of a pair "00" to "99" stand before its trailing zeros.
+constexpr std::array<std::uint8_t, 100> digits_before_zeros = [] {
+    std::array<std::uint8_t, 100> counts{};
+    for (std::size_t pair = 1; pair < counts.size(); ++pair) counts[pair] = pair % 10 == 0 ? 1 : 2;
+    return counts;
+}();
+
 // A whole number and millionths of one, as a JSON number with at least one
-// decimal and no trailing zeros: the six digits two at a time, then back
-// over the zeros at the end.
+// decimal and no trailing zeros: the six digits two at a time, the length
+// from the last pair that is not 00 (reading the digits back costs more).
 [[gnu::always_inline]] inline char* write_millionths(char* out, std::uint64_t whole, std::uint32_t millionths)
 {
-    out = write_decimal(out, whole);
+    out = write_mostly_small_decimal(out, whole);
     if (millionths == 0) return put(out, ".0");
+    const std::uint32_t high = millionths / 10000;
+    const std::uint32_t middle = millionths / 100 % 100;
+    const std::uint32_t low = millionths % 100;
     out[0] = '.';
     const char* pairs = decimal_pairs();
-    std::memcpy(out + 1, pairs + 2 * (millionths / 10000), 2);
-    std::memcpy(out + 3, pairs + 2 * (millionths / 100 % 100), 2);
-    std::memcpy(out + 5, pairs + 2 * (millionths % 100), 2);
-    std::size_t length = 7;
-    while (out[length - 1] == '0') --length;
-    return out + length;
+    std::memcpy(out + 1, pairs + 2 * high, 2);
+    std::memcpy(out + 3, pairs + 2 * middle, 2);
+    std::memcpy(out + 5, pairs + 2 * low, 2);
+    std::size_t decimals = digits_before_zeros[high];
+    if (low != 0) {
+        decimals = 4 + digits_before_zeros[low];
+    } else if (middle != 0) {
+        decimals = 2 + digits_before_zeros[middle];
+    }
+    return out + 1 + decimals;
 }
 
 // The end of the line of a note not shown, from its nulls to its closing
@@ -63,8 +77,9 @@ constexpr std::array<LineEnd, reason_count> line_ends = [] {
     std::array<LineEnd, reason_count> ends{};
     for (std::size_t i = 0; i < reason_count; ++i) {
         LineEnd& end = ends[i];
-        for (const std::string_view piece : {std::string_view(",\"string\":null,\"fret\":null,\"sounding\":null,\"reason\":\""),
-                                             reason_text(static_cast<NotShown>(i)), std::string_view("\"}")}) {
+        for (const std::string_view piece :
+             {std::string_view(",\"string\":null,\"fret\":null,\"sounding\":null,\"reason\":\""),
+              reason_text(static_cast<NotShown>(i)), std::string_view("\"}")}) {
             for (const char c : piece) end.text[end.length++] = c;
         }
     }
@@ -107,28 +122,60 @@ char* write_seconds(char* out, Microseconds time)
     return write_millionths(out, time / 1000000, static_cast<std::uint32_t>(time % 1000000));
 }
 
-char* write_note_line(char* out, const DocumentNote& note, const NoteTimes* times)
+void OnsetText::set(std::uint64_t onset, const NoteTimes* times)
 {
-    out = put(out, "{\"onset\":");
-    out = write_decimal(out, note.onset);
-    out = put(out, ",\"duration\":");
-    out = write_decimal(out, note.duration);
+    const auto length = [](const auto& piece, const char* end) {
+        return static_cast<std::size_t>(end - piece.text.data());
+    };
+    tick.length = length(tick, write_decimal(tick.text.data(), onset));
+    char* out = seconds.text.data();
+    out = put(out, ",\"onset_seconds\":");
     if (times != nullptr) {
-        out = put(out, ",\"onset_seconds\":");
         out = write_seconds(out, times->onset);
-        out = put(out, ",\"duration_seconds\":");
-        out = write_seconds(out, times->duration);
+    } else {
+        out = put(out, "null");
+    }
+    seconds.length = length(seconds, put(out, ",\"duration_seconds\":"));
+    out = place.text.data();
+    if (times != nullptr) {
         out = put(out, ",\"measure\":");
         out = write_decimal(out, times->place.measure);
         out = put(out, ",\"beat\":");
         out = write_millionths(out, times->place.beat, times->place.beat_millionths);
     } else {
-        out = put(out, ",\"onset_seconds\":null,\"duration_seconds\":null,\"measure\":null,\"beat\":null");
+        out = put(out, ",\"measure\":null,\"beat\":null");
     }
-    out = put(out, ",\"pitch\":");
-    out = write_mostly_small_decimal(out, note.note);
+    place.length = length(place, put(out, ",\"pitch\":"));
+}
+
+namespace {
+
+// A piece copied whole: one fixed copy is quicker than one of its length.
+template <std::size_t size>
+[[gnu::always_inline]] inline char* put(char* out, const OnsetText::Piece<size>& piece)
+{
+    std::memcpy(out, piece.text.data(), piece.text.size());
+    return out + piece.length;
+}
+
+} // namespace
+
+char* write_note_line(char* out, const OnsetText& onset, const DocumentNote& note, const NoteTimes* times)
+{
+    out = put(out, "{\"onset\":");
+    out = put(out, onset.tick);
+    out = put(out, ",\"duration\":");
+    out = write_mostly_small_decimal(out, note.duration);
+    out = put(out, onset.seconds);
+    if (times != nullptr) {
+        out = write_seconds(out, times->duration);
+    } else {
+        out = put(out, "null");
+    }
+    out = put(out, onset.place);
+    out = write_mostly_small_decimal(out, std::int64_t{note.note});
     out = put(out, ",\"channel\":");
-    out = write_mostly_small_decimal(out, note.channel);
+    out = write_mostly_small_decimal(out, std::int64_t{note.channel});
     out = put(out, ",\"velocity\":");
     out = write_small_decimal(out, note.velocity);
     // A mark is one of the note store's (a space or a capital letter), which needs no escaping.
@@ -138,11 +185,11 @@ char* write_note_line(char* out, const DocumentNote& note, const NoteTimes* time
     out = write_decimal(out, note.column);
     if (note.placement.why_not == NotShown::shown) {
         out = put(out, ",\"string\":");
-        out = write_mostly_small_decimal(out, note.placement.string + 1);
+        out = write_mostly_small_decimal(out, std::int64_t{note.placement.string + 1});
         out = put(out, ",\"fret\":");
-        out = write_mostly_small_decimal(out, note.placement.fret);
+        out = write_mostly_small_decimal(out, std::int64_t{note.placement.fret});
         out = put(out, ",\"sounding\":");
-        out = write_mostly_small_decimal(out, note.pitch);
+        out = write_mostly_small_decimal(out, std::int64_t{note.pitch});
         return put(out, "}");
     }
     // The whole piece is copied, the shorter reasons with what follows them.

@@ -4,6 +4,7 @@
 // into room taken once for all of it; a plain writer beside it says the same
 // with the standard conversions, and the tests hold the two together.
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -21,16 +22,35 @@ struct NoteTimes {
     ScorePlace place;
 };
 
+// A line's text that the notes of one onset share, written once for them
+// all: the onset's tick, then from its seconds to the key of the note's own
+// duration in seconds, then from its measure to the key of the pitch.
+struct OnsetText {
+    // Each as long as its longest text, as it is copied whole.
+    template <std::size_t size>
+    struct Piece {
+        std::array<char, size> text{};
+        std::size_t length = 0;
+    };
+    Piece<24> tick;
+    Piece<64> seconds;
+    Piece<80> place;
+
+    // Writes the text of `onset` and `times` (of any of its notes) in
+    // place of the last. Without times (a file of 0 division) the seconds,
+    // measure and beat are null.
+    void set(std::uint64_t onset, const NoteTimes* times);
+};
+
 // Room enough for any note's line: its names and punctuation take under 210
 // characters, its numbers at their widest (64-bit ticks and times with six
-// decimals, 16-bit pitches) under 170, and the fast writer copies some
-// pieces whole past their end.
+// decimals, 16-bit pitches) under 170, and the fast writer copies each
+// piece whole, past its end.
 inline constexpr std::size_t widest_note_line = 512;
 
 // Writes the line of `note` at `out`, which has room for widest_note_line,
-// and returns its end. Without times (a file of 0 division) the seconds,
-// measure and beat are null.
-char* write_note_line(char* out, const DocumentNote& note, const NoteTimes* times);
+// and returns its end. `onset` is the text of the note's onset and `times`.
+char* write_note_line(char* out, const OnsetText& onset, const DocumentNote& note, const NoteTimes* times);
 
 // The same line, written plainly.
 std::string note_line_plain(const DocumentNote& note, const NoteTimes* times);
