@@ -162,8 +162,7 @@ void JsonWriter::add_note(const DocumentNote& note)
             onset_time_ = time_map_->time_at_onset(note.onset);
             onset_place_ = time_map_->place_at_onset(note.onset);
         }
-        const NoteTimes times{onset_time_, time_map_->time_after_onset(note.onset + note.duration) - onset_time_,
-                              onset_place_};
+        const NoteTimes times{onset_time_, time_map_->length_after_onset(note.duration), onset_place_};
         if (new_onset) onset_text_.set(note.onset, &times);
         at = write_note_line(at, onset_text_, note, &times);
     } else {
