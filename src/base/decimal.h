@@ -89,6 +89,34 @@ inline const char* decimal_pairs() { return decimal_detail::digit_pairs; }
     return write_decimal(out + 1, ~static_cast<std::uint64_t>(value) + 1);
 }
 
+// Writes `value` as write_decimal does, four digits a step from the last:
+// each step's two pairs come from one remainder, apart, which for the
+// documents' numbers of five digits and more (ticks, columns, measures)
+// takes half the steps.
+[[gnu::always_inline]] inline char* write_decimal_by_fours(char* out, std::uint64_t value)
+{
+    const std::size_t digits = decimal_detail::digits_of(value);
+    char* at = out + digits;
+    while (value >= 10000) {
+        const auto four = static_cast<std::uint32_t>(value % 10000);
+        value /= 10000;
+        at -= 4;
+        std::memcpy(at, decimal_detail::digit_pairs + 2 * (four / 100), 2);
+        std::memcpy(at + 2, decimal_detail::digit_pairs + 2 * (four % 100), 2);
+    }
+    if (value >= 100) {
+        at -= 2;
+        std::memcpy(at, decimal_detail::digit_pairs + 2 * (value % 100), 2);
+        value /= 100;
+    }
+    if (value >= 10) {
+        std::memcpy(at - 2, decimal_detail::digit_pairs + 2 * value, 2);
+    } else {
+        at[-1] = static_cast<char>('0' + value);
+    }
+    return out + digits;
+}
+
 // 0 to 999, each as its digits and their count in the fourth byte: the
 // documents' small numbers (pitches, channels, velocities, frets) are
 // written with one copy.
@@ -134,7 +162,7 @@ inline constexpr std::array<SmallDecimal, small_decimal_limit> small_decimals = 
 [[gnu::always_inline]] inline char* write_mostly_small_decimal(char* out, std::uint64_t value)
 {
     if (value < small_decimal_limit) return write_small_decimal(out, static_cast<std::uint32_t>(value));
-    return write_decimal(out, value);
+    return write_decimal_by_fours(out, value);
 }
 [[gnu::always_inline]] inline char* write_mostly_small_decimal(char* out, std::int64_t value)
 {

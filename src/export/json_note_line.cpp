@@ -127,7 +127,7 @@ void OnsetText::set(std::uint64_t onset, const NoteTimes* times)
     const auto length = [](const auto& piece, const char* end) {
         return static_cast<std::size_t>(end - piece.text.data());
     };
-    tick.length = length(tick, write_decimal(tick.text.data(), onset));
+    tick.length = length(tick, write_decimal_by_fours(tick.text.data(), onset));
     char* out = seconds.text.data();
     out = put(out, ",\"onset_seconds\":");
     if (times != nullptr) {
@@ -139,7 +139,7 @@ void OnsetText::set(std::uint64_t onset, const NoteTimes* times)
     out = place.text.data();
     if (times != nullptr) {
         out = put(out, ",\"measure\":");
-        out = write_decimal(out, times->place.measure);
+        out = write_decimal_by_fours(out, times->place.measure);
         out = put(out, ",\"beat\":");
         out = write_millionths(out, times->place.beat, times->place.beat_millionths);
     } else {
@@ -182,7 +182,7 @@ char* write_note_line(char* out, const OnsetText& onset, const DocumentNote& not
     out = put(out, ",\"mark\":\"");
     *out++ = note.mark;
     out = put(out, "\",\"column\":");
-    out = write_decimal(out, note.column);
+    out = write_decimal_by_fours(out, note.column);
     if (note.placement.why_not == NotShown::shown) {
         out = put(out, ",\"string\":");
         out = write_mostly_small_decimal(out, std::int64_t{note.placement.string + 1});
