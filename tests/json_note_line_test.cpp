@@ -52,12 +52,12 @@ TEST(SmallDecimal, WritesWhatToCharsWrites)
 }
 
 // The fast line, written into exactly widest_note_line characters of its
-// own (so that the sanitizer build sees a write past them), from the text
-// of its onset.
-std::string fast_line(const OnsetText& onset, const DocumentNote& note, const NoteTimes* times)
+// own (so that the sanitizer build sees a write past them), from the texts
+// of its onset and length.
+std::string fast_line(const OnsetText& onset, const LengthText& length, const DocumentNote& note)
 {
     std::vector<char> room(widest_note_line);
-    const char* const end = write_note_line(room.data(), onset, note, times);
+    const char* const end = write_note_line(room.data(), onset, length, note);
     return between(room.data(), end);
 }
 
@@ -65,7 +65,9 @@ std::string fast_line(const DocumentNote& note, const NoteTimes* times)
 {
     OnsetText onset;
     onset.set(note.onset, times);
-    return fast_line(onset, note, times);
+    LengthText length;
+    length.set(times);
+    return fast_line(onset, length, note);
 }
 
 DocumentNote shown_note()
@@ -132,7 +134,8 @@ TEST(NoteLine, FastWriterWritesWhatThePlainOneWrites)
         cases.emplace_back(large, NoteTimes{1000000 + millionths, millionths, {10, 1000, millionths}});
 
     // And many notes, each number below its limit and shifted to a random
-    // width, a third of them in the chord of the note before.
+    // width, a third of them in the chord of the note before, and half of
+    // those as long in seconds.
     std::mt19937_64 random(23);
     const auto any_width = [&](std::uint64_t limit) { return (random() % limit) >> (random() % 64); };
     for (int i = 0; i < 20000; ++i) {
@@ -142,7 +145,7 @@ TEST(NoteLine, FastWriterWritesWhatThePlainOneWrites)
             note.duration = any_width(100000000);
             note.placement.why_not = static_cast<NotShown>(random() % 9);
             std::optional<NoteTimes> times = times_before;
-            if (times) times->duration = any_width(100000000);
+            if (times && random() % 2 == 0) times->duration = any_width(100000000);
             cases.emplace_back(note, times);
             continue;
         }
@@ -162,7 +165,9 @@ TEST(NoteLine, FastWriterWritesWhatThePlainOneWrites)
         cases.emplace_back(note, i % 10 == 0 ? std::nullopt : std::optional<NoteTimes>(times));
     }
 
+    // The texts are kept from note to note as the writer keeps them.
     OnsetText onset;
+    LengthText length;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const auto& [note, times] = cases[i];
         const NoteTimes* const given = times ? &*times : nullptr;
@@ -171,10 +176,14 @@ TEST(NoteLine, FastWriterWritesWhatThePlainOneWrites)
             return t ? std::optional(std::tuple(t->onset, t->place.measure, t->place.beat, t->place.beat_millionths))
                      : std::nullopt;
         };
-        const bool in_chord = i > 0 && before.onset == note.onset && onset_of(times_before) == onset_of(times);
-        if (!in_chord) onset.set(note.onset, given);
+        const auto length_of = [](const std::optional<NoteTimes>& t) {
+            return t ? std::optional(t->duration) : std::nullopt;
+        };
+        if (i == 0 || before.onset != note.onset || onset_of(times_before) != onset_of(times))
+            onset.set(note.onset, given);
+        if (i == 0 || length_of(times_before) != length_of(times)) length.set(given);
         const std::string plain = note_line_plain(note, given);
-        ASSERT_EQ(fast_line(onset, note, given), plain) << i;
+        ASSERT_EQ(fast_line(onset, length, note), plain) << i;
         ASSERT_LT(plain.size(), widest_note_line);
     }
 }

@@ -164,11 +164,15 @@ void JsonWriter::add_note(const DocumentNote& note)
         }
         const NoteTimes times{onset_time_, time_map_->length_after_onset(note.duration), onset_place_};
         if (new_onset) onset_text_.set(note.onset, &times);
-        at = write_note_line(at, onset_text_, note, &times);
-    } else {
-        if (new_onset) onset_text_.set(note.onset, nullptr);
-        at = write_note_line(at, onset_text_, note, nullptr);
+        if (length_ != times.duration) {
+            length_ = times.duration;
+            length_text_.set(&times);
+        }
+    } else if (new_onset) {
+        onset_text_.set(note.onset, nullptr);
+        length_text_.set(nullptr);
     }
+    at = write_note_line(at, onset_text_, length_text_, note);
     out_.give_back(room - static_cast<std::size_t>(at - start));
 }
 

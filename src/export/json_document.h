@@ -48,6 +48,9 @@ private:
     Microseconds onset_time_ = 0;
     ScorePlace onset_place_;
     OnsetText onset_text_;
+    // The last note's duration, as text.
+    std::optional<Microseconds> length_;
+    LengthText length_text_;
     bool first_track_ = true;
     bool first_note_ = true;
 };

@@ -127,8 +127,10 @@ void OnsetText::set(std::uint64_t onset, const NoteTimes* times)
     const auto length = [](const auto& piece, const char* end) {
         return static_cast<std::size_t>(end - piece.text.data());
     };
-    tick.length = length(tick, write_decimal_by_fours(tick.text.data(), onset));
-    char* out = seconds.text.data();
+    char* out = put(tick.text.data(), "{\"onset\":");
+    out = write_decimal_by_fours(out, onset);
+    tick.length = length(tick, put(out, ",\"duration\":"));
+    out = seconds.text.data();
     out = put(out, ",\"onset_seconds\":");
     if (times != nullptr) {
         out = write_seconds(out, times->onset);
@@ -148,11 +150,18 @@ void OnsetText::set(std::uint64_t onset, const NoteTimes* times)
     place.length = length(place, put(out, ",\"pitch\":"));
 }
 
+void LengthText::set(const NoteTimes* times)
+{
+    char* const start = seconds.text.data();
+    const char* const end = times != nullptr ? write_seconds(start, times->duration) : put(start, "null");
+    seconds.length = static_cast<std::size_t>(end - start);
+}
+
 namespace {
 
 // A piece copied whole: one fixed copy is quicker than one of its length.
 template <std::size_t size>
-[[gnu::always_inline]] inline char* put(char* out, const OnsetText::Piece<size>& piece)
+[[gnu::always_inline]] inline char* put(char* out, const TextPiece<size>& piece)
 {
     std::memcpy(out, piece.text.data(), piece.text.size());
     return out + piece.length;
@@ -160,18 +169,12 @@ template <std::size_t size>
 
 } // namespace
 
-char* write_note_line(char* out, const OnsetText& onset, const DocumentNote& note, const NoteTimes* times)
+char* write_note_line(char* out, const OnsetText& onset, const LengthText& length, const DocumentNote& note)
 {
-    out = put(out, "{\"onset\":");
     out = put(out, onset.tick);
-    out = put(out, ",\"duration\":");
     out = write_mostly_small_decimal(out, note.duration);
     out = put(out, onset.seconds);
-    if (times != nullptr) {
-        out = write_seconds(out, times->duration);
-    } else {
-        out = put(out, "null");
-    }
+    out = put(out, length.seconds);
     out = put(out, onset.place);
     out = write_mostly_small_decimal(out, std::int64_t{note.note});
     out = put(out, ",\"channel\":");

@@ -22,24 +22,36 @@ struct NoteTimes {
     ScorePlace place;
 };
 
+// A piece of a line written ahead, as long as its longest text, as it is
+// copied whole.
+template <std::size_t size>
+struct TextPiece {
+    std::array<char, size> text{};
+    std::size_t length = 0;
+};
+
 // A line's text that the notes of one onset share, written once for them
-// all: the onset's tick, then from its seconds to the key of the note's own
-// duration in seconds, then from its measure to the key of the pitch.
+// all: from the line's start to the key of the note's duration in ticks,
+// from its seconds to the key of the duration in seconds, and from its
+// measure to the key of the pitch.
 struct OnsetText {
-    // Each as long as its longest text, as it is copied whole.
-    template <std::size_t size>
-    struct Piece {
-        std::array<char, size> text{};
-        std::size_t length = 0;
-    };
-    Piece<24> tick;
-    Piece<64> seconds;
-    Piece<80> place;
+    TextPiece<48> tick;
+    TextPiece<64> seconds;
+    TextPiece<80> place;
 
     // Writes the text of `onset` and `times` (of any of its notes) in
     // place of the last. Without times (a file of 0 division) the seconds,
     // measure and beat are null.
     void set(std::uint64_t onset, const NoteTimes* times);
+};
+
+// A note's duration in seconds as text, which the writer keeps from one
+// note to the next: the notes of a chord mostly last as long.
+struct LengthText {
+    TextPiece<32> seconds;
+
+    // Writes the duration of `times` in place of the last, null without times.
+    void set(const NoteTimes* times);
 };
 
 // Room enough for any note's line: its names and punctuation take under 210
@@ -49,8 +61,9 @@ struct OnsetText {
 inline constexpr std::size_t widest_note_line = 512;
 
 // Writes the line of `note` at `out`, which has room for widest_note_line,
-// and returns its end. `onset` is the text of the note's onset and `times`.
-char* write_note_line(char* out, const OnsetText& onset, const DocumentNote& note, const NoteTimes* times);
+// and returns its end: `onset` and `length` are the texts of the note's
+// onset and times.
+char* write_note_line(char* out, const OnsetText& onset, const LengthText& length, const DocumentNote& note);
 
 // The same line, written plainly.
 std::string note_line_plain(const DocumentNote& note, const NoteTimes* times);
