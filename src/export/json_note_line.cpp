@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "base/decimal.h"
 
@@ -11,6 +12,7 @@ namespace fretscribe {
 
 namespace {
 
+// How a note not shown says why.
 constexpr std::string_view reason_text(NotShown why_not)
 {
     switch (why_not) {
@@ -33,6 +35,14 @@ template <std::size_t size>
 {
     std::memcpy(out, text, size - 1);
     return out + size - 1;
+}
+
+// A piece copied whole: one fixed copy is quicker than one of its length.
+template <std::size_t size>
+[[gnu::always_inline]] inline char* put(char* out, const TextPiece<size>& piece)
+{
+    std::memcpy(out, piece.text.data(), piece.text.size());
+    return out + piece.length;
 }
 
 // How many digits of a pair "00" to "99" stand before its trailing zeros.
@@ -68,15 +78,11 @@ constexpr std::array<std::uint8_t, 100> digits_before_zeros = [] {
 
 // The end of the line of a note not shown, from its nulls to its closing
 // brace, one piece for each reason.
-struct LineEnd {
-    std::array<char, 80> text{};
-    std::size_t length = 0;
-};
 constexpr std::size_t reason_count = static_cast<std::size_t>(NotShown::not_on_its_string) + 1;
-constexpr std::array<LineEnd, reason_count> line_ends = [] {
-    std::array<LineEnd, reason_count> ends{};
+constexpr std::array<TextPiece<80>, reason_count> line_ends = [] {
+    std::array<TextPiece<80>, reason_count> ends{};
     for (std::size_t i = 0; i < reason_count; ++i) {
-        LineEnd& end = ends[i];
+        TextPiece<80>& end = ends[i];
         for (const std::string_view piece :
              {std::string_view(",\"string\":null,\"fret\":null,\"sounding\":null,\"reason\":\""),
               reason_text(static_cast<NotShown>(i)), std::string_view("\"}")}) {
@@ -114,8 +120,6 @@ void append_seconds_plain(std::string& line, Microseconds time)
 }
 
 } // namespace
-
-std::string_view reason_of(NotShown why_not) { return reason_text(why_not); }
 
 char* write_seconds(char* out, Microseconds time)
 {
@@ -157,18 +161,6 @@ void LengthText::set(const NoteTimes* times)
     seconds.length = static_cast<std::size_t>(end - start);
 }
 
-namespace {
-
-// A piece copied whole: one fixed copy is quicker than one of its length.
-template <std::size_t size>
-[[gnu::always_inline]] inline char* put(char* out, const TextPiece<size>& piece)
-{
-    std::memcpy(out, piece.text.data(), piece.text.size());
-    return out + piece.length;
-}
-
-} // namespace
-
 char* write_note_line(char* out, const OnsetText& onset, const LengthText& length, const DocumentNote& note)
 {
     out = put(out, onset.tick);
@@ -195,10 +187,7 @@ char* write_note_line(char* out, const OnsetText& onset, const LengthText& lengt
         out = write_mostly_small_decimal(out, std::int64_t{note.pitch});
         return put(out, "}");
     }
-    // The whole piece is copied, the shorter reasons with what follows them.
-    const LineEnd& end = line_ends[static_cast<std::size_t>(note.placement.why_not)];
-    std::memcpy(out, end.text.data(), end.text.size());
-    return out + end.length;
+    return put(out, line_ends[static_cast<std::size_t>(note.placement.why_not)]);
 }
 
 std::string note_line_plain(const DocumentNote& note, const NoteTimes* times)
@@ -239,7 +228,7 @@ std::string note_line_plain(const DocumentNote& note, const NoteTimes* times)
         line += '}';
     } else {
         line += "null,\"fret\":null,\"sounding\":null,\"reason\":\"";
-        line += reason_of(note.placement.why_not);
+        line += reason_text(note.placement.why_not);
         line += "\"}";
     }
     return line;

@@ -6,8 +6,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "export/document_model.h"
 #include "export/time_map.h"
@@ -73,8 +73,5 @@ std::string note_line_plain(const DocumentNote& note, const NoteTimes* times);
 // for widest_seconds, and its end returned.
 inline constexpr std::size_t widest_seconds = 28;
 char* write_seconds(char* out, Microseconds time);
-
-// How a note not shown says why, in the document.
-std::string_view reason_of(NotShown why_not);
 
 } // namespace fretscribe
