@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "export/time_map.h"
@@ -63,6 +64,38 @@ TEST(TimeMap, MeasuresAndBeatsOfMetersThatSplitTicks)
     }
     ASSERT_EQ(map.meters().size(), 2U);
     EXPECT_EQ(map.meters()[1].measure, 4U);
+}
+
+// A note's length from its onset's time, kept from one note to the next,
+// against the difference of the two times searched for: at divisions that
+// leave fractions, across tempo changes, for lengths of 0 and of more than
+// the product of ticks and tempo holds, on onsets in order and in chords.
+TEST(TimeMap, LengthsAfterOnsetsAreTheTimesBetween)
+{
+    Timeline odd;
+    odd.division = 7;
+    odd.tempos = {{0, 333333}, {50, 1000001}, {50, 250000}, {51, 0}, {400, 16777215}, {401, 1}};
+    Timeline common;
+    common.division = 480;
+    common.tempos = {{960, 400000}, {100000, 600000}};
+    Timeline steady;
+    steady.division = 96;
+    std::mt19937_64 random(7);
+    for (const Timeline& timeline : {odd, common, steady}) {
+        TimeMap map(timeline);
+        std::uint64_t onset = 0;
+        for (int i = 0; i < 20000; ++i) {
+            onset += random() % 4 == 0 ? 0 : random() % 200;
+            const Microseconds start = map.time_at_onset(onset);
+            for (int note = 0; note < 3; ++note) {
+                std::uint64_t ticks = random() % 3 == 0 ? 120 : random() % 1000;
+                if (random() % 500 == 0) ticks = (std::uint64_t{1} << 39) + random() % 1000;
+                SCOPED_TRACE(testing::Message() << onset << " + " << ticks);
+                ASSERT_EQ(start, map.time_at(onset));
+                ASSERT_EQ(map.length_after_onset(ticks), map.time_at(onset + ticks) - map.time_at(onset));
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,29 +1,13 @@
 #include "export/json_document.h"
 
 #include <array>
-#include <charconv>
-#include <cstring>
+#include <cstddef>
 #include <utility>
 
+#include "export/json_note_line.h"
 #include "export/json_text.h"
 
 namespace fretscribe {
-
-std::string_view reason_of(NotShown why_not)
-{
-    switch (why_not) {
-    case NotShown::shown: return "";
-    case NotShown::below_lowest_string: return "below the lowest string";
-    case NotShown::out_of_reach: return "out of reach";
-    case NotShown::column_marked: return "column marked";
-    case NotShown::string_taken: return "string taken";
-    case NotShown::hand_full: return "hand full";
-    case NotShown::unison: return "unison";
-    case NotShown::channel_no_string: return "channel of no string";
-    case NotShown::not_on_its_string: return "not on its string";
-    }
-    return "";
-}
 
 void JsonWriter::put_number(std::int64_t value) { out_.put_decimal(value); }
 
@@ -113,38 +97,6 @@ void JsonWriter::begin_part(const DocumentPart& part)
     out_.put(",\n\"notes\": [");
 }
 
-namespace {
-
-// A whole number and millionths of one, as a JSON number with at least one
-// decimal and no trailing zeros: 2.0, 0.25, 1.333333.
-template <typename Sink>
-[[gnu::always_inline]] inline void put_millionths(Sink& out, std::uint64_t whole, std::uint32_t millionths)
-{
-    out.put_decimal(whole);
-    if (millionths == 0) {
-        out.put(".0");
-        return;
-    }
-    // The six digits two at a time, then back over the zeros at the end.
-    char* const at = out.take(7);
-    at[0] = '.';
-    const char* pairs = decimal_pairs();
-    std::memcpy(at + 1, pairs + 2 * (millionths / 10000), 2);
-    std::memcpy(at + 3, pairs + 2 * (millionths / 100 % 100), 2);
-    std::memcpy(at + 5, pairs + 2 * (millionths % 100), 2);
-    std::size_t length = 7;
-    while (at[length - 1] == '0') --length;
-    out.advance(length);
-}
-
-template <typename Sink>
-[[gnu::always_inline]] inline void put_seconds(Sink& out, Microseconds time)
-{
-    put_millionths(out, time / 1000000, static_cast<std::uint32_t>(time % 1000000));
-}
-
-} // namespace
-
 JsonWriter::JsonWriter(Output& out, const Timeline& timeline) : out_(out)
 {
     if (timeline.division != 0) time_map_.emplace(timeline);
@@ -164,9 +116,9 @@ void JsonWriter::put_changes()
             out_.put(", \"microseconds_per_quarter\": ");
             out_.put_decimal(std::uint64_t{tempo.microseconds_per_quarter});
             out_.put(", \"seconds\": ");
-            OutputCursor cursor(out_);
-            put_seconds(cursor, tempo.at);
-            cursor.put('}');
+            char* const seconds = out_.extend(widest_seconds);
+            out_.give_back(widest_seconds - static_cast<std::size_t>(write_seconds(seconds, tempo.at) - seconds));
+            out_.put('}');
         }
         if (!time_map_->tempos().empty()) out_.put('\n');
     }
@@ -193,55 +145,35 @@ void JsonWriter::put_changes()
 
 void JsonWriter::add_note(const DocumentNote& note)
 {
-    OutputCursor line(out_); // a run writes one for every note of the file
-    line.put(first_note_ ? "\n{\"onset\":" : ",\n{\"onset\":");
+    // A run writes a line for every note of the file: room for the longest
+    // is taken at once, and what it does not use given back.
+    constexpr std::size_t room = 2 + widest_note_line;
+    char* const start = out_.extend(room);
+    char* at = start;
+    if (!first_note_) *at++ = ',';
+    *at++ = '\n';
     first_note_ = false;
-    line.put_decimal(note.onset);
-    line.put(",\"duration\":");
-    line.put_decimal(note.duration);
+    // A chord's notes share their onset's time, place and text.
+    const bool new_onset = first_onset_ || note.onset != onset_;
+    first_onset_ = false;
+    onset_ = note.onset;
     if (time_map_) {
-        // A chord's notes share their onset's time and place.
-        if (first_onset_ || note.onset != onset_) {
-            onset_ = note.onset;
+        if (new_onset) {
             onset_time_ = time_map_->time_at_onset(note.onset);
             onset_place_ = time_map_->place_at_onset(note.onset);
-            first_onset_ = false;
         }
-        line.put(",\"onset_seconds\":");
-        put_seconds(line, onset_time_);
-        line.put(",\"duration_seconds\":");
-        put_seconds(line, time_map_->time_after_onset(note.onset + note.duration) - onset_time_);
-        line.put(",\"measure\":");
-        line.put_decimal(onset_place_.measure);
-        line.put(",\"beat\":");
-        put_millionths(line, onset_place_.beat, onset_place_.beat_millionths);
-    } else {
-        line.put(",\"onset_seconds\":null,\"duration_seconds\":null,\"measure\":null,\"beat\":null");
+        const NoteTimes times{onset_time_, time_map_->length_after_onset(note.duration), onset_place_};
+        if (new_onset) onset_text_.set(note.onset, &times);
+        if (length_ != times.duration) {
+            length_ = times.duration;
+            length_text_.set(&times);
+        }
+    } else if (new_onset) {
+        onset_text_.set(note.onset, nullptr);
+        length_text_.set(nullptr);
     }
-    line.put(",\"pitch\":");
-    line.put_decimal(std::int64_t{note.note});
-    line.put(",\"channel\":");
-    line.put_decimal(std::int64_t{note.channel});
-    line.put(",\"velocity\":");
-    line.put_decimal(std::uint64_t{note.velocity});
-    // A mark is one of the note store's (a space or a capital letter), which needs no escaping.
-    line.put(",\"mark\":\"");
-    line.put(note.mark);
-    line.put("\",\"column\":");
-    line.put_decimal(std::uint64_t{note.column});
-    if (note.placement.why_not == NotShown::shown) {
-        line.put(",\"string\":");
-        line.put_decimal(std::int64_t{note.placement.string + 1});
-        line.put(",\"fret\":");
-        line.put_decimal(std::int64_t{note.placement.fret});
-        line.put(",\"sounding\":");
-        line.put_decimal(std::int64_t{note.pitch});
-        line.put('}');
-    } else {
-        line.put(",\"string\":null,\"fret\":null,\"sounding\":null,\"reason\":\"");
-        line.put(reason_of(note.placement.why_not));
-        line.put("\"}");
-    }
+    at = write_note_line(at, onset_text_, length_text_, note);
+    out_.give_back(room - static_cast<std::size_t>(at - start));
 }
 
 void JsonWriter::end_part() { out_.put(first_note_ ? "]}" : "\n]}"); }

@@ -15,6 +15,7 @@
 
 #include "base/output.h"
 #include "export/document_model.h"
+#include "export/json_note_line.h"
 #include "export/time_map.h"
 #include "fingering/placement.h"
 
@@ -41,16 +42,17 @@ private:
 
     Output& out_;
     std::optional<TimeMap> time_map_;
-    // The last onset of the part, its time and its place.
+    // The last onset of the part, its time and its place, and its text.
     bool first_onset_ = true;
     std::uint64_t onset_ = 0;
     Microseconds onset_time_ = 0;
     ScorePlace onset_place_;
+    OnsetText onset_text_;
+    // The last note's duration, as text.
+    std::optional<Microseconds> length_;
+    LengthText length_text_;
     bool first_track_ = true;
     bool first_note_ = true;
 };
-
-// How a note not shown says why, in the document.
-std::string_view reason_of(NotShown why_not);
 
 } // namespace fretscribe

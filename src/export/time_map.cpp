@@ -64,10 +64,14 @@ TimeMap::ExactTime TimeMap::exact_time(const TempoStretch& stretch, std::uint64_
             scaled % division_};
 }
 
+Microseconds TimeMap::rounded(ExactTime time) const
+{
+    return time.microseconds + (2 * time.remainder >= division_ ? 1 : 0);
+}
+
 Microseconds TimeMap::time_in(const TempoStretch& stretch, std::uint64_t tick) const
 {
-    const ExactTime time = exact_time(stretch, tick);
-    return time.microseconds + (2 * time.remainder >= division_ ? 1 : 0);
+    return rounded(exact_time(stretch, tick));
 }
 
 Microseconds TimeMap::time_at(std::uint64_t tick) const
@@ -88,7 +92,31 @@ Microseconds TimeMap::time_after_onset(std::uint64_t tick) const
 Microseconds TimeMap::time_at_onset(std::uint64_t tick)
 {
     while (tempo_at_ + 1 < tempo_stretches_.size() && tempo_stretches_[tempo_at_ + 1].start <= tick) ++tempo_at_;
-    return time_in(tempo_stretches_[tempo_at_], tick);
+    onset_tick_ = tick;
+    onset_exact_ = exact_time(tempo_stretches_[tempo_at_], tick);
+    onset_time_ = rounded(onset_exact_);
+    return onset_time_;
+}
+
+Microseconds TimeMap::length_after_onset(std::uint64_t ticks)
+{
+    const std::uint64_t end = onset_tick_ + ticks;
+    const bool tempo_holds = tempo_at_ + 1 == tempo_stretches_.size() || end < tempo_stretches_[tempo_at_ + 1].start;
+    // The product below fits as in exact_time; an end past the last tick wraps.
+    if (!tempo_holds || ticks >= std::uint64_t{1} << 39 || end < onset_tick_)
+        return time_after_onset(end) - onset_time_;
+    // Within one tempo the length depends only on the ticks and on the
+    // part of a microsecond the onset falls after.
+    const Length key{ticks, onset_exact_.remainder, tempo_at_, 0};
+    if (key.ticks != last_length_.ticks || key.onset_remainder != last_length_.onset_remainder ||
+        key.stretch != last_length_.stretch) {
+        const std::uint64_t scaled =
+            ticks * tempo_stretches_[tempo_at_].microseconds_per_quarter + key.onset_remainder;
+        const ExactTime end_time{onset_exact_.microseconds + scaled / division_, scaled % division_};
+        last_length_ = key;
+        last_length_.length = rounded(end_time) - onset_time_;
+    }
+    return last_length_.length;
 }
 
 ScorePlace TimeMap::place_at_onset(std::uint64_t tick)

@@ -43,6 +43,11 @@ public:
     // A tick at or after the last onset (a note's end): a search of the
     // tempo changes from there.
     Microseconds time_after_onset(std::uint64_t tick) const;
+    // The time from the last onset to `ticks` after it (a note's length):
+    // time_after_onset(onset + ticks) - time_at_onset(onset), worked out
+    // from the onset's own time while the tempo holds, and kept for the
+    // next note, as the notes of a chord mostly last as long.
+    Microseconds length_after_onset(std::uint64_t ticks);
     // A new track starts from the file's start.
     void restart();
 
@@ -88,6 +93,7 @@ private:
         std::uint64_t remainder = 0;
     };
     ExactTime exact_time(const TempoStretch& stretch, std::uint64_t tick) const;
+    Microseconds rounded(ExactTime time) const;
     Microseconds time_in(const TempoStretch& stretch, std::uint64_t tick) const;
     std::uint64_t bar_at_or_after(std::uint64_t position) const;
 
@@ -98,6 +104,17 @@ private:
     std::vector<Meter> meter_changes_;
     std::size_t tempo_at_ = 0; // the stretches of the last onset
     std::size_t meter_at_ = 0;
+    std::uint64_t onset_tick_ = 0; // the last onset and its time
+    ExactTime onset_exact_;
+    Microseconds onset_time_ = 0;
+    // The last length worked out: what it depends on, and what it was.
+    struct Length {
+        std::uint64_t ticks = ~std::uint64_t{0};
+        std::uint64_t onset_remainder = 0;
+        std::size_t stretch = 0;
+        Microseconds length = 0;
+    };
+    Length last_length_;
     std::uint64_t measure_start_ = 0; // the measure of the last onset, in 1/64 ticks
     std::uint64_t measure_ = 1;
 };
