@@ -48,9 +48,10 @@ const track_node& stored_track(const MusicDb& db, Console& console, std::int64_t
 
 namespace {
 
-// Told each note's placement as insert_note makes it, with its column as the
-// note left it; a column's notes are settled once the next column starts,
-// when what the column shows is final.
+// Told each note's placement as insert_note makes it, with its column; a
+// column's notes are settled once the next column starts, when what the
+// column shows is final. The column is looked at where it stands in the
+// line, so the last one must be settled before the line ends.
 class ColumnSettler {
 public:
     explicit ColumnSettler(std::vector<NotePlacement>& notes) : notes_(notes) {}
@@ -58,7 +59,7 @@ public:
     void placed(const TAB_NODE& column, std::int16_t string, std::int16_t fret)
     {
         notes_.push_back({static_cast<std::int8_t>(string), static_cast<std::int8_t>(fret), NotShown::shown});
-        last_ = column;
+        column_ = &column;
     }
 
     void failed(const TAB_NODE& column)
@@ -66,7 +67,7 @@ public:
         const NotShown why =
             column.info == column_label::below_lowest_string ? NotShown::below_lowest_string : NotShown::out_of_reach;
         notes_.push_back({-1, -1, why});
-        last_ = column;
+        column_ = &column;
     }
 
     void settle()
@@ -74,21 +75,22 @@ public:
         for (std::size_t i = column_start_; i < notes_.size(); ++i) {
             NotePlacement& placed = notes_[i];
             if (placed.why_not != NotShown::shown) continue;
-            if (last_.info != column_label::played) {
+            if (column_->info != column_label::played) {
                 placed.why_not = NotShown::column_marked;
-            } else if (last_.frets[static_cast<std::size_t>(placed.string)] != placed.fret) {
+            } else if (column_->frets[static_cast<std::size_t>(placed.string)] != placed.fret) {
                 placed.why_not = NotShown::string_taken;
             }
             if (placed.why_not != NotShown::shown) placed.string = placed.fret = -1;
         }
-        mark_unisons(std::span(notes_).subspan(column_start_));
+        // A column of one note holds no unison.
+        if (notes_.size() - column_start_ > 1) mark_unisons(std::span(notes_).subspan(column_start_));
         column_start_ = notes_.size();
     }
 
 private:
     std::vector<NotePlacement>& notes_;
     std::size_t column_start_ = 0;
-    TAB_NODE last_;
+    const TAB_NODE* column_ = nullptr; // of the notes not settled yet
 };
 
 std::string_view decimal(std::array<char, 24>& text, std::uint64_t value)
@@ -177,6 +179,7 @@ void place_track(PrinterState& printer, const Settings& settings, const StringVe
     placement.notes.clear();
     placement.not_shown = 0;
     if (notes.empty()) return;
+    placement.notes.reserve(notes.size());
     ColumnSettler settler(placement.notes);
     layout::lay_out_columns(printer, settings, strings, layout::UnprintedLines{}, [&] {
         for (const stored_note note : notes) {
@@ -191,8 +194,8 @@ void place_track(PrinterState& printer, const Settings& settings, const StringVe
                     }
                 });
         }
+        settler.settle();
     });
-    settler.settle();
     for (const NotePlacement& placed : placement.notes)
         placement.not_shown += placed.why_not != NotShown::shown && placed.why_not != NotShown::unison;
 }
