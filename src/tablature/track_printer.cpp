@@ -54,7 +54,7 @@ namespace {
 // line, so the last one must be settled before the line ends.
 class ColumnSettler {
 public:
-    explicit ColumnSettler(std::vector<NotePlacement>& notes) : notes_(notes) {}
+    explicit ColumnSettler(TrackPlacement& placement) : notes_(placement.notes), not_shown_(placement.not_shown) {}
 
     void placed(const TAB_NODE& column, std::int16_t string, std::int16_t fret)
     {
@@ -74,13 +74,16 @@ public:
     {
         for (std::size_t i = column_start_; i < notes_.size(); ++i) {
             NotePlacement& placed = notes_[i];
-            if (placed.why_not != NotShown::shown) continue;
-            if (column_->info != column_label::played) {
-                placed.why_not = NotShown::column_marked;
-            } else if (column_->frets[static_cast<std::size_t>(placed.string)] != placed.fret) {
-                placed.why_not = NotShown::string_taken;
+            if (placed.why_not == NotShown::shown) {
+                if (column_->info != column_label::played) {
+                    placed.why_not = NotShown::column_marked;
+                } else if (column_->frets[static_cast<std::size_t>(placed.string)] != placed.fret) {
+                    placed.why_not = NotShown::string_taken;
+                }
+                if (placed.why_not != NotShown::shown) placed.string = placed.fret = -1;
             }
-            if (placed.why_not != NotShown::shown) placed.string = placed.fret = -1;
+            // Unisons, marked below, are not counted: what they sound is shown.
+            not_shown_ += placed.why_not != NotShown::shown;
         }
         // A column of one note holds no unison.
         if (notes_.size() - column_start_ > 1) mark_unisons(std::span(notes_).subspan(column_start_));
@@ -89,6 +92,7 @@ public:
 
 private:
     std::vector<NotePlacement>& notes_;
+    std::uint64_t& not_shown_;
     std::size_t column_start_ = 0;
     const TAB_NODE* column_ = nullptr; // of the notes not settled yet
 };
@@ -180,7 +184,7 @@ void place_track(PrinterState& printer, const Settings& settings, const StringVe
     placement.not_shown = 0;
     if (notes.empty()) return;
     placement.notes.reserve(notes.size());
-    ColumnSettler settler(placement.notes);
+    ColumnSettler settler(placement);
     layout::lay_out_columns(printer, settings, strings, layout::UnprintedLines{}, [&] {
         for (const stored_note note : notes) {
             if (note.dt != 0) settler.settle();
@@ -196,8 +200,6 @@ void place_track(PrinterState& printer, const Settings& settings, const StringVe
         }
         settler.settle();
     });
-    for (const NotePlacement& placed : placement.notes)
-        placement.not_shown += placed.why_not != NotShown::shown && placed.why_not != NotShown::unison;
 }
 
 } // namespace fretscribe
