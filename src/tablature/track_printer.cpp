@@ -72,6 +72,20 @@ public:
 
     void settle()
     {
+        // A column's first note goes into a blank column (lay_out_note moves
+        // on from an occupied one), so a column of one note shows what
+        // insert_note made of it, and holds no unison.
+        if (notes_.size() - column_start_ == 1) {
+            not_shown_ += notes_.back().why_not != NotShown::shown;
+        } else {
+            settle_chord();
+        }
+        column_start_ = notes_.size();
+    }
+
+private:
+    void settle_chord()
+    {
         for (std::size_t i = column_start_; i < notes_.size(); ++i) {
             NotePlacement& placed = notes_[i];
             if (placed.why_not == NotShown::shown) {
@@ -85,12 +99,9 @@ public:
             // Unisons, marked below, are not counted: what they sound is shown.
             not_shown_ += placed.why_not != NotShown::shown;
         }
-        // A column of one note holds no unison.
-        if (notes_.size() - column_start_ > 1) mark_unisons(std::span(notes_).subspan(column_start_));
-        column_start_ = notes_.size();
+        mark_unisons(std::span(notes_).subspan(column_start_));
     }
 
-private:
     std::vector<NotePlacement>& notes_;
     std::uint64_t& not_shown_;
     std::size_t column_start_ = 0;
