@@ -61,7 +61,7 @@ DocumentKey key_of(const MusicDb& db, const track_node& track, std::uint32_t div
     std::array<std::uint64_t, 12> sounding{};
     std::size_t index = 0;
     for (const stored_note note : track.atoms) {
-        const auto pitch_class = static_cast<std::size_t>(((note.note % 12) + 12) % 12);
+        const std::size_t pitch_class = note.note % 12U;
         sounding[pitch_class] += std::min<std::uint64_t>(track.durations[index++], longest);
     }
     const EstimatedKey estimate = estimate_key(sounding);

@@ -1,5 +1,6 @@
 #include "midi/note_times.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace fretscribe {
@@ -16,6 +17,20 @@ ReaderState::Sounding& sounding(ReaderState& reader, std::int16_t channel, std::
     return reader.sounding[key];
 }
 
+// Room for the track's times from its first note, so that they do not move
+// as they grow: each move copies them into memory the system must clear and
+// hand over afresh. A note takes 3 bytes of the track at least; the room is
+// kept to a million notes, so that a track whose length claims more bytes
+// than the file holds costs little.
+void make_room(const ReaderState& reader, track_node& track)
+{
+    constexpr std::size_t most_notes = std::size_t{1} << 20;
+    const auto bytes = static_cast<std::size_t>(std::max(reader.bytes_to_read, std::int32_t{0}));
+    const std::size_t notes = std::min(bytes / 3 + 1, most_notes);
+    track.durations.reserve(notes);
+    track.velocities.reserve(notes);
+}
+
 } // namespace
 
 void start_note_times(ReaderState& reader) { reader.sounding.assign(channels * note_numbers, {}); }
@@ -23,6 +38,7 @@ void start_note_times(ReaderState& reader) { reader.sounding.assign(channels * n
 void note_started(ReaderState& reader, MusicDb& db, std::int16_t channel, std::int16_t note, std::int16_t velocity)
 {
     auto& durations = db.current_track->durations;
+    if (durations.empty()) make_room(reader, *db.current_track);
     sounding(reader, channel, note).notes.push_back(static_cast<std::uint32_t>(durations.size()));
     durations.push_back(reader.track_time); // its onset, until it ends
     db.current_track->velocities.push_back(static_cast<std::uint8_t>(velocity & 0xFF));

@@ -30,7 +30,7 @@ struct ReaderState {
         std::vector<std::uint32_t> notes;
         std::size_t first = 0;
     };
-    std::vector<Sounding> sounding; // by channel * 128 + note
+    std::vector<Sounding> sounding; // by channel * 256 + note
     // The track's time as a document counts it: track_time wraps at 32 bits,
     // as its trace shows it, where a document's times must not.
     std::uint64_t document_time = 0;

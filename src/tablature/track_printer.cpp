@@ -48,17 +48,18 @@ const track_node& stored_track(const MusicDb& db, Console& console, std::int64_t
 
 namespace {
 
-// Told each note's placement as insert_note makes it, with its column as the
-// note left it; a column's notes are settled once the next column starts,
-// when what the column shows is final.
+// Told each note's placement as insert_note makes it, with its column; a
+// column's notes are settled once the next column starts, when what the
+// column shows is final. The column is looked at where it stands in the
+// line, so the last one must be settled before the line ends.
 class ColumnSettler {
 public:
-    explicit ColumnSettler(std::vector<NotePlacement>& notes) : notes_(notes) {}
+    explicit ColumnSettler(TrackPlacement& placement) : notes_(placement.notes), not_shown_(placement.not_shown) {}
 
     void placed(const TAB_NODE& column, std::int16_t string, std::int16_t fret)
     {
         notes_.push_back({static_cast<std::int8_t>(string), static_cast<std::int8_t>(fret), NotShown::shown});
-        last_ = column;
+        column_ = &column;
     }
 
     void failed(const TAB_NODE& column)
@@ -66,29 +67,45 @@ public:
         const NotShown why =
             column.info == column_label::below_lowest_string ? NotShown::below_lowest_string : NotShown::out_of_reach;
         notes_.push_back({-1, -1, why});
-        last_ = column;
+        column_ = &column;
     }
 
     void settle()
     {
-        for (std::size_t i = column_start_; i < notes_.size(); ++i) {
-            NotePlacement& placed = notes_[i];
-            if (placed.why_not != NotShown::shown) continue;
-            if (last_.info != column_label::played) {
-                placed.why_not = NotShown::column_marked;
-            } else if (last_.frets[static_cast<std::size_t>(placed.string)] != placed.fret) {
-                placed.why_not = NotShown::string_taken;
-            }
-            if (placed.why_not != NotShown::shown) placed.string = placed.fret = -1;
+        // A column's first note goes into a blank column (lay_out_note moves
+        // on from an occupied one), so a column of one note shows what
+        // insert_note made of it, and holds no unison.
+        if (notes_.size() - column_start_ == 1) {
+            not_shown_ += notes_.back().why_not != NotShown::shown;
+        } else {
+            settle_chord();
         }
-        mark_unisons(std::span(notes_).subspan(column_start_));
         column_start_ = notes_.size();
     }
 
 private:
+    void settle_chord()
+    {
+        for (std::size_t i = column_start_; i < notes_.size(); ++i) {
+            NotePlacement& placed = notes_[i];
+            if (placed.why_not == NotShown::shown) {
+                if (column_->info != column_label::played) {
+                    placed.why_not = NotShown::column_marked;
+                } else if (column_->frets[static_cast<std::size_t>(placed.string)] != placed.fret) {
+                    placed.why_not = NotShown::string_taken;
+                }
+                if (placed.why_not != NotShown::shown) placed.string = placed.fret = -1;
+            }
+            // Unisons, marked below, are not counted: what they sound is shown.
+            not_shown_ += placed.why_not != NotShown::shown;
+        }
+        mark_unisons(std::span(notes_).subspan(column_start_));
+    }
+
     std::vector<NotePlacement>& notes_;
+    std::uint64_t& not_shown_;
     std::size_t column_start_ = 0;
-    TAB_NODE last_;
+    const TAB_NODE* column_ = nullptr; // of the notes not settled yet
 };
 
 std::string_view decimal(std::array<char, 24>& text, std::uint64_t value)
@@ -177,7 +194,8 @@ void place_track(PrinterState& printer, const Settings& settings, const StringVe
     placement.notes.clear();
     placement.not_shown = 0;
     if (notes.empty()) return;
-    ColumnSettler settler(placement.notes);
+    placement.notes.reserve(notes.size());
+    ColumnSettler settler(placement);
     layout::lay_out_columns(printer, settings, strings, layout::UnprintedLines{}, [&] {
         for (const stored_note note : notes) {
             if (note.dt != 0) settler.settle();
@@ -191,10 +209,8 @@ void place_track(PrinterState& printer, const Settings& settings, const StringVe
                     }
                 });
         }
+        settler.settle();
     });
-    settler.settle();
-    for (const NotePlacement& placed : placement.notes)
-        placement.not_shown += placed.why_not != NotShown::shown && placed.why_not != NotShown::unison;
 }
 
 } // namespace fretscribe
