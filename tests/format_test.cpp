@@ -84,13 +84,9 @@ TEST(Decimal, WritesWhatToCharsWrites)
         char* written_end = write_signed_decimal(written.data(), value);
         EXPECT_EQ(std::string(written.data(), written_end), std::string(expected.data(), expected_end));
         if (value < 0) continue;
-        written_end = write_decimal_by_fours(written.data(), static_cast<std::uint64_t>(value));
-        EXPECT_EQ(std::string(written.data(), written_end), std::string(expected.data(), expected_end));
         const auto unsigned_value = static_cast<std::uint64_t>(value) * 2 + 1; // past the signed range too
         expected_end = std::to_chars(expected.data(), expected.data() + expected.size(), unsigned_value).ptr;
         written_end = write_decimal(written.data(), unsigned_value);
-        EXPECT_EQ(std::string(written.data(), written_end), std::string(expected.data(), expected_end));
-        written_end = write_decimal_by_fours(written.data(), unsigned_value);
         EXPECT_EQ(std::string(written.data(), written_end), std::string(expected.data(), expected_end));
     }
 }

@@ -63,37 +63,9 @@ inline std::size_t digits_of(std::uint64_t value)
 inline const char* decimal_pairs() { return decimal_detail::digit_pairs; }
 
 // Writes `value` at `out` as std::to_chars does and returns the end: the
-// digits from the last, two at a time.
+// digits from the last, four a step while there are more than four (each
+// step's two pairs from one remainder, apart), then two at a time.
 [[gnu::always_inline]] inline char* write_decimal(char* out, std::uint64_t value)
-{
-    const std::size_t digits = decimal_detail::digits_of(value);
-    char* at = out + digits;
-    while (value >= 100) {
-        at -= 2;
-        std::memcpy(at, decimal_detail::digit_pairs + 2 * (value % 100), 2);
-        value /= 100;
-    }
-    if (value >= 10) {
-        std::memcpy(at - 2, decimal_detail::digit_pairs + 2 * value, 2);
-    } else {
-        at[-1] = static_cast<char>('0' + value);
-    }
-    return out + digits;
-}
-
-[[gnu::always_inline]] inline char* write_signed_decimal(char* out, std::int64_t value)
-{
-    if (value >= 0) return write_decimal(out, static_cast<std::uint64_t>(value));
-    *out = '-';
-    // The magnitude in unsigned arithmetic: the most negative value has no positive.
-    return write_decimal(out + 1, ~static_cast<std::uint64_t>(value) + 1);
-}
-
-// Writes `value` as write_decimal does, four digits a step from the last:
-// each step's two pairs come from one remainder, apart, which for the
-// documents' numbers of five digits and more (ticks, columns, measures)
-// takes half the steps.
-[[gnu::always_inline]] inline char* write_decimal_by_fours(char* out, std::uint64_t value)
 {
     const std::size_t digits = decimal_detail::digits_of(value);
     char* at = out + digits;
@@ -115,6 +87,14 @@ inline const char* decimal_pairs() { return decimal_detail::digit_pairs; }
         at[-1] = static_cast<char>('0' + value);
     }
     return out + digits;
+}
+
+[[gnu::always_inline]] inline char* write_signed_decimal(char* out, std::int64_t value)
+{
+    if (value >= 0) return write_decimal(out, static_cast<std::uint64_t>(value));
+    *out = '-';
+    // The magnitude in unsigned arithmetic: the most negative value has no positive.
+    return write_decimal(out + 1, ~static_cast<std::uint64_t>(value) + 1);
 }
 
 // 0 to 999, each as its digits and their count in the fourth byte: the
@@ -162,7 +142,7 @@ inline constexpr std::array<SmallDecimal, small_decimal_limit> small_decimals = 
 [[gnu::always_inline]] inline char* write_mostly_small_decimal(char* out, std::uint64_t value)
 {
     if (value < small_decimal_limit) return write_small_decimal(out, static_cast<std::uint32_t>(value));
-    return write_decimal_by_fours(out, value);
+    return write_decimal(out, value);
 }
 [[gnu::always_inline]] inline char* write_mostly_small_decimal(char* out, std::int64_t value)
 {

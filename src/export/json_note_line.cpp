@@ -132,7 +132,7 @@ void OnsetText::set(std::uint64_t onset, const NoteTimes* times)
         return static_cast<std::size_t>(end - piece.text.data());
     };
     char* out = put(tick.text.data(), "{\"onset\":");
-    out = write_decimal_by_fours(out, onset);
+    out = write_decimal(out, onset);
     tick.length = length(tick, put(out, ",\"duration\":"));
     out = seconds.text.data();
     out = put(out, ",\"onset_seconds\":");
@@ -145,7 +145,7 @@ void OnsetText::set(std::uint64_t onset, const NoteTimes* times)
     out = place.text.data();
     if (times != nullptr) {
         out = put(out, ",\"measure\":");
-        out = write_decimal_by_fours(out, times->place.measure);
+        out = write_decimal(out, times->place.measure);
         out = put(out, ",\"beat\":");
         out = write_millionths(out, times->place.beat, times->place.beat_millionths);
     } else {
@@ -177,7 +177,7 @@ char* write_note_line(char* out, const OnsetText& onset, const LengthText& lengt
     out = put(out, ",\"mark\":\"");
     *out++ = note.mark;
     out = put(out, "\",\"column\":");
-    out = write_decimal_by_fours(out, note.column);
+    out = write_decimal(out, note.column);
     if (note.placement.why_not == NotShown::shown) {
         out = put(out, ",\"string\":");
         out = write_mostly_small_decimal(out, std::int64_t{note.placement.string + 1});
