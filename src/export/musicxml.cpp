@@ -916,8 +916,9 @@ void MusicXmlWriter::write_piece(const NoteValue& value, const std::vector<Shown
 // first note carries its tuplet bracket.
 void MusicXmlWriter::write_note(const NoteValue& value, const ShownNote* note, bool chord, const PieceMarks& marks)
 {
-    OutputCursor cursor(out_); // a score writes one for every note and rest
-    char* const start = cursor.take(longest_note);
+    // A score writes one for every note and rest: room for the longest is
+    // taken at once, and what it does not use given back.
+    char* const start = out_.extend(longest_note);
     TakenRoom out(start);
     if (chord) {
         out.put("      <note>\n        <chord/>\n");
@@ -961,7 +962,7 @@ void MusicXmlWriter::write_note(const NoteValue& value, const ShownNote* note, b
             out.put("        </notations>\n");
         }
         out.put("      </note>\n");
-        cursor.advance(static_cast<std::size_t>(out.at() - start));
+        out_.give_back(longest_note - static_cast<std::size_t>(out.at() - start));
         return;
     }
     out.put("        <notations>\n");
@@ -979,7 +980,7 @@ void MusicXmlWriter::write_note(const NoteValue& value, const ShownNote* note, b
     } else {
         out.put("</fret>\n          </technical>\n        </notations>\n      </note>\n");
     }
-    cursor.advance(static_cast<std::size_t>(out.at() - start));
+    out_.give_back(longest_note - static_cast<std::size_t>(out.at() - start));
 }
 
 void MusicXmlWriter::put_number(std::uint64_t value) { out_.put_decimal(value); }
