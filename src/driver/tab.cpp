@@ -64,7 +64,6 @@ void run(Program& g, const std::vector<std::string>& args)
     if (!get_options(g.settings, g.strings, g.console, args)) end_error(g.console, "Invalid options.");
     if (g.settings.list_tracks) {
         refuse_list_options(g.settings, g.console);
-        g.db.keep_times = true; // the first program change is kept with the times
         read_midi_file(g);
         print_track_list(g.settings, g.strings, g.reader, g.db, g.console);
         flush_output(g.console);

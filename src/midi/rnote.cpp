@@ -121,7 +121,8 @@ template <bool keep_times>
     case status_kind::program_change:
         reader.program = static_cast<std::uint32_t>(static_cast<std::int32_t>(in.read()));
         add_special(db, 'P');
-        if (db.keep_times && db.current_track->program < 0) {
+        // Kept on every path: a track's instrument picks its tuning and hand.
+        if (db.current_track->program < 0) {
             db.current_track->program = static_cast<std::int16_t>(reader.program & 0x7FU);
             db.current_track->program_channel = static_cast<std::int16_t>(channel());
         }

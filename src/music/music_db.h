@@ -24,8 +24,8 @@ struct TrackTexts {
     std::string text_marker;
 };
 
-// A track's notes in file order. With times kept: each note's length and
-// velocity, the track's length and its first program change.
+// A track's notes in file order and its first program change. With times
+// kept: each note's length and velocity and the track's length.
 struct track_node : TrackTexts {
     NoteStore atoms;
     std::vector<std::uint32_t> durations; // by note; while it sounds, its onset
