@@ -33,7 +33,8 @@ std::string lower_case(std::string_view text)
 
 bool contains_any(const std::string& text, std::initializer_list<std::string_view> words)
 {
-    return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return text.find(w) != std::string::npos; });
+    return std::any_of(words.begin(), words.end(),
+                       [&](std::string_view w) { return text.find(w) != std::string::npos; });
 }
 
 Instrument of_program(std::int16_t program)
@@ -81,10 +82,7 @@ bool name_says_bass(std::string_view name)
     return lower.find("bass") != std::string::npos;
 }
 
-bool name_says_guitar(std::string_view name)
-{
-    return contains_any(lower_case(name), {"guitar", "gtr", "guit"});
-}
+bool name_says_guitar(std::string_view name) { return contains_any(lower_case(name), {"guitar", "gtr", "guit"}); }
 
 Instrument instrument_of(const track_node& track)
 {
