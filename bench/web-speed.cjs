@@ -43,10 +43,7 @@ function nativeMilliseconds() {
       }, 5);
     });
     const input = await page.$('#midi-file');
-    await input.uploadFile(midi);
-    await page.waitForFunction((name) => document.querySelector('#file-name').textContent === name, {},
-      path.basename(midi));
-    if ((await settled(page, 120000)) !== 'done') throw new Error('the page ended in error');
+    if ((await settled(page, () => input.uploadFile(midi), 120000)) !== 'done') throw new Error('the page ended in error');
     const text = await page.$eval('#timing', (element) => element.textContent);
     gaps.push(await page.evaluate(() => { clearInterval(window.ticker); return window.longestGap; }));
     await session.close();

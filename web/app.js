@@ -22,10 +22,26 @@ let outputs = new Map();
 let generation = 0; // grows with every change of file or options
 let scoreApi = null;
 let scoreShownFor = -1;
+// alphaTab draws one score at a time, so that the events of a drawing are its
+// own: a drawing waits for the one before it to end.
+let drawingEnded = Promise.resolve();
+let endDrawing = () => {};
+let drawingRun = ''; // the run counter of the result whose score is drawn
 let listedFor = null; // the arguments of the track list the picker shows
+let listed = []; // that list's tracks
 
 function setState(state) {
   document.body.dataset.state = state;
+}
+
+// Counts the results shown: a script that starts a run waits for the count to
+// pass the one it saw before, which no earlier run's result can do.
+document.body.dataset.run = '0';
+
+// Shows that the current run has ended, in STATE (done or error).
+function showResult(state) {
+  document.body.dataset.run = String(Number(document.body.dataset.run) + 1);
+  setState(state);
 }
 
 worker.onmessage = (event) => {
@@ -77,14 +93,19 @@ function run(args) {
   });
 }
 
-// The output for a format ("text", "musicxml" or "json") of the current file
-// and options, run once and kept until either changes.
+// What each output's run adds to the page's arguments. The score view's
+// MusicXML leaves the drums out: alphaTab would draw their notes as frets.
+const formatArguments = {
+  text: [],
+  json: ['--format=json'],
+  musicxml: ['--format=musicxml'],
+  score: ['--no-drums', '--format=musicxml'],
+};
+
+// The output for a format (a key of formatArguments) of the current file and
+// options, run once and kept until either changes.
 function output(format) {
-  if (!outputs.has(format)) {
-    const args = runArguments();
-    if (format !== 'text') args.push('--format=' + format);
-    outputs.set(format, run(args));
-  }
+  if (!outputs.has(format)) outputs.set(format, run([...runArguments(), ...formatArguments[format]]));
   return outputs.get(format);
 }
 
@@ -170,19 +191,23 @@ function errorLine(text) {
   return match ? match[0] : 'The program ended with an error.';
 }
 
-// "2: Rhythm (Acoustic Guitar (steel), 26 notes, octave +1)".
+// "2: Rhythm (Acoustic Guitar (steel), 26 notes, octave +1)"; a drum track
+// has no octave, only "(drums, 40 notes)".
 function trackLabel(track) {
   const name = track.name || `Track ${track.number}`;
   if (track.notes === 0) return `${track.number}: ${name} (no notes)`;
+  if (track.drums) return `${track.number}: ${name} (drums, ${track.notes} notes)`;
   const octave = track.octave > 0 ? `+${track.octave}` : String(track.octave);
   const instrument = track.instrument || 'no instrument';
   return `${track.number}: ${name} (${instrument}, ${track.notes} notes, octave ${octave})`;
 }
 
+// The tracks in the file's order, but the drum tracks last: a file often
+// starts with its drums, and they are the track least often wanted as tab.
 function showTrackList(tracks) {
   const picked = picker.value;
   picker.replaceChildren(new Option('all tracks', ''));
-  for (const track of tracks) {
+  for (const track of [...tracks.filter((track) => !track.drums), ...tracks.filter((track) => track.drums)]) {
     const option = new Option(trackLabel(track), String(track.number));
     // A track without notes prints nothing: it is listed, but cannot be picked.
     option.disabled = track.notes === 0;
@@ -203,7 +228,8 @@ async function refreshTrackList(mine) {
   const result = await run(args);
   if (mine !== generation) return;
   listedFor = key;
-  showTrackList(result.status === 0 ? JSON.parse(decodeOutput(result.output)).tracks : []);
+  listed = result.status === 0 ? JSON.parse(decodeOutput(result.output)).tracks : [];
+  showTrackList(listed);
 }
 
 async function refresh() {
@@ -220,11 +246,11 @@ async function refresh() {
   $('#timing').textContent = `${result.milliseconds.toFixed(0)} ms`;
   if (result.status !== 0) {
     $('#message').textContent = errorLine(text);
-    setState('error');
+    showResult('error');
     return;
   }
   $('#message').textContent = '';
-  setState('done');
+  showResult('done');
   if (!$('#score-view').hidden) showScore();
 }
 
@@ -269,26 +295,45 @@ function scoreApiFor(element) {
   });
   api.renderFinished.on(() => {
     element.dataset.tracks = String(api.tracks.length);
-    element.dataset.rendered = 'true';
     $('#score-status').textContent = `${element.dataset.notes} notes`;
+  });
+  api.postRenderFinished.on(() => {
+    element.dataset.run = drawingRun;
+    endDrawing();
   });
   api.error.on((error) => {
     $('#score-status').textContent = 'The score could not be shown: ' + (error.message || error);
+    endDrawing();
   });
   api.playerReady.on(() => { $('#play').disabled = false; });
   api.playerStateChanged.on((event) => { $('#play').textContent = event.state === 1 ? 'Pause' : 'Play'; });
   return api;
 }
 
+// Whether the tracks the run prints are drums alone, which the score leaves out.
+function drumsAlone() {
+  const printed = listed.filter((track) => picker.value === '' || String(track.number) === picker.value);
+  return printed.some((track) => track.drums) && !printed.some((track) => track.notes > 0 && !track.drums);
+}
+
+// Draws the score of the result shown; #score's data-run is then that
+// result's run counter.
 async function showScore() {
   if (!file || scoreShownFor === generation || document.body.dataset.state !== 'done') return;
   const mine = generation;
+  const run = document.body.dataset.run;
   scoreShownFor = mine;
   const element = $('#score');
-  delete element.dataset.rendered;
+  delete element.dataset.run;
   delete element.dataset.notes;
   delete element.dataset.tracks;
-  const result = await output('musicxml');
+  if (drumsAlone()) {
+    element.hidden = true;
+    Object.assign(element.dataset, { notes: '0', tracks: '0', run });
+    $('#score-status').textContent = 'The score leaves out drum tracks; the tab shows them.';
+    return;
+  }
+  const result = await output('score');
   if (mine !== generation) return;
   if (result.output.length > SCORE_LIMIT) {
     $('#score-status').textContent = 'This score is too large to draw here; the .musicxml download has it.';
@@ -306,6 +351,11 @@ async function showScore() {
   // The document's staves are tab staves, which alphaTab draws as tab alone:
   // each is shown as notation over its tab.
   for (const track of score.tracks) for (const staff of track.staves) staff.showStandardNotation = true;
+  await drawingEnded;
+  if (mine !== generation) return;
+  drawingEnded = new Promise((resolve) => { endDrawing = resolve; });
+  drawingRun = run;
+  element.hidden = false;
   // Every track the document holds is a track the run printed, and is drawn.
   element.dataset.notes = String(countNotes(score.tracks));
   scoreApi.renderScore(score, score.tracks.map((track) => track.index));

@@ -33,18 +33,20 @@ after(async () => {
 });
 
 const tabText = () => page.$eval('#tab-text', (element) => element.textContent);
-// Waits for the page to take up the file NAME, then for its run to end.
-async function loaded(name) {
-  await page.waitForFunction((name) => document.querySelector('#file-name').textContent === name, {}, name);
-  return settled(page);
+// Does ACTION, which opens the file NAME, and returns the state of its run.
+async function loaded(name, action) {
+  const state = await settled(page, action);
+  assert.equal(await page.$eval('#file-name', (element) => element.textContent), name);
+  return state;
 }
+const clickSample = () => page.click('#sample');
+const upload = (file) => async () => (await page.$('#midi-file')).uploadFile(file);
 
 // The page's own default fingering.
 const playable = '--fingering=playable';
 
 test('the example, one click away, for several option sets', async () => {
-  await page.click('#sample');
-  assert.equal(await loaded('example.mid'), 'done');
+  assert.equal(await loaded('example.mid', clickSample), 'done');
   // Each form's fields, and the command line that asks for the same.
   // The page's fingering is playable, its octave auto and its chord window
   // auto unless others are chosen (the example's notes lie on a grid, so the
@@ -93,9 +95,7 @@ test('a picked file, and the downloads hold the program\'s bytes', async () => {
   fs.mkdirSync(downloads);
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  const input = await page.$('#midi-file');
-  await input.uploadFile(midi);
-  assert.equal(await loaded('latin1-name.mid'), 'done');
+  assert.equal(await loaded('latin1-name.mid', upload(midi)), 'done');
   // Bytes that are not UTF-8 show as their Latin-1 characters.
   const shown = await tabText();
   assert.ok(shown.includes('Name: Caf\u00e9 \u00ff\u0080.'), shown);
@@ -115,29 +115,31 @@ test('a picked file, and the downloads hold the program\'s bytes', async () => {
 const pickerOptions = () => page.$$eval('#track-pick option',
   (options) => options.map((option) => [option.value, option.textContent, option.disabled]));
 
-// What the picker must offer for the program's track list of FILE with ARGS.
+// What the picker must offer for the program's track list of FILE with ARGS:
+// the drum tracks last, marked as drums.
 function listedOptions(file, args) {
   const list = JSON.parse(nativeRun(file, [...args, '--list-tracks', '--format=json']).stdout.toString('utf8'));
-  return [['', 'all tracks', false], ...list.tracks.map((track) => {
+  const option = (track) => {
     const name = track.name || `Track ${track.number}`;
     const octave = track.octave > 0 ? `+${track.octave}` : String(track.octave);
     const label = track.notes === 0 ? `${track.number}: ${name} (no notes)`
-      : `${track.number}: ${name} (${track.instrument || 'no instrument'}, ${track.notes} notes, octave ${octave})`;
+      : track.drums ? `${track.number}: ${name} (drums, ${track.notes} notes)`
+        : `${track.number}: ${name} (${track.instrument || 'no instrument'}, ${track.notes} notes, octave ${octave})`;
     return [String(track.number), label, track.notes === 0];
-  })];
+  };
+  return [['', 'all tracks', false], ...list.tracks.filter((track) => !track.drums).map(option),
+    ...list.tracks.filter((track) => track.drums).map(option)];
 }
 
-// Picks track VALUE ('' for all) and lets the page rerun.
-async function pick(value) {
-  await page.select('#track-pick', value);
-  return settled(page);
-}
+// Picks track VALUE ('' for all) and returns the state of the page's rerun.
+const pick = (value) => settled(page, () => page.select('#track-pick', value));
 
-// Once the score view has drawn: the tracks alphaTab drew, the notes it was given, and the
-// clefs of its staves (a G clef for notation, a tab clef for tab) as they
-// show up in the page.
+// Once the score view has drawn the score of the result shown: the tracks
+// alphaTab drew, the notes it was given, and the clefs of its staves (a G
+// clef for notation, a tab clef for tab) as they show up in the page.
 async function drawnScore(tracks) {
-  await page.waitForFunction(() => document.querySelector('#score').dataset.rendered === 'true', { timeout: 60000 });
+  await page.waitForFunction(() => document.querySelector('#score').dataset.run === document.body.dataset.run,
+    { timeout: 60000 });
   await page.waitForFunction((tracks) => (document.querySelector('#score').textContent.match(/\uE06D/g) || []).length >= tracks,
     { timeout: 10000 }, tracks);
   return page.$eval('#score', (element) => ({
@@ -158,14 +160,12 @@ test('the track picker lists the program\'s tracks and shows the one picked', as
   // A file with a track without notes, drums and a track on two channels.
   const midi = path.join(work, 'tracks.mid');
   execFileSync(midiwrite, [path.join(source, 'tests', 'fixtures', 'track-list', 'tracks.desc'), midi]);
-  await (await page.$('#midi-file')).uploadFile(midi);
-  assert.equal(await loaded('tracks.mid'), 'done');
+  assert.equal(await loaded('tracks.mid', upload(midi)), 'done');
   assert.deepEqual(await pickerOptions(), listedOptions(midi, []));
   assert.equal(await pick('3'), 'done');
   assert.equal(await tabText(), nativeRun(midi, [playable, '--octave=auto', '--tracks=3']).stdout.toString('utf8'));
 
-  await page.click('#sample');
-  assert.equal(await loaded('example.mid'), 'done');
+  assert.equal(await loaded('example.mid', clickSample), 'done');
   // Another file starts with all its tracks.
   assert.equal(await page.$eval('#track-pick', (select) => select.value), '');
   assert.deepEqual(await pickerOptions(), listedOptions(example, []));
@@ -173,11 +173,10 @@ test('the track picker lists the program\'s tracks and shows the one picked', as
   const picked = [playable, '--octave=auto', '--tracks=2'];
   assert.equal(await tabText(), nativeRun(example, picked).stdout.toString('utf8'));
   // A change of the form keeps the pick, and the list follows the strings.
-  await page.evaluate(() => {
+  assert.equal(await settled(page, () => page.evaluate(() => {
     document.querySelector('#options').elements.namedItem('--tuning').value = 'E3,A3,D4,G4,B4,E5';
     document.querySelector('#options').dispatchEvent(new Event('input', { bubbles: true }));
-  });
-  assert.equal(await settled(page), 'done');
+  })), 'done');
   const retuned = ['--tuning=E3,A3,D4,G4,B4,E5'];
   assert.deepEqual(await pickerOptions(), listedOptions(example, retuned));
   assert.equal(await tabText(),
@@ -201,8 +200,7 @@ test('the track picker lists the program\'s tracks and shows the one picked', as
 });
 
 test('the score view draws every printed track of the example, in notation and tab', async () => {
-  await page.click('#sample');
-  assert.equal(await loaded('example.mid'), 'done');
+  assert.equal(await loaded('example.mid', clickSample), 'done');
   await page.click('[data-view="score"]');
   const score = await drawnScore(2);
   // Both tracks, each as a staff of notation over one of tab.
@@ -213,5 +211,37 @@ test('the score view draws every printed track of the example, in notation and t
   const notes = shownNotes(example, [playable, '--octave=auto']);
   assert.ok(notes > 0);
   assert.equal(score.notes, notes);
+  assert.deepEqual(session.problems, []);
+});
+
+test('drums: the picker lists them last, as drums, and the score view leaves them out', async () => {
+  const midi = path.join(work, 'drums-first.mid');
+  execFileSync(midiwrite, [path.join(__dirname, 'drums-first.desc'), midi]);
+  assert.equal(await loaded('drums-first.mid', upload(midi)), 'done');
+  const options = await pickerOptions();
+  assert.deepEqual(options, listedOptions(midi, []));
+  // The file's first track is its kit; the guitar comes first in the picker.
+  assert.deepEqual(options.map(([value]) => value), ['', '2', '1']);
+  assert.match(options[2][1], /^1: Kit \(drums, 6 notes\)$/);
+
+  await page.click('[data-view="score"]');
+  const score = await drawnScore(1);
+  assert.equal(score.tracks, 1);
+  // The guitar's notes alone, fewer than those of both tracks.
+  const guitar = shownNotes(midi, [playable, '--octave=auto', '--tracks=2']);
+  assert.equal(score.notes, guitar);
+  assert.ok(shownNotes(midi, [playable, '--octave=auto']) > guitar);
+  assert.equal(score.gClefs, score.tabClefs);
+
+  // The kit picked: the tab shows it as the program prints it, the score nothing.
+  assert.equal(await pick('1'), 'done');
+  assert.equal(await tabText(), nativeRun(midi, [playable, '--octave=auto', '--tracks=1']).stdout.toString('utf8'));
+  await page.waitForFunction(() => document.querySelector('#score').dataset.run === document.body.dataset.run);
+  assert.deepEqual(await page.$eval('#score', (element) => [element.dataset.tracks, element.hidden]), ['0', true]);
+  assert.match(await page.$eval('#score-status', (element) => element.textContent), /drum/);
+
+  assert.equal(await pick(''), 'done');
+  assert.equal((await drawnScore(1)).notes, guitar);
+  await page.click('[data-view="tab"]');
   assert.deepEqual(session.problems, []);
 });

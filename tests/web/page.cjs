@@ -54,16 +54,29 @@ async function openSite(siteDir, { width = 1200, height = 900 } = {}) {
   };
 }
 
-// Waits until the page's run is over: state done or error.
-async function settled(page, timeout = 30000) {
-  await page.waitForFunction(() => ['done', 'error'].includes(document.body.dataset.state), { timeout });
-  return page.evaluate(() => document.body.dataset.state);
+// Does ACTION (an async function) and waits for the result of the run it
+// starts, whatever an earlier run showed: the page's run counter past the
+// value it had before, then the state it shows (done or error). No run may be
+// under way when ACTION starts, or its result could pass for ACTION's.
+async function settled(page, action, timeout = 30000) {
+  const before = await page.evaluate(() => {
+    if (document.body.dataset.state === 'busy') throw new Error('a run is under way before the action');
+    return Number(document.body.dataset.run);
+  });
+  await action();
+  const shown = await page.waitForFunction((before) => {
+    const run = Number(document.body.dataset.run);
+    return run > before && { run, state: document.body.dataset.state };
+  }, { timeout }, before);
+  const { run, state } = await shown.jsonValue();
+  if (run !== before + 1) throw new Error(`one action showed ${run - before} results`);
+  return state;
 }
 
-// Resets the form, sets FIELDS (name -> value; true ticks a box) and lets
-// the page rerun once.
-async function setOptions(page, fields) {
-  await page.evaluate((fields) => {
+// Resets the form, sets FIELDS (name -> value; true ticks a box) and returns
+// the state of the run that starts.
+function setOptions(page, fields) {
+  return settled(page, () => page.evaluate((fields) => {
     const form = document.querySelector('#options');
     form.reset();
     for (const [name, value] of Object.entries(fields)) {
@@ -73,8 +86,7 @@ async function setOptions(page, fields) {
       else field.value = String(value);
     }
     form.dispatchEvent(new Event('input', { bubbles: true }));
-  }, fields);
-  return settled(page);
+  }, fields));
 }
 
 module.exports = { openSite, settled, setOptions };
