@@ -39,7 +39,11 @@ async function loaded(name, action) {
   assert.equal(await page.$eval('#file-name', (element) => element.textContent), name);
   return state;
 }
-const clickSample = () => page.click('#sample');
+// Clicks the button SELECTOR names. The page's click, not the mouse's: alphaTab
+// may scroll the page while it draws, and a mouse click aimed before that
+// lands on whatever has moved under it.
+const press = (selector) => page.$eval(selector, (button) => button.click());
+const clickSample = () => press('#sample');
 const upload = (file) => async () => (await page.$('#midi-file')).uploadFile(file);
 
 // The page's own default fingering.
@@ -103,7 +107,7 @@ test('a picked file, and the downloads hold the program\'s bytes', async () => {
   for (const [format, extension, args] of [['text', 'txt', [playable, '--octave=auto']],
     ['json', 'json', [playable, '--octave=auto', '--format=json']],
     ['musicxml', 'musicxml', [playable, '--octave=auto', '--format=musicxml']]]) {
-    await page.click(`[data-download="${format}"]`);
+    await press(`[data-download="${format}"]`);
     const file = path.join(downloads, `latin1-name.${extension}`);
     const deadline = Date.now() + 10000;
     while (!fs.existsSync(file) && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 50));
@@ -189,19 +193,19 @@ test('the track picker lists the program\'s tracks and shows the one picked', as
   // The score view draws the picked track alone.
   assert.equal(await setOptions(page, {}), 'done');
   assert.equal(await pick('2'), 'done');
-  await page.click('[data-view="score"]');
+  await press('[data-view="score"]');
   const score = await drawnScore(1);
   assert.equal(score.tracks, 1);
   assert.equal(score.notes, shownNotes(example, picked));
   assert.equal(score.gClefs, score.tabClefs);
   assert.equal(await pick(''), 'done');
-  await page.click('[data-view="tab"]');
+  await press('[data-view="tab"]');
   assert.deepEqual(session.problems, []);
 });
 
 test('the score view draws every printed track of the example, in notation and tab', async () => {
   assert.equal(await loaded('example.mid', clickSample), 'done');
-  await page.click('[data-view="score"]');
+  await press('[data-view="score"]');
   const score = await drawnScore(2);
   // Both tracks, each as a staff of notation over one of tab.
   assert.equal(score.tracks, 2);
@@ -224,7 +228,7 @@ test('drums: the picker lists them last, as drums, and the score view leaves the
   assert.deepEqual(options.map(([value]) => value), ['', '2', '1']);
   assert.match(options[2][1], /^1: Kit \(drums, 6 notes\)$/);
 
-  await page.click('[data-view="score"]');
+  await press('[data-view="score"]');
   const score = await drawnScore(1);
   assert.equal(score.tracks, 1);
   // The guitar's notes alone, fewer than those of both tracks.
@@ -242,6 +246,6 @@ test('drums: the picker lists them last, as drums, and the score view leaves the
 
   assert.equal(await pick(''), 'done');
   assert.equal((await drawnScore(1)).notes, guitar);
-  await page.click('[data-view="tab"]');
+  await press('[data-view="tab"]');
   assert.deepEqual(session.problems, []);
 });

@@ -67,7 +67,10 @@ async function settled(page, action, timeout = 30000) {
   const shown = await page.waitForFunction((before) => {
     const run = Number(document.body.dataset.run);
     return run > before && { run, state: document.body.dataset.state };
-  }, { timeout }, before);
+  }, { timeout }, before).catch(async (error) => {
+    const now = await page.evaluate(() => ({ ...document.body.dataset, file: document.querySelector('#file-name').textContent }));
+    throw new Error(`no result after ${before}: the page shows ${JSON.stringify(now)} (${error.message})`);
+  });
   const { run, state } = await shown.jsonValue();
   if (run !== before + 1) throw new Error(`one action showed ${run - before} results`);
   return state;
