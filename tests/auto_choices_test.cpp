@@ -92,7 +92,15 @@ TEST(AutoChoices, PartsAPlayerKnows)
     // A bass walking in E, three of its 200 notes below a five-string's low B.
     std::vector<int> walking = repeated({28, 31, 33, 35, 36, 38, 40, 43, 45, 47}, 20);
     walking[50] = walking[120] = walking[190] = 21;
+    // One note below a five-string's low B among many above it.
+    std::vector<int> low_line = repeated({24, 28, 31, 33}, 25);
+    low_line[17] = 21;
     const std::vector<Case> cases{
+        {"a bass line mostly above the low B takes five strings for it",
+         song({part("Low", 1, finger_bass, low_line)}),
+         1,
+         {"Name: Low.", "Octave: +1.", "Tuning: bass5 (B E A D G)."},
+         "Notes not shown: 1 of 100."},
         {"a bass line with a few notes below its strings stays where basses sound",
          song({part("Bass", 1, finger_bass, walking)}),
          1,

@@ -22,7 +22,29 @@ struct TrackFit {
 
 std::size_t index_of(std::int16_t octave) { return static_cast<std::size_t>(octave - lowest_octave); }
 
-TrackFit fit_of(const NoteCounts& counts, const Settings& settings, std::span<const StringVectors> candidates)
+// The candidate a track takes at `octave`: the first that reaches its
+// lowest note. A bass whose part goes lower still takes the one that shows
+// the most of it (the five strings for a stray note below the low B),
+// where a guitar stays on the standard strings.
+std::size_t tuning_at(const NoteCounts& counts, const Settings& settings, std::span<const StringVectors> candidates,
+                      bool bass, std::int16_t lowest, std::int16_t octave)
+{
+    const std::size_t reaching = tuning_reaching(candidates, lowest, octave);
+    if (!bass || lowest_open(moved_strings(candidates[reaching], octave)) <= lowest) return reaching;
+    std::size_t best = 0;
+    std::uint64_t best_shown = 0;
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        const std::uint64_t shown = notes_on_fretboard(counts, settings, moved_strings(candidates[c], octave));
+        if (shown > best_shown) {
+            best = c;
+            best_shown = shown;
+        }
+    }
+    return best;
+}
+
+TrackFit fit_of(const NoteCounts& counts, const Settings& settings, std::span<const StringVectors> candidates,
+                bool bass)
 {
     TrackFit fit;
     for (const std::uint64_t count : counts) fit.notes += count;
@@ -30,7 +52,7 @@ TrackFit fit_of(const NoteCounts& counts, const Settings& settings, std::span<co
     std::int16_t lowest = 0;
     while (counts[static_cast<std::size_t>(lowest)] == 0) ++lowest;
     for (std::int16_t octave = lowest_octave; octave <= highest_octave; ++octave) {
-        const std::size_t chosen = tuning_reaching(candidates, lowest, octave);
+        const std::size_t chosen = tuning_at(counts, settings, candidates, bass, lowest, octave);
         fit.tuning[index_of(octave)] = static_cast<std::uint8_t>(chosen);
         fit.shown[index_of(octave)] = notes_on_fretboard(counts, settings, moved_strings(candidates[chosen], octave));
     }
@@ -75,7 +97,8 @@ TrackChoices choose_for_tracks(const Settings& settings, const StringVectors& ru
         } else {
             candidates[i].push_back(run_strings);
         }
-        fits[i] = fit_of(count_notes(track.atoms, without_drums), settings, candidates[i]);
+        fits[i] =
+            fit_of(count_notes(track.atoms, without_drums), settings, candidates[i], instrument == Instrument::bass);
         auto& [shown, notes] = groups[instrument_group(track, instrument, i)];
         for (std::size_t o = 0; o < octave_count; ++o) shown[o] += fits[i].shown[o];
         notes += fits[i].notes;

@@ -31,8 +31,8 @@ struct TrackChoices {
 // one General MIDI program take one octave, the best for all their notes;
 // with --auto, a track without a tuning given gets its instrument's
 // (tunings_for), the first of them that reaches its lowest note at that
-// octave. `as_auto` works out --auto's choices whether the run asked for
-// them or not, as the track list shows them.
+// octave; a bass none of them reaches takes the one that shows the most. `as_auto` works out --auto's choices whether
+// the run asked for them or not, as the track list shows them.
 TrackChoices choose_for_tracks(const Settings& settings, const StringVectors& run_strings, const MusicDb& db,
                                bool as_auto = false);
 
