@@ -53,8 +53,9 @@ inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::si
     static constexpr std::array<const char*, 8> transposes{nullptr, "0", "2", "-5", "12", "40", "-41", "41"};
     static constexpr std::array<const char*, 8> tunings{nullptr, "0", "1", "2", "3", "4", "-1", "abc"};
     static constexpr std::array<const char*, 4> fingerings{nullptr, "--fingering=nearest", "--fingering=playable",
-                                                           "--fingering=fast"};
-    static constexpr std::array<const char*, 8> track_lists{nullptr, "1", "2,4-6", "1-65535", "0", "3-2", "1,x", ""};
+                                                           "--auto"};
+    static constexpr std::array<const char*, 8> track_lists{nullptr, "1",   "2,4-6",         "1-65535",
+                                                            "0",     "3-2", "bass,guitar,2", ""};
     static constexpr std::array<const char*, 8> string_lists{
         nullptr,          "D4,A4,D5,G5,A5,D6",  "0,127,0,127,0,127", "C#4,G10,40,B0,52,E6",
         "E4,A4,D5,G5,B5", "E4,A4,D5,G5,B5,128", "E4,A4,D5,G5,B5,H4", ""};
@@ -139,7 +140,7 @@ inline std::vector<std::uint8_t> encode_options(std::uint8_t flags_mask, unsigne
 }
 
 // The same with the bytes of the long options: table entries of
-// --fingering, --tracks and --tuning (0 leaves each out), --no-drums, and
+// --fingering (3 is --auto), --tracks and --tuning (0 leaves each out), --no-drums, and
 // whether they come before the other options (--list-tracks, bit 6 of the
 // first, is left out).
 inline std::vector<std::uint8_t> encode_long_options(std::vector<std::uint8_t> options, unsigned fingering,

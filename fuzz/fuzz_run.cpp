@@ -1,8 +1,8 @@
 // One whole run of the program per input: the first bytes choose the options,
 // the rest is the MIDI file, read from memory as it would be from a file.
 // A run that prints with the playable fingering is then read back: no column
-// may show a pitch that the file does not put there, on the strings as the
-// octave its heading gives moved them. A JSON document must
+// may show a pitch that the file does not put there, on the strings its
+// heading's tuning names, as the octave it gives moved them. A JSON document must
 // parse and a MusicXML one be well-formed, whatever the file's texts hold,
 // with a part at least and every measure full; either stays within the size
 // bound of the file's notes, measures and tempo marks.
@@ -15,11 +15,13 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/globals.h"
 #include "driver/goptions.h"
 #include "driver/tab.h"
+#include "fingering/instrument_tuning.h"
 #include "fuzz_options.h"
 #include "tabcheck/json_value.h"
 #include "tabcheck/score_check.h"
@@ -30,10 +32,16 @@ namespace {
 
 using namespace fretscribe;
 
-// The octave of each track whose heading says one ("Octave: +1."), by its number.
-std::map<int, int> heading_octaves(const std::string& output)
-{
+// What the headings say of each track, by its number: the octave
+// ("Octave: +1.") and the name of the tuning ("Tuning: bass (E A D G).").
+struct HeadingChoices {
     std::map<int, int> octaves;
+    std::map<int, std::string> tunings;
+};
+
+HeadingChoices heading_choices(const std::string& output)
+{
+    HeadingChoices choices;
     std::istringstream in(output);
     int track = 0;
     for (std::string line; std::getline(in, line);) {
@@ -41,9 +49,18 @@ std::map<int, int> heading_octaves(const std::string& output)
         char colon = 0;
         if (std::sscanf(line.c_str(), "Track %d%c", &number, &colon) == 2 && colon == ':') track = number;
         int octave = 0;
-        if (std::sscanf(line.c_str(), "Octave: %d.", &octave) == 1) octaves[track] = octave;
+        if (std::sscanf(line.c_str(), "Octave: %d.", &octave) == 1) choices.octaves[track] = octave;
+        if (line.starts_with("Tuning: ")) choices.tunings[track] = line.substr(8, line.find(" (") - 8);
     }
-    return octaves;
+    return choices;
+}
+
+// The strings the heading's tuning names, as the run has them; the run's
+// own for a tuning without a name.
+StringVectors heading_strings(const Program& options, const std::string& name)
+{
+    const NamedTuning* tuning = find_named_tuning(name);
+    return tuning == nullptr ? options.strings : tuned_as_run(options.strings, *tuning, options.settings.capo);
 }
 
 void check_shown_pitches(const std::vector<std::string>& args, std::span<const std::uint8_t> midi,
@@ -55,15 +72,21 @@ void check_shown_pitches(const std::vector<std::string>& args, std::span<const s
     if (options.settings.fingering != Fingering::playable || options.settings.doprint == 0 ||
         options.settings.format != DocumentFormat::text || options.settings.list_tracks)
         return;
-    const std::map<int, int> octaves = heading_octaves(output);
-    std::map<int, tabcheck::HeldTracks> held_by_octave; // each octave's strings fold the notes their own way
+    const HeadingChoices headings = heading_choices(output);
+    const std::map<int, int>& octaves = headings.octaves;
+    // Each tuning and octave's strings fold the notes their own way.
+    std::map<std::pair<std::string, int>, tabcheck::HeldTracks> held_by_strings;
     for (const auto& [track, columns] : tabcheck::shown_columns(output)) {
         const auto octave = octaves.find(track);
         if (options.settings.octave_shift != OctaveShift::none && octave == octaves.end()) std::abort();
+        const auto tuning = headings.tunings.find(track);
+        if (options.settings.automatic.on && tuning == headings.tunings.end()) std::abort();
+        const std::string tuning_name = tuning == headings.tunings.end() ? std::string() : tuning->second;
+        const StringVectors tuned = heading_strings(options, tuning_name);
         const int moved = octave == octaves.end() ? 0 : octave->second;
-        tabcheck::Strings strings(options.strings.size());
-        for (std::size_t s = 0; s < strings.size(); ++s) strings[s] = options.strings.note_vect[s] - 12 * moved;
-        auto [found, fresh] = held_by_octave.try_emplace(moved);
+        tabcheck::Strings strings(tuned.size());
+        for (std::size_t s = 0; s < strings.size(); ++s) strings[s] = tuned.note_vect[s] - 12 * moved;
+        auto [found, fresh] = held_by_strings.try_emplace(std::pair{tuning_name, moved});
         if (fresh) found->second = tabcheck::note_columns(midi, options.settings, strings);
         const tabcheck::HeldTracks& held = found->second;
         const auto it = held.find(track);
@@ -82,6 +105,7 @@ void check_shown_pitches(const std::vector<std::string>& args, std::span<const s
 
 struct RunOptions {
     DocumentFormat format = DocumentFormat::text;
+    bool list_tracks = false;
     std::uint64_t notes = 0; // the file's notes, as the run reads them
 };
 
@@ -90,8 +114,8 @@ RunOptions run_options(const std::vector<std::string>& args, std::span<const std
     std::string ignored;
     Program options(nullptr, &ignored, nullptr, "");
     get_options(options.settings, options.strings, options.console, args);
-    RunOptions run{options.settings.format, 0};
-    if (run.format == DocumentFormat::text) return run;
+    RunOptions run{options.settings.format, options.settings.list_tracks, 0};
+    if (run.format == DocumentFormat::text || run.list_tracks) return run;
     const tabcheck::Strings strings(options.strings.open().begin(), options.strings.open().end());
     for (const auto& [track, columns] : tabcheck::note_columns(midi, options.settings, strings)) {
         for (const tabcheck::NoteColumn& column : columns) run.notes += column.pitches.size();
@@ -122,7 +146,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!tabcheck::xml_fault(output).empty() || !tabcheck::score_fault(output).empty()) std::abort();
         counts = tabcheck::count_score(output);
     }
-    if (run.format != DocumentFormat::text &&
+    // The track list writes a line a track, each of its bytes at most a
+    // JSON escape of a name's byte, however few notes the tracks hold.
+    constexpr std::size_t list_line = 512;
+    constexpr std::size_t smallest_track = 8;
+    if (run.list_tracks && output.size() > list_line * (1 + midi.size() / smallest_track) + 6 * midi.size())
+        std::abort();
+    if (run.format != DocumentFormat::text && !run.list_tracks &&
         output.size() > tabcheck::document_size_bound(midi.size(), run.notes, counts))
         std::abort();
     return 0;

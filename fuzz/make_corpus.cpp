@@ -176,6 +176,10 @@ int main(int argc, char** argv)
         {"eight-folded",
          encode_instrument(encode_octave(encode_long_options(encode_options(0x04 | 0x80), 1, false, 0, 0), 1), 0, 2,
                            0, 4)},
+        {"auto", encode_long_options(encode_options(0x08 | 0x10), 3, false, 0, 0)},
+        {"auto-kinds", encode_octave(encode_long_options(encode_options(0x04), 3, false, 6, 0), 3, 1)},
+        {"auto-named",
+         encode_instrument(encode_octave(encode_long_options(encode_options(0x08), 3, false, 0, 0), 0), 11, 0, 0)},
         {"strings-bad",
          encode_instrument(encode_octave(encode_long_options(encode_options(0), 2, false, 0, 0), 0), 0, 0, 0, 7)},
     };

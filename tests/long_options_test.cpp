@@ -37,14 +37,15 @@ const std::string long_options =
     "\nLong options:\n\n"
     "--help              Print this text and stop\n"
     "--version           Print the program's version and stop\n"
+    "--auto              Choose for each track as a player would: tuning, octave, fingering; drums out\n"
     "--fingering=<way>   Place notes: nearest (the default) or playable\n"
     "--no-drums          Leave out the notes of MIDI channel 10\n"
-    "--tracks=<list>     Print only the tracks listed, e.g. 2,4-6\n"
+    "--tracks=<list>     Print only the tracks listed, e.g. 2,4-6 or guitar,bass\n"
     "--tuning=<list>     Four to eight open strings, lowest first, e.g. E4,A4,D5,G5,B5,E6, or a name\n"
     "--format=<kind>     Write text (the default), musicxml or json\n"
     "--grid=<list>       Note values a document's rhythm is rounded to: 16,8t unless given\n"
     "--octave=<n>        Move the notes by n octaves, -3 to 3, or auto: each track's best fit\n"
-    "--list-tracks       List the tracks (name, instrument, notes, octave), not the tab\n"
+    "--list-tracks       List the tracks (name, instrument, notes, octave, tuning), not the tab\n"
     "--chord-window=<n>  Join onsets up to n ticks after a chord's first into one column, or auto\n"
     "--capo=<n>          A capo at fret n, 0 to 12: the tab counts frets from it\n"
     "--string-channels=<first> Each string on its own MIDI channel, string 1 (the highest) on channel first\n";
@@ -96,7 +97,7 @@ TEST(LongOptions, CommandLine)
         {"a long option after the file name", {"song.mid", "-p", "--no-drums"}, banner, 0},
         {"the next argument is the value",
          {"--tracks", "--help", "song.mid"},
-         bad("tracks", "--help", "'--help' is neither a track number nor a range such as 4-6"),
+         bad("tracks", "--help", "'--help' is none of a track number, a range such as 4-6, guitar and bass"),
          255},
         {"an = in the value",
          {"--fingering=near=est", "song.mid"},
@@ -162,7 +163,8 @@ TEST(LongOptions, AValueIsNotTheFileName)
     const std::string song = dir.write("song.mid", one_note_song());
     const std::string out = dir.path("1");
     const CliResult result = run_in_process({"-n", out, "-p", song, "--tracks", out});
-    EXPECT_EQ(result.out, bad("tracks", out, "'" + out + "' is neither a track number nor a range such as 4-6"));
+    EXPECT_EQ(result.out,
+              bad("tracks", out, "'" + out + "' is none of a track number, a range such as 4-6, guitar and bass"));
     // A value that names the -n file does not make it the file being read.
     const CliResult written = run_in_process({"-n", out, "-p", song, "--tuning", "40,45,50,55,59,64"});
     EXPECT_EQ(written.out, "");
@@ -396,7 +398,7 @@ TEST(LongOptions, ChordWindowValuesAndErrors)
 
 TEST(LongOptions, BadListsEndTheRun)
 {
-    const std::string not_track = "is neither a track number nor a range such as 4-6";
+    const std::string not_track = "is none of a track number, a range such as 4-6, guitar and bass";
     const std::string not_note = "is neither a note number nor a note name such as E4";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"--tracks=", bad("tracks", "", "no track is listed")},

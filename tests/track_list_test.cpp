@@ -85,17 +85,18 @@ std::vector<std::map<std::string, std::string>> read_list(const std::string& tex
     return rows;
 }
 
-// The "Octave:" line of each track heading the --octave=auto run prints,
-// by the number of the "Track N:" line above it.
-std::map<std::string, std::string> heading_octaves(const std::string& tab)
+// The line of each track heading that starts with `title` ("Octave: "),
+// without it and its full stop, by the number of the "Track N:" line above it.
+std::map<std::string, std::string> heading_lines(const std::string& tab, const std::string& title)
 {
-    std::map<std::string, std::string> octaves;
+    std::map<std::string, std::string> found;
     std::string track;
     for (const std::string& line : lines_of(tab)) {
         if (line.starts_with("Track ") && line.ends_with(":")) track = line.substr(6, line.size() - 7);
-        if (line.starts_with("Octave: ") && line.ends_with(".")) octaves[track] = line.substr(8, line.size() - 9);
+        if (line.starts_with(title) && line.ends_with("."))
+            found[track] = line.substr(title.size(), line.size() - title.size() - 1);
     }
-    return octaves;
+    return found;
 }
 
 struct StoredList {
@@ -150,11 +151,16 @@ TEST(TrackList, AgreesWithTheOctaveHeadingsAndTheDocument)
             ASSERT_EQ(json.status, 0) << file << json.out;
             const JsonValue list = tabcheck::parse_json(json.out);
             EXPECT_EQ(list["format"].text(), "fretscribe-tracks");
-            EXPECT_EQ(list["version"].number(), 1);
+            EXPECT_EQ(list["version"].number(), 2);
 
+            // The octave and tuning are those --auto's headings state; the
+            // notes those of --octave=auto's document, which keeps the drums.
             std::vector<std::string> auto_options = options;
-            auto_options.push_back("--octave=auto");
-            const std::map<std::string, std::string> octaves = heading_octaves(run(midi, auto_options).out);
+            auto_options.push_back("--auto");
+            const std::string auto_tab = run(midi, auto_options).out;
+            const std::map<std::string, std::string> octaves = heading_lines(auto_tab, "Octave: ");
+            const std::map<std::string, std::string> tunings = heading_lines(auto_tab, "Tuning: ");
+            auto_options.back() = "--octave=auto";
             auto_options.push_back("--format=json");
             const JsonValue document = tabcheck::parse_json(run(midi, auto_options).out);
             std::map<int, const JsonValue*> parts;
@@ -173,19 +179,31 @@ TEST(TrackList, AgreesWithTheOctaveHeadingsAndTheDocument)
                 EXPECT_EQ(number, std::to_string(t + 1));
                 EXPECT_EQ(track["number"].number(), static_cast<double>(t + 1));
                 EXPECT_EQ(row.at("Notes"), std::to_string(static_cast<int>(track["notes"].number()))) << where;
-                // A track with notes prints under a heading that names its octave; one without prints nothing.
+                // A track with notes prints under a heading that names its
+                // octave and tuning (but drums, which --auto leaves out);
+                // one without prints nothing.
                 const auto heading = octaves.find(number);
                 if (track["notes"].number() == 0) {
                     EXPECT_EQ(heading, octaves.end()) << where;
                     EXPECT_EQ(row.at("Octave"), "none") << where;
+                    EXPECT_EQ(row.at("Tuning"), "none") << where;
                     EXPECT_TRUE(track["octave"].is_null()) << where;
+                    EXPECT_TRUE(track["tuning"].is_null()) << where;
                     EXPECT_EQ(parts.count(static_cast<int>(t + 1)), 0U) << where;
                     continue;
                 }
                 ++listed;
-                ASSERT_NE(heading, octaves.end()) << where;
-                EXPECT_EQ(row.at("Octave"), heading->second) << where;
-                EXPECT_EQ(track["octave"].number(), std::stoi(heading->second)) << where;
+                if (track["drums"].value == JsonValue{true}.value) {
+                    EXPECT_EQ(heading, octaves.end()) << where;
+                    EXPECT_EQ(row.at("Octave"), "none") << where;
+                    EXPECT_TRUE(track["tuning"].is_null()) << where;
+                } else {
+                    ASSERT_NE(heading, octaves.end()) << where;
+                    EXPECT_EQ(row.at("Octave"), heading->second) << where;
+                    EXPECT_EQ(track["octave"].number(), std::stoi(heading->second)) << where;
+                    EXPECT_EQ(row.at("Tuning"), tunings.at(number)) << where;
+                    EXPECT_EQ(track["tuning"].text(), tunings.at(number)) << where;
+                }
                 // The document's notes are the track's, as the file holds them.
                 const JsonValue& part = *parts.at(static_cast<int>(t + 1));
                 std::vector<int> pitches;
@@ -232,7 +250,7 @@ TEST(TrackList, OptionsThatShapeTheList)
     EXPECT_EQ(chosen[1], rows[2]);
     EXPECT_EQ(chosen[2], rows[3]);
     EXPECT_EQ(run(midi, {"--tracks=9", "--list-tracks"}).out,
-              "Track  Notes  Channels  Lowest  Highest  Drums  Octave  Instrument  Name\n");
+              "Track  Notes  Channels  Lowest  Highest  Drums  Octave  Tuning  Instrument  Name\n");
 
     // The octave column is what auto chooses, whatever --octave says; the
     // tab's layout and fingering and the documents' grid change nothing.

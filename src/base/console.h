@@ -28,7 +28,8 @@ struct Console {
     Output* output_file = &standard_output;
     std::string error_str;
 
-    std::FILE* standard_input; // read by the pause; null reads pending_input instead
+    std::FILE* standard_error = nullptr; // for the hint after a run; null gives none
+    std::FILE* standard_input;           // read by the pause; null reads pending_input instead
     std::string_view pending_input;
     bool input_ended = false;
 };

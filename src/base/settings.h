@@ -31,6 +31,22 @@ enum class ChordWindow : std::uint8_t {
     automatic, // by a window the file's division and onsets give
 };
 
+// What --auto chooses for each track, and which of its choices an option
+// given beside it (before or after) takes over.
+struct AutoChoices {
+    bool on = false;
+    bool tuning_given = false; // -g or --tuning
+    bool octave_given = false;
+    bool fingering_given = false;
+    bool chord_window_given = false;
+};
+
+// The kinds of instrument --tracks can name, as bits.
+enum TrackKind : std::uint8_t {
+    guitar_tracks = 1, // General MIDI guitars, or tracks whose name says guitar
+    bass_tracks = 2,   // General MIDI basses, or tracks whose name or register says bass
+};
+
 // Tracks numbered first to last, counted from 1 as the "Track n:" headings count them.
 struct TrackRange {
     std::uint16_t first = 1;
@@ -52,8 +68,11 @@ struct Settings {
     std::int16_t provided_file = 0;
     Fingering fingering = Fingering::nearest;
     std::int16_t no_drums = 0; // leave out the notes of MIDI channel 10 as they are read
-    // The tracks to print, sorted, apart and not touching; empty prints them all.
+    // The tracks to print, sorted, apart and not touching; without --tracks
+    // (tracks_listed false) all of them print.
     std::vector<TrackRange> tracks;
+    bool tracks_listed = false;
+    std::uint8_t track_kinds = 0; // TrackKind bits --tracks named, turned into numbers once the file is read
     DocumentFormat format = DocumentFormat::text;
     // For the documents: the steps a quarter note is divided into, onsets
     // and lengths rounded to the nearest of any of them.
@@ -69,6 +88,10 @@ struct Settings {
     // --string-channels: the MIDI channel (1 to 16) of string 1, the highest;
     // each next string on the next channel. 0 without the option.
     std::int16_t string_channels = 0;
+    AutoChoices automatic;
+    // Whether any long option was given: the hint after a classic run is for
+    // runs without them.
+    bool long_option_given = false;
 };
 
 } // namespace fretscribe

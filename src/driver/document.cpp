@@ -63,7 +63,8 @@ void write_parts(Program& g, Writer& writer, const std::vector<std::uint32_t>& t
     for (std::size_t p = 0; p < parts.size(); ++p) {
         writer.begin_part(parts[p]);
         if (p < tracks.size()) {
-            const StringVectors strings = track_strings(g, parts[p].octave);
+            const StringVectors strings =
+                track_strings(g, choice_for(g.choices, g.strings, tracks[p]).strings, parts[p].octave);
             place_notes(g, tracks[p], strings, placement);
             add_notes(writer, g.db.music_db[tracks[p]], placement, strings);
         }
@@ -100,10 +101,11 @@ void write_document(Program& g)
     std::vector<DocumentPart> parts;
     for (const std::uint32_t index : tracks) {
         const track_node& track = g.db.music_db[index];
-        const std::optional<std::int16_t> octave = track_octave(g.settings, g.strings, track.atoms);
+        const TrackChoice choice = choice_for(g.choices, g.strings, index);
         // The tuning the part names is that of the strings its notes are placed on.
-        parts.push_back(part_of(track, index, octave ? moved_strings(g.strings, *octave) : g.strings));
-        parts.back().octave = octave;
+        parts.push_back(
+            part_of(track, index, choice.octave ? moved_strings(choice.strings, *choice.octave) : choice.strings));
+        parts.back().octave = choice.octave;
         put_capo(parts.back(), g.settings.capo);
         parts.back().key = key_of(g.db, track, g.reader.division);
     }

@@ -10,6 +10,7 @@
 
 #include "base/console.h"
 #include "base/settings.h"
+#include "driver/track_choices.h"
 #include "fingering/playable_state.h"
 #include "fingering/tunings.h"
 #include "midi/reader_state.h"
@@ -26,6 +27,7 @@ struct Program {
 
     Settings settings;
     StringVectors strings;
+    TrackChoices choices; // each track's strings and octave, once the file is read
     Console console;
     ReaderState reader;
     MusicDb db;

@@ -209,13 +209,17 @@ std::int16_t get_options(Settings& settings, StringVectors& strings, Console& co
         case 's': settings.show_special = 1; break;
         case 'w': settings.wait_line = 1; break;
         case 'n': open_output(console, value, midi_name); break;
-        case 'g': select_tuning(strings, console, parse_number(value)); break;
+        case 'g':
+            select_tuning(strings, console, parse_number(value));
+            settings.automatic.tuning_given = true;
+            break;
         case 'c': set_line_count(settings, console, parse_number(value)); break;
         case 't': transpose_strings(settings, strings, console, parse_number(value)); break;
         default: usage_error(console, fname);
         }
     }
     if (settings.provided_file == 0) usage_error(console, fname);
+    take_automatic_choices(settings);
     // On the strings as the whole line tuned and transposed them.
     if (settings.capo) put_capo(strings, *settings.capo);
     return 1;

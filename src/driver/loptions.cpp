@@ -12,23 +12,27 @@
 #include "driver/pusage.h"
 #include "driver/reports.h"
 #include "fingering/octave.h"
+#include "music/instrument.h"
 
 namespace fretscribe {
 
 namespace {
 
-constexpr std::array<LongOption, 13> long_options{{
+constexpr std::array<LongOption, 14> long_options{{
     {"help", LongOptionId::help, "", "Print this text and stop"},
     {"version", LongOptionId::version, "", "Print the program's version and stop"},
+    {"auto", LongOptionId::automatic, "",
+     "Choose for each track as a player would: tuning, octave, fingering; drums out"},
     {"fingering", LongOptionId::fingering, "<way>", "Place notes: nearest (the default) or playable"},
     {"no-drums", LongOptionId::no_drums, "", "Leave out the notes of MIDI channel 10"},
-    {"tracks", LongOptionId::tracks, "<list>", "Print only the tracks listed, e.g. 2,4-6"},
+    {"tracks", LongOptionId::tracks, "<list>", "Print only the tracks listed, e.g. 2,4-6 or guitar,bass"},
     {"tuning", LongOptionId::tuning, "<list>",
      "Four to eight open strings, lowest first, e.g. E4,A4,D5,G5,B5,E6, or a name"},
     {"format", LongOptionId::format, "<kind>", "Write text (the default), musicxml or json"},
     {"grid", LongOptionId::grid, "<list>", "Note values a document's rhythm is rounded to: 16,8t unless given"},
     {"octave", LongOptionId::octave, "<n>", "Move the notes by n octaves, -3 to 3, or auto: each track's best fit"},
-    {"list-tracks", LongOptionId::listing, "", "List the tracks (name, instrument, notes, octave), not the tab"},
+    {"list-tracks", LongOptionId::listing, "",
+     "List the tracks (name, instrument, notes, octave, tuning), not the tab"},
     {"chord-window", LongOptionId::chord_window, "<n>",
      "Join onsets up to n ticks after a chord's first into one column, or auto"},
     {"capo", LongOptionId::capo, "<n>", "A capo at fret n, 0 to 12: the tab counts frets from it"},
@@ -59,17 +63,37 @@ std::vector<std::string_view> split_list(std::string_view list)
 // A track number: digits only, saturated just past the last one allowed.
 std::optional<std::int32_t> track_number(std::string_view text) { return parse_digits(text, last_track_number + 1); }
 
+// Sorted and merged, so that a track is looked up in few steps.
+std::vector<TrackRange> merged_ranges(std::vector<TrackRange> ranges)
+{
+    std::sort(ranges.begin(), ranges.end(), [](TrackRange a, TrackRange b) { return a.first < b.first; });
+    std::vector<TrackRange> merged;
+    for (const TrackRange range : ranges) {
+        if (!merged.empty() && range.first <= merged.back().last + 1U) {
+            merged.back().last = std::max(merged.back().last, range.last);
+        } else {
+            merged.push_back(range);
+        }
+    }
+    return merged;
+}
+
 void select_tracks(const LongOption& option, std::string_view list, Settings& settings, Console& console)
 {
     if (list.empty()) bad_value(console, option, list, "no track is listed");
     std::vector<TrackRange> ranges;
+    std::uint8_t kinds = 0;
     for (const std::string_view piece : split_list(list)) {
+        if (piece == "guitar" || piece == "bass") {
+            kinds |= piece == "guitar" ? guitar_tracks : bass_tracks;
+            continue;
+        }
         const std::size_t dash = piece.find('-');
         const auto first = track_number(piece.substr(0, dash));
         const auto last = dash == std::string_view::npos ? first : track_number(piece.substr(dash + 1));
         if (!first || !last) {
             bad_value(console, option, list,
-                      format_text<"'%s' is neither a track number nor a range such as 4-6">(piece));
+                      format_text<"'%s' is none of a track number, a range such as 4-6, guitar and bass">(piece));
         }
         if (*first == 0 || *last == 0) bad_value(console, option, list, "tracks are numbered from 1");
         if (*first > last_track_number || *last > last_track_number)
@@ -79,16 +103,9 @@ void select_tracks(const LongOption& option, std::string_view list, Settings& se
         }
         ranges.push_back({static_cast<std::uint16_t>(*first), static_cast<std::uint16_t>(*last)});
     }
-    // Sorted and merged, so that a track is looked up in few steps.
-    std::sort(ranges.begin(), ranges.end(), [](TrackRange a, TrackRange b) { return a.first < b.first; });
-    settings.tracks.clear();
-    for (const TrackRange range : ranges) {
-        if (!settings.tracks.empty() && range.first <= settings.tracks.back().last + 1U) {
-            settings.tracks.back().last = std::max(settings.tracks.back().last, range.last);
-        } else {
-            settings.tracks.push_back(range);
-        }
-    }
+    settings.tracks = merged_ranges(std::move(ranges));
+    settings.tracks_listed = true;
+    settings.track_kinds = kinds;
 }
 
 void tune_strings(const LongOption& option, std::string_view list, StringVectors& strings, Console& console)
@@ -220,6 +237,7 @@ void print_long_options(Output& out)
 void apply_long_option(const LongOption& option, std::string_view value, Settings& settings, StringVectors& strings,
                        Console& console, std::string_view fname)
 {
+    settings.long_option_given = true;
     switch (option.id) {
     case LongOptionId::help:
         print_usage(console.standard_output, fname);
@@ -229,6 +247,7 @@ void apply_long_option(const LongOption& option, std::string_view value, Setting
         console.standard_output.put("fretscribe " FRETSCRIBE_VERSION "\n");
         end_complete(console);
     case LongOptionId::fingering:
+        settings.automatic.fingering_given = true;
         if (value == "nearest") {
             settings.fingering = Fingering::nearest;
         } else if (value == "playable") {
@@ -239,7 +258,10 @@ void apply_long_option(const LongOption& option, std::string_view value, Setting
         break;
     case LongOptionId::no_drums: settings.no_drums = 1; break;
     case LongOptionId::tracks: select_tracks(option, value, settings, console); break;
-    case LongOptionId::tuning: tune_strings(option, value, strings, console); break;
+    case LongOptionId::tuning:
+        tune_strings(option, value, strings, console);
+        settings.automatic.tuning_given = true;
+        break;
     case LongOptionId::format:
         if (value == "text") {
             settings.format = DocumentFormat::text;
@@ -252,17 +274,49 @@ void apply_long_option(const LongOption& option, std::string_view value, Setting
         }
         break;
     case LongOptionId::grid: set_grid(option, value, settings, console); break;
-    case LongOptionId::octave: set_octave(option, value, settings, console); break;
+    case LongOptionId::octave:
+        set_octave(option, value, settings, console);
+        settings.automatic.octave_given = true;
+        break;
     case LongOptionId::listing: settings.list_tracks = true; break;
-    case LongOptionId::chord_window: set_chord_window(option, value, settings, console); break;
+    case LongOptionId::chord_window:
+        set_chord_window(option, value, settings, console);
+        settings.automatic.chord_window_given = true;
+        break;
     case LongOptionId::capo: set_capo(option, value, settings, console); break;
     case LongOptionId::string_channels: set_string_channels(option, value, settings, console); break;
+    case LongOptionId::automatic: settings.automatic.on = true; break;
     }
+}
+
+void take_automatic_choices(Settings& settings)
+{
+    if (!settings.automatic.on) return;
+    settings.no_drums = 1;
+    if (!settings.automatic.fingering_given) settings.fingering = Fingering::playable;
+    if (!settings.automatic.chord_window_given) settings.chord_window = ChordWindow::automatic;
+    if (!settings.automatic.octave_given) settings.octave_shift = OctaveShift::best_fit;
+}
+
+void select_tracks_of_kinds(Settings& settings, const MusicDb& db)
+{
+    if (settings.track_kinds == 0) return;
+    std::vector<TrackRange> ranges = settings.tracks;
+    for (std::size_t i = 0; i < db.music_db.size() && i < last_track_number; ++i) {
+        const Instrument instrument = instrument_of(db.music_db[i]);
+        const bool guitar = instrument == Instrument::acoustic_guitar || instrument == Instrument::electric_guitar;
+        const std::uint8_t kind = guitar ? guitar_tracks : instrument == Instrument::bass ? bass_tracks : 0;
+        if ((settings.track_kinds & kind) == 0) continue;
+        const auto number = static_cast<std::uint16_t>(i + 1);
+        ranges.push_back({number, number});
+    }
+    settings.tracks = merged_ranges(std::move(ranges));
+    settings.track_kinds = 0;
 }
 
 bool track_selected(const Settings& settings, std::uint32_t number)
 {
-    if (settings.tracks.empty()) return true;
+    if (!settings.tracks_listed) return true;
     const auto after = std::upper_bound(settings.tracks.begin(), settings.tracks.end(), number,
                                         [](std::uint32_t n, TrackRange range) { return n < range.first; });
     return after != settings.tracks.begin() && number <= std::prev(after)->last;

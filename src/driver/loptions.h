@@ -26,7 +26,8 @@ enum class LongOptionId : std::uint8_t {
     listing,
     chord_window,
     capo,
-    string_channels
+    string_channels,
+    automatic
 };
 
 struct LongOption {
@@ -46,6 +47,15 @@ void print_long_options(Output& out);
 // and --version end the run with status 0, a bad value with an error line.
 void apply_long_option(const LongOption& option, std::string_view value, Settings& settings, StringVectors& strings,
                        Console& console, std::string_view fname);
+
+// Once every option is read: with --auto, the run-wide choices it makes
+// that no option given beside it took over (drums left out, the playable
+// fingering, the automatic chord window and octave).
+void take_automatic_choices(Settings& settings);
+
+// Turns the kinds --tracks named (guitar, bass) into the numbers of the
+// file's tracks of those kinds, once it is read.
+void select_tracks_of_kinds(Settings& settings, const MusicDb& db);
 
 // Whether --tracks lets the track with this heading number (from 1) print.
 bool track_selected(const Settings& settings, std::uint32_t number);

@@ -43,7 +43,8 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     try {
         const std::vector<std::string> args(argv, argv + argc);
-        return fretscribe::run_fretscribe(args, fretscribe::Terminal{stdout, nullptr, stdin, {}});
+        return fretscribe::run_fretscribe(args,
+                                          fretscribe::Terminal{stdout, nullptr, stdin, {}, std::nullopt, stderr});
     } catch (const std::bad_alloc&) {
         // The arguments could not be copied: no run began and nothing was
         // written, so the line goes straight out, and the status is the one

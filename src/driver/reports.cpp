@@ -8,7 +8,6 @@
 #include "base/error.h"
 #include "driver/goptions.h"
 #include "driver/loptions.h"
-#include "fingering/octave.h"
 #include "music/nadd.h"
 
 namespace fretscribe {
@@ -95,7 +94,7 @@ void print_note_range(const MusicDb& db, const StringVectors& strings, Console& 
 }
 
 void print_printed_note_ranges(const MusicDb& db, const Settings& settings, const StringVectors& strings,
-                               Console& console)
+                               const TrackChoices& choices, Console& console)
 {
     Output& out = *console.output_file;
     out.put("Notes:\n------\n\n");
@@ -104,7 +103,8 @@ void print_printed_note_ranges(const MusicDb& db, const Settings& settings, cons
     if (tracks.empty()) print_range(out, empty_lowest, empty_highest, strings);
     for (std::size_t t = 0; t < tracks.size(); ++t) {
         const NoteStore& notes = db.music_db[tracks[t]].atoms;
-        const std::int32_t moved = 12 * track_octave(settings, strings, notes).value_or(0);
+        const TrackChoice choice = choice_for(choices, strings, tracks[t]);
+        const std::int32_t moved = 12 * choice.octave.value_or(0);
         std::int32_t lowest = empty_lowest;
         std::int32_t highest = empty_highest;
         for (const stored_note note : notes) {
@@ -115,7 +115,7 @@ void print_printed_note_ranges(const MusicDb& db, const Settings& settings, cons
             if (t > 0) out.put('\n');
             out.format<"Track %d:\n">(tracks[t] + 1);
         }
-        print_range(out, lowest + moved, highest + moved, strings);
+        print_range(out, lowest + moved, highest + moved, choice.strings);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/console.h"
 #include "base/settings.h"
+#include "driver/track_choices.h"
 #include "fingering/tunings.h"
 #include "midi/reader_state.h"
 #include "music/music_db.h"
@@ -25,9 +26,9 @@ void print_file_summary(const Settings& settings, const ReaderState& reader, con
 void print_note_range(const MusicDb& db, const StringVectors& strings, Console& console);
 
 // The same for the tracks the text prints, with their notes as --octave
-// moves them: one report for one track (or none), else one for each track
-// under its "Track N:" line.
+// moves them and against the strings chosen for each: one report for one
+// track (or none), else one for each track under its "Track N:" line.
 void print_printed_note_ranges(const MusicDb& db, const Settings& settings, const StringVectors& strings,
-                               Console& console);
+                               const TrackChoices& choices, Console& console);
 
 } // namespace fretscribe

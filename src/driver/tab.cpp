@@ -13,7 +13,6 @@
 #include "driver/reports.h"
 #include "driver/track_list.h"
 #include "driver/track_strings.h"
-#include "fingering/octave.h"
 #include "midi/mheader.h"
 #include "midi/mtrack.h"
 #include "midi/note_times.h"
@@ -59,12 +58,45 @@ void join_chords(const Settings& settings, std::uint32_t division, MusicDb& db, 
     join_near_onsets(db, window);
 }
 
+// Once the file is read: the tracks --tracks names by kind, and what each
+// track is placed with.
+void choose_for_tracks(Program& g)
+{
+    select_tracks_of_kinds(g.settings, g.db);
+    g.choices = choose_for_tracks(g.settings, g.strings, g.db);
+}
+
+// After a classic run (no long option) whose tab left many notes below the
+// strings, as a General MIDI file's guitars and basses do: one line on
+// standard error, which leaves the output and the status as they are.
+void hint_at_auto(const Program& g)
+{
+    constexpr std::uint64_t least_percent = 5;
+    if (g.settings.long_option_given || g.settings.doprint == 0 || g.settings.fit_fret != 0) return;
+    if (g.console.standard_error == nullptr) return;
+    const std::int16_t lowest = lowest_open(g.strings);
+    std::uint64_t notes = 0;
+    std::uint64_t below = 0;
+    for (const track_node& track : g.db.music_db) {
+        for (const stored_note note : track.atoms) {
+            ++notes;
+            below += note.note < lowest;
+        }
+    }
+    if (below == 0 || below * 100 < notes * least_percent) return;
+    std::fprintf(g.console.standard_error,
+                 "fretscribe: %llu of %llu notes lie below the strings; --auto tabs each track in its instrument's "
+                 "octave.\n",
+                 static_cast<unsigned long long>(below), static_cast<unsigned long long>(notes));
+}
+
 void run(Program& g, const std::vector<std::string>& args)
 {
     if (!get_options(g.settings, g.strings, g.console, args)) end_error(g.console, "Invalid options.");
     if (g.settings.list_tracks) {
         refuse_list_options(g.settings, g.console);
         read_midi_file(g);
+        select_tracks_of_kinds(g.settings, g.db);
         print_track_list(g.settings, g.strings, g.reader, g.db, g.console);
         flush_output(g.console);
         return;
@@ -74,12 +106,14 @@ void run(Program& g, const std::vector<std::string>& args)
         g.db.keep_times = true;
         read_midi_file(g);
         join_chords(g.settings, g.reader.division, g.db, g.console);
+        choose_for_tracks(g);
         write_document(g);
         flush_output(g.console);
         return;
     }
     read_midi_file(g);
     join_chords(g.settings, g.reader.division, g.db, g.console);
+    choose_for_tracks(g);
 
     Output& out = *g.console.output_file;
     const ReaderState& reader = g.reader;
@@ -89,31 +123,33 @@ void run(Program& g, const std::vector<std::string>& args)
         for (std::uint32_t i = 0; i < reader.num_tracks; ++i) {
             // A track left out prints nothing; one the file lacks still ends the run.
             if (!track_selected(g.settings, i + 1) && i < g.db.music_db.size()) continue;
-            // A track the file lacks has no notes to move.
-            const std::optional<std::int16_t> octave =
-                i < g.db.music_db.size() ? track_octave(g.settings, g.strings, g.db.music_db[i].atoms) : std::nullopt;
-            const StringVectors strings = track_strings(g, octave);
+            // A track the file lacks has no choice made for it, nor notes to move.
+            const TrackChoice choice = choice_for(g.choices, g.strings, i);
+            const StringVectors strings = track_strings(g, choice.strings, choice.octave);
+            const TrackHeading heading{choice.octave,
+                                       choice.tuning_stated ? tuning_text(choice.strings, g.settings.capo) : ""};
             // The way of fingering is the run's, the same for every track.
             if (g.settings.string_channels != 0) {
-                print_track_on_channels(g.printer, g.db, g.settings, strings, g.console, reader.division, i, octave);
+                print_track_on_channels(g.printer, g.db, g.settings, strings, g.console, reader.division, i, heading);
             } else if (g.settings.fingering == Fingering::playable) {
                 print_track_playable(g.printer, g.playable, g.db, g.settings, strings, g.console, reader.division, i,
-                                     octave);
+                                     heading);
             } else {
-                print_track(g.printer, g.db, g.settings, strings, g.console, reader.division, i, octave);
+                print_track(g.printer, g.db, g.settings, strings, g.console, reader.division, i, heading);
             }
         }
         out.put('\n');
     }
     if (g.settings.adjust) {
         // Chosen tracks or moved notes ask for a report on what is printed.
-        if (g.settings.tracks.empty() && g.settings.no_drums == 0 && g.settings.octave_shift == OctaveShift::none) {
+        if (!g.settings.tracks_listed && g.settings.no_drums == 0 && g.settings.octave_shift == OctaveShift::none) {
             print_note_range(g.db, g.strings, g.console);
         } else {
-            print_printed_note_ranges(g.db, g.settings, g.strings, g.console);
+            print_printed_note_ranges(g.db, g.settings, g.strings, g.choices, g.console);
         }
     }
     flush_output(g.console);
+    hint_at_auto(g);
 }
 
 constexpr std::string_view memory_exhausted = "Memory Exhausted!";
@@ -182,6 +218,7 @@ int run_fretscribe(const std::vector<std::string>& args, const Terminal& termina
         return exit_failure;
     }
     g->reader.file_bytes = terminal.midi_bytes;
+    g->console.standard_error = terminal.error_output;
     int status = 0;
     try {
         try {

@@ -22,6 +22,8 @@ struct Terminal {
     // bytes instead (the name is still the one messages show). Not copied:
     // they must outlive the run.
     std::optional<std::span<const std::uint8_t>> midi_bytes = std::nullopt;
+    // Standard error, for the hint after a run; null gives none.
+    std::FILE* error_output = nullptr;
 };
 
 struct Program;

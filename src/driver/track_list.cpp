@@ -6,8 +6,8 @@
 #include "base/error.h"
 #include "driver/document.h"
 #include "driver/loptions.h"
+#include "driver/track_choices.h"
 #include "export/musicxml.h"
-#include "fingering/octave.h"
 
 namespace fretscribe {
 
@@ -19,8 +19,8 @@ constexpr std::uint8_t drum_channel = 10;
 // instrument General MIDI names by that number.
 constexpr std::string_view drum_instrument = "Drums (channel 10)";
 
-TrackListing listing_of(const track_node& track, std::uint32_t index, const Settings& settings,
-                        const StringVectors& strings)
+TrackListing listing_of(const track_node& track, std::uint32_t index, const TrackChoice& choice,
+                        std::optional<std::int16_t> capo)
 {
     TrackListing listing;
     listing.number = index + 1;
@@ -41,9 +41,13 @@ TrackListing listing_of(const track_node& track, std::uint32_t index, const Sett
     if (listing.notes > 0) {
         listing.lowest = lowest;
         listing.highest = highest;
-        listing.octave = fitting_octave(track.atoms, settings, strings);
     }
     listing.drums = listing.channels.size() == 1 && listing.channels[0] == drum_channel;
+    // --auto leaves drums out: they get no octave and no tuning.
+    if (listing.notes > 0 && !listing.drums) {
+        listing.octave = choice.octave;
+        listing.tuning = tuning_text(choice.strings, capo);
+    }
     const bool drum_kit = listing.drums || (track.program >= 0 && track.program_channel == drum_channel);
     listing.instrument = drum_kit ? drum_instrument : general_midi_name(track.program);
     return listing;
@@ -53,9 +57,11 @@ TrackListing listing_of(const track_node& track, std::uint32_t index, const Sett
 
 std::vector<TrackListing> list_tracks(const MusicDb& db, const Settings& settings, const StringVectors& strings)
 {
+    const TrackChoices choices = choose_for_tracks(settings, strings, db, true);
     std::vector<TrackListing> tracks;
     for (std::uint32_t i = 0; i < db.music_db.size(); ++i) {
-        if (track_selected(settings, i + 1)) tracks.push_back(listing_of(db.music_db[i], i, settings, strings));
+        if (track_selected(settings, i + 1))
+            tracks.push_back(listing_of(db.music_db[i], i, choice_for(choices, strings, i), settings.capo));
     }
     return tracks;
 }

@@ -19,7 +19,7 @@
 namespace fretscribe {
 
 // Changes of the list's JSON layout change this.
-inline constexpr int track_list_json_version = 1;
+inline constexpr int track_list_json_version = 2;
 
 // One track as the list shows it.
 struct TrackListing {
@@ -32,10 +32,12 @@ struct TrackListing {
     std::optional<std::int16_t> lowest; // none without notes
     std::optional<std::int16_t> highest;
     bool drums = false;                 // every note on channel 10
-    std::optional<std::int16_t> octave; // what --octave=auto moves it by; none without notes
+    std::optional<std::int16_t> octave; // what --auto moves it by; none without notes and for drums
+    std::string tuning;                 // what --auto tunes it to (tuning_text); empty without notes and for drums
 };
 
-// The tracks --tracks lets print (all without it), empty ones too, in order.
+// The tracks --tracks lets print (all without it), empty ones too, in order,
+// each with the octave and tuning --auto (with the options given) chooses.
 std::vector<TrackListing> list_tracks(const MusicDb& db, const Settings& settings, const StringVectors& strings);
 
 // Ends the run with an error when an option that cannot go with the list

@@ -62,6 +62,12 @@ void put_track(Output& out, const TrackListing& track)
     } else {
         out.put("null");
     }
+    out.put(", \"tuning\": ");
+    if (track.tuning.empty()) {
+        out.put("null");
+    } else {
+        put_json_string(out, track.tuning);
+    }
     out.put("}");
 }
 

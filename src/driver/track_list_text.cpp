@@ -14,8 +14,8 @@ namespace fretscribe {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> titles{"Track", "Notes",  "Channels",   "Lowest", "Highest",
-                                                 "Drums", "Octave", "Instrument", "Name"};
+constexpr std::array<std::string_view, 10> titles{"Track", "Notes",  "Channels", "Lowest",     "Highest",
+                                                  "Drums", "Octave", "Tuning",   "Instrument", "Name"};
 
 constexpr std::string_view none = "none";
 
@@ -55,17 +55,21 @@ std::string one_line(std::string_view name)
     return text;
 }
 
-std::array<std::string, 9> cells_of(const TrackListing& track)
+std::array<std::string, 10> cells_of(const TrackListing& track)
 {
-    return {
-        std::to_string(track.number),  std::to_string(track.notes),
-        channels_text(track.channels), note_text(track.lowest),
-        note_text(track.highest),      track.drums ? "yes" : "no",
-        octave_text(track.octave),     track.instrument.empty() ? std::string(none) : std::string(track.instrument),
-        one_line(track.name)};
+    return {std::to_string(track.number),
+            std::to_string(track.notes),
+            channels_text(track.channels),
+            note_text(track.lowest),
+            note_text(track.highest),
+            track.drums ? "yes" : "no",
+            octave_text(track.octave),
+            track.tuning.empty() ? std::string(none) : track.tuning,
+            track.instrument.empty() ? std::string(none) : std::string(track.instrument),
+            one_line(track.name)};
 }
 
-void put_line(Output& out, const std::array<std::string, 9>& cells, const std::array<std::size_t, 9>& ends)
+void put_line(Output& out, const std::array<std::string, 10>& cells, const std::array<std::size_t, 10>& ends)
 {
     std::string line;
     for (std::size_t column = 0; column < cells.size(); ++column) {
@@ -82,12 +86,12 @@ void put_line(Output& out, const std::array<std::string, 9>& cells, const std::a
 
 void write_track_list_text(Output& out, const std::vector<TrackListing>& tracks)
 {
-    std::array<std::string, 9> title_cells;
+    std::array<std::string, 10> title_cells;
     std::copy(titles.begin(), titles.end(), title_cells.begin());
-    std::vector<std::array<std::string, 9>> rows;
+    std::vector<std::array<std::string, 10>> rows;
     for (const TrackListing& track : tracks) rows.push_back(cells_of(track));
     // Where each column ends: its widest cell and two spaces, counted from the line's start.
-    std::array<std::size_t, 9> ends{};
+    std::array<std::size_t, 10> ends{};
     std::size_t start = 0;
     for (std::size_t column = 0; column < titles.size(); ++column) {
         std::size_t width = titles[column].size();

@@ -1,6 +1,5 @@
 #include "fingering/octave.h"
 
-#include <array>
 #include <cstddef>
 
 #include "fingering/placement.h"
@@ -18,6 +17,8 @@ bool on_fretboard(std::int32_t note, const Settings& settings, const StringVecto
     return false;
 }
 
+std::size_t index_of(std::int16_t octave) { return static_cast<std::size_t>(octave - lowest_octave); }
+
 } // namespace
 
 StringVectors moved_strings(const StringVectors& strings, std::int16_t octave)
@@ -28,39 +29,51 @@ StringVectors moved_strings(const StringVectors& strings, std::int16_t octave)
     return moved;
 }
 
-std::int16_t fitting_octave(const NoteStore& notes, const Settings& settings, const StringVectors& strings)
+NoteCounts count_notes(const NoteStore& notes, bool without_drums)
 {
-    // Counted by note number first, so that each octave tries each number once.
-    std::array<std::uint64_t, 256> count{};
-    for (const stored_note note : notes) ++count[note.note];
-    // In the order a tie is settled: +1, then outwards from it, the higher first.
-    static constexpr std::array<std::int16_t, 7> preference{1, 2, 0, 3, -1, -2, -3};
-    std::int16_t best = preference[0];
-    std::uint64_t best_fitting = 0;
-    for (const std::int16_t octave : preference) {
-        const StringVectors moved = moved_strings(strings, octave);
-        std::uint64_t fitting = 0;
-        for (std::size_t note = 0; note < count.size(); ++note) {
-            if (count[note] != 0 && on_fretboard(static_cast<std::int32_t>(note), settings, moved))
-                fitting += count[note];
-        }
-        if (fitting > best_fitting) {
-            best = octave;
-            best_fitting = fitting;
-        }
+    constexpr std::uint8_t drum_channel = 10;
+    NoteCounts counts{};
+    for (const stored_note note : notes) {
+        if (!without_drums || note.channel != drum_channel) ++counts[note.note];
     }
-    return best;
+    return counts;
 }
 
-std::optional<std::int16_t> track_octave(const Settings& settings, const StringVectors& strings,
-                                         const NoteStore& notes)
+std::uint64_t notes_on_fretboard(const NoteCounts& counts, const Settings& settings, const StringVectors& strings)
 {
-    switch (settings.octave_shift) {
-    case OctaveShift::none: return std::nullopt;
-    case OctaveShift::fixed: return settings.octave;
-    case OctaveShift::best_fit: return fitting_octave(notes, settings, strings);
+    std::uint64_t fitting = 0;
+    for (std::size_t note = 0; note < counts.size(); ++note) {
+        if (counts[note] != 0 && on_fretboard(static_cast<std::int32_t>(note), settings, strings))
+            fitting += counts[note];
     }
-    return std::nullopt;
+    return fitting;
+}
+
+ShownByOctave shown_by_octave(const NoteCounts& counts, const Settings& settings, const StringVectors& strings)
+{
+    ShownByOctave shown{};
+    for (std::int16_t octave = lowest_octave; octave <= highest_octave; ++octave)
+        shown[index_of(octave)] = notes_on_fretboard(counts, settings, moved_strings(strings, octave));
+    return shown;
+}
+
+std::int16_t automatic_octave(const ShownByOctave& shown, std::uint64_t notes, const OctaveRule& rule)
+{
+    // Outwards from the General MIDI octave, the higher first, so that the
+    // first of those that tie wins.
+    std::int16_t best = rule.general_midi;
+    for (std::int16_t step = 1; step < static_cast<std::int16_t>(octave_count); ++step) {
+        for (const std::int16_t octave : {static_cast<std::int16_t>(rule.general_midi + step),
+                                          static_cast<std::int16_t>(rule.general_midi - step)}) {
+            if (octave < lowest_octave || octave > highest_octave) continue;
+            if (shown[index_of(octave)] > shown[index_of(best)]) best = octave;
+        }
+    }
+    // Moving a whole part away from where its instrument sounds must win
+    // clearly: a few notes out of reach are not worth a tab an octave off.
+    const std::uint64_t general = shown[index_of(rule.general_midi)];
+    const std::uint64_t margin = notes * rule.clearly_more_percent / 100;
+    return shown[index_of(best)] > general + margin ? best : rule.general_midi;
 }
 
 } // namespace fretscribe

@@ -61,16 +61,16 @@ bool all_on_drum_channel(const NoteStore& notes)
     return std::all_of(notes.begin(), notes.end(), [](stored_note n) { return n.channel == drum_channel; });
 }
 
-bool bass_register(const NoteStore& notes)
+bool bass_register(const NoteStore& notes, bool without_drums)
 {
-    if (notes.empty()) return false;
     std::int16_t lowest = 255;
     std::int16_t highest = 0;
     for (const stored_note note : notes) {
+        if (without_drums && note.channel == drum_channel) continue;
         lowest = std::min<std::int16_t>(lowest, note.note);
         highest = std::max<std::int16_t>(highest, note.note);
     }
-    return highest < middle_c && lowest < guitar_low_e;
+    return lowest <= highest && highest < middle_c && lowest < guitar_low_e;
 }
 
 } // namespace
@@ -84,7 +84,7 @@ bool name_says_bass(std::string_view name)
 
 bool name_says_guitar(std::string_view name) { return contains_any(lower_case(name), {"guitar", "gtr", "guit"}); }
 
-Instrument instrument_of(const track_node& track)
+Instrument instrument_of(const track_node& track, bool without_drums)
 {
     if (all_on_drum_channel(track.atoms)) return Instrument::drums;
     if (track.program >= 0) {
@@ -92,7 +92,7 @@ Instrument instrument_of(const track_node& track)
     }
     const Instrument named = of_name(track.track_name);
     if (named != Instrument::other) return named;
-    return bass_register(track.atoms) ? Instrument::bass : Instrument::other;
+    return bass_register(track.atoms, without_drums) ? Instrument::bass : Instrument::other;
 }
 
 } // namespace fretscribe

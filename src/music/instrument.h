@@ -22,8 +22,10 @@ enum class Instrument : std::uint8_t {
 // The track's instrument. Its first program change decides (one on channel
 // 10 picks a drum kit); a track without one is told by a name that says
 // "bass" or "guitar", and failing that a part that lies wholly low (below
-// middle C, down past a guitar's low E) is a bass.
-Instrument instrument_of(const track_node& track);
+// middle C, down past a guitar's low E) is a bass. With `without_drums`
+// the track's notes on channel 10 count for nothing, as --no-drums would
+// leave them out.
+Instrument instrument_of(const track_node& track, bool without_drums = false);
 
 // Whether a name says bass or guitar, whatever its case ("Bass", "E-Bass",
 // "Lead Gtr"); a bassoon is no bass.

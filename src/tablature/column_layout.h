@@ -13,6 +13,7 @@
 #include "tablature/fretboard.h"
 #include "tablature/printer_state.h"
 #include "tablature/tabline.h"
+#include "tablature/track_heading.h"
 
 namespace fretscribe::layout {
 
@@ -63,8 +64,9 @@ inline bool next_column(PrinterState& printer, const Settings& settings, const L
 }
 
 // The track's heading; with an octave, the line that says how far --octave
-// moved its notes, and with a capo the line that says its fret.
-void print_heading(Output& out, const track_node& track, std::int64_t ptrack, std::optional<std::int16_t> octave,
+// moved its notes, with a tuning the line that names it, and with a capo
+// the line that says its fret.
+void print_heading(Output& out, const track_node& track, std::int64_t ptrack, const TrackHeading& heading,
                    std::optional<std::int16_t> capo);
 
 // Takes one note of a track: a bar column first when a bar has passed, a new
@@ -119,9 +121,9 @@ inline void lay_out_columns(PrinterState& printer, const Settings& settings, con
 template <typename WalkNotes>
 inline void lay_out_track(PrinterState& printer, const track_node& track, const Settings& settings,
                           const StringVectors& strings, Console& console, std::int64_t ptrack,
-                          std::optional<std::int16_t> octave, WalkNotes walk_notes)
+                          const TrackHeading& heading, WalkNotes walk_notes)
 {
-    print_heading(*console.output_file, track, ptrack, octave, settings.capo);
+    print_heading(*console.output_file, track, ptrack, heading, settings.capo);
     lay_out_columns(printer, settings, strings, PrintedLines{strings, console}, walk_notes);
 }
 

@@ -14,7 +14,7 @@ namespace fretscribe {
 
 namespace layout {
 
-void print_heading(Output& out, const track_node& track, std::int64_t ptrack, std::optional<std::int16_t> octave,
+void print_heading(Output& out, const track_node& track, std::int64_t ptrack, const TrackHeading& heading,
                    std::optional<std::int16_t> capo)
 {
     out.format<"Track %d:\n">(ptrack + 1);
@@ -22,7 +22,8 @@ void print_heading(Output& out, const track_node& track, std::int64_t ptrack, st
     if (!track.copyright_notice.empty()) out.format<"Copyright Notice: %s.\n">(track.copyright_notice);
     if (!track.text_event.empty()) out.format<"Text: %s.\n">(track.text_event);
     if (!track.instrument_name.empty()) out.format<"Instrument: %s.\n">(track.instrument_name);
-    if (octave) out.format<"Octave: %s%d.\n">(*octave > 0 ? "+" : "", *octave);
+    if (const auto octave = heading.octave) out.format<"Octave: %s%d.\n">(*octave > 0 ? "+" : "", *octave);
+    if (!heading.tuning.empty()) out.format<"Tuning: %s.\n">(heading.tuning);
     if (capo) out.format<"Capo: %d.\n">(*capo);
 }
 
@@ -36,11 +37,11 @@ const track_node& stored_track(const MusicDb& db, Console& console, std::int64_t
 
 [[gnu::noinline]] void print_track(PrinterState& printer, const MusicDb& db, const Settings& settings,
                                    const StringVectors& strings, Console& console, std::uint32_t division,
-                                   std::int64_t ptrack, std::optional<std::int16_t> octave)
+                                   std::int64_t ptrack, const TrackHeading& heading)
 {
     const track_node& track = layout::stored_track(db, console, ptrack);
     if (track.atoms.empty()) return;
-    layout::lay_out_track(printer, track, settings, strings, console, ptrack, octave, [&] {
+    layout::lay_out_track(printer, track, settings, strings, console, ptrack, heading, [&] {
         for (const stored_note note : track.atoms)
             add_line(printer, settings, strings, console, division, note.note, note.channel, note.special, note.dt);
     });
@@ -132,9 +133,9 @@ std::int16_t column_label_of(NotShown why_not)
 
 void print_placed_track(PrinterState& printer, const track_node& track, const TrackPlacement& placement,
                         const Settings& settings, const StringVectors& strings, Console& console,
-                        std::uint32_t division, std::int64_t ptrack, std::optional<std::int16_t> octave)
+                        std::uint32_t division, std::int64_t ptrack, const TrackHeading& heading)
 {
-    layout::lay_out_track(printer, track, settings, strings, console, ptrack, octave, [&] {
+    layout::lay_out_track(printer, track, settings, strings, console, ptrack, heading, [&] {
         const NotePlacement* placed = placement.notes.data();
         for (const stored_note note : track.atoms) {
             const NotePlacement where = *placed++;
@@ -161,22 +162,24 @@ void print_placed_track(PrinterState& printer, const track_node& track, const Tr
 
 void print_track_playable(PrinterState& printer, PlayableState& playable, const MusicDb& db, const Settings& settings,
                           const StringVectors& strings, Console& console, std::uint32_t division, std::int64_t ptrack,
-                          std::optional<std::int16_t> octave)
+                          const TrackHeading& heading)
 {
     const track_node& track = layout::stored_track(db, console, ptrack);
     if (track.atoms.empty()) return;
     place_track_playable(playable, settings, strings, track.atoms, printer.track_placement);
-    print_placed_track(printer, track, printer.track_placement, settings, strings, console, division, ptrack, octave);
+    print_placed_track(printer, track, printer.track_placement, settings, strings, console, division, ptrack,
+                       heading);
 }
 
 void print_track_on_channels(PrinterState& printer, const MusicDb& db, const Settings& settings,
                              const StringVectors& strings, Console& console, std::uint32_t division,
-                             std::int64_t ptrack, std::optional<std::int16_t> octave)
+                             std::int64_t ptrack, const TrackHeading& heading)
 {
     const track_node& track = layout::stored_track(db, console, ptrack);
     if (track.atoms.empty()) return;
     place_track_on_channels(settings, strings, track.atoms, printer.track_placement);
-    print_placed_track(printer, track, printer.track_placement, settings, strings, console, division, ptrack, octave);
+    print_placed_track(printer, track, printer.track_placement, settings, strings, console, division, ptrack,
+                       heading);
 }
 
 std::int16_t add_line(PrinterState& printer, const Settings& settings, const StringVectors& strings, Console& console,

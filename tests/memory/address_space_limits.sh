@@ -5,7 +5,8 @@
 # records, the track names, the notes or the output. Every run that starts
 # must end complete, with the normal output, or through the fatal path:
 # status 255, standard output the start of the normal output followed by the
-# memory line. Nothing may appear on standard error. Below some limit the
+# memory line. Nothing may appear on standard error but the hint after a
+# complete run. Below some limit the
 # C library cannot even be loaded; that is allowed only beneath every limit
 # at which the program ran.
 #
@@ -33,8 +34,14 @@ awk -v tracks="$tracks" 'BEGIN {
 file="$work/many-named-tracks.mid"
 "$midiwrite" "$work/tracks.txt" "$file"
 
+# Standard error holds nothing but, after a complete run, the hint that
+# points to --auto.
+stray_error_output() {
+  grep -v -e "^fretscribe: [0-9]* of [0-9]* notes lie below the strings; --auto tabs each track in its instrument's octave\.\$" "$1" | grep -q .
+}
+
 "$program" "$file" >"$work/normal" 2>"$work/normal_err"
-if [ -s "$work/normal_err" ]; then
+if stray_error_output "$work/normal_err"; then
   echo "FAIL: the run without a limit wrote to standard error"
   exit 1
 fi
@@ -61,7 +68,7 @@ for ((kb = low; kb <= high; kb += step)); do
     continue
   fi
   first_ran=${first_ran:-$kb}
-  if [ -s "$work/stderr" ]; then
+  if stray_error_output "$work/stderr"; then
     fail "status $status, standard error: $(head -c 200 "$work/stderr")"
     continue
   fi

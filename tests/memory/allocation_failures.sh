@@ -5,7 +5,7 @@
 # Each run must end as the normal run does (the failure did not matter) or
 # through the fatal path: status 255, standard output the start of the normal
 # output followed by the memory line, the -n file the start of its normal content,
-# and nothing on standard error. Only the failure of the very first track
+# and nothing on standard error but the hint after a complete run. Only the failure of the very first track
 # record ends with its own "Memory exhausted!", at exactly one K of a run that
 # reads a track.
 #
@@ -88,6 +88,12 @@ run() {
   return "$status"
 }
 
+# Standard error holds nothing but, after a complete run, the hint that
+# points to --auto.
+stray_error_output() {
+  grep -v -e "^fretscribe: [0-9]* of [0-9]* notes lie below the strings; --auto tabs each track in its instrument's octave\.\$" "$1" | grep -q .
+}
+
 # True when the first $3 bytes of $1 are those of $2.
 starts_like() {
   [ "$3" -eq 0 ] || cmp -s -n "$3" "$1" "$2"
@@ -111,13 +117,13 @@ for entry in "${cases[@]}"; do
     fail "no allocation counted from main on ($total in all, $before_main before main)"
     continue
   fi
-  if [ -s "$work/stderr" ]; then fail "the run without failures wrote to standard error"; fi
+  if stray_error_output "$work/stderr"; then fail "the run without failures wrote to standard error"; fi
 
   unaffected=0 fatal=0 first_track=0 first_track_at=
   for ((k = before_main + 1; k <= total; ++k)); do
     status=0
     run "$k" || status=$?
-    if [ -s "$work/stderr" ]; then
+    if stray_error_output "$work/stderr"; then
       fail "standard error: $(head -c 200 "$work/stderr")"
       continue
     fi
