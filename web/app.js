@@ -60,7 +60,8 @@ worker.onmessage = (event) => {
 
 // The command line's arguments for the form, in its order: a ticked box is its
 // option, a filled field its option and value ("--name=value" for long ones).
-// Fields left empty keep the program's defaults.
+// Fields left empty pass nothing: --auto (ticked unless unticked) or the
+// program's defaults choose for them, and a field set wins over --auto.
 function formArguments() {
   const args = [];
   for (const field of form.elements) {
@@ -192,11 +193,12 @@ function errorLine(text) {
 }
 
 // "2: Rhythm (Acoustic Guitar (steel), 26 notes, octave +1)"; a drum track
-// has no octave, only "(drums, 40 notes)".
-function trackLabel(track) {
+// has no octave, only "(drums, 40 notes)", and "left out" where --auto
+// leaves it out.
+function trackLabel(track, drumsLeftOut) {
   const name = track.name || `Track ${track.number}`;
   if (track.notes === 0) return `${track.number}: ${name} (no notes)`;
-  if (track.drums) return `${track.number}: ${name} (drums, ${track.notes} notes)`;
+  if (track.drums) return `${track.number}: ${name} (drums, ${track.notes} notes${drumsLeftOut ? ', left out' : ''})`;
   const octave = track.octave > 0 ? `+${track.octave}` : String(track.octave);
   const instrument = track.instrument || 'no instrument';
   return `${track.number}: ${name} (${instrument}, ${track.notes} notes, octave ${octave})`;
@@ -206,29 +208,35 @@ function trackLabel(track) {
 // starts with its drums, and they are the track least often wanted as tab.
 function showTrackList(tracks) {
   const picked = picker.value;
+  const drumsLeftOut = formArguments().includes('--auto');
+  // A track the run prints nothing of is listed, but cannot be picked.
+  const printable = (track) => track.notes > 0 && !(drumsLeftOut && track.drums);
   picker.replaceChildren(new Option('all tracks', ''));
   for (const track of [...tracks.filter((track) => !track.drums), ...tracks.filter((track) => track.drums)]) {
-    const option = new Option(trackLabel(track), String(track.number));
-    // A track without notes prints nothing: it is listed, but cannot be picked.
-    option.disabled = track.notes === 0;
+    const option = new Option(trackLabel(track, drumsLeftOut), String(track.number));
+    option.disabled = !printable(track);
     picker.append(option);
   }
-  const still = tracks.some((track) => String(track.number) === picked && track.notes > 0);
+  const still = tracks.some((track) => String(track.number) === picked && printable(track));
   picker.value = still ? picked : '';
 }
 
 // The picker lists the tracks the form's options leave (--tracks, --no-drums),
-// with the octaves --octave=auto gives them on the form's strings. The list
-// refuses -a, which writes text of its own. Run again only when those change.
+// with the octaves and tunings --auto gives them on the form's strings. The
+// list refuses -a, which writes text of its own, and is run without --auto,
+// which would list a drum track as a track without notes rather than as the
+// drums it leaves out. Run again only when the list's arguments change.
 async function refreshTrackList(mine) {
-  const args = formArguments().filter((arg) => arg !== '-a');
+  const args = formArguments().filter((arg) => arg !== '-a' && arg !== '--auto');
   args.push('--list-tracks', '--format=json');
   const key = args.join('\0');
-  if (key === listedFor) return;
-  const result = await run(args);
-  if (mine !== generation) return;
-  listedFor = key;
-  listed = result.status === 0 ? JSON.parse(decodeOutput(result.output)).tracks : [];
+  if (key !== listedFor) {
+    const result = await run(args);
+    if (mine !== generation) return;
+    listedFor = key;
+    listed = result.status === 0 ? JSON.parse(decodeOutput(result.output)).tracks : [];
+  }
+  // Shown again even so: --auto marks the drums as left out.
   showTrackList(listed);
 }
 
@@ -369,6 +377,32 @@ function showView(view) {
   if (view === 'score') showScore();
 }
 
+// The Tuning menu offers every name --tuning takes; it has no option of its
+// own, but writes the name picked into the --tuning field, and shows the
+// field's name, or "own strings" for a list typed there.
+const tuningMenu = $('#tuning-menu');
+const tuningField = form.elements.namedItem('--tuning');
+const tuningNames = [...tuningMenu.options].map((option) => option.value).filter((value) => value !== 'own');
+
+function takeTuningFromMenu() {
+  if (tuningMenu.value !== 'own') tuningField.value = tuningMenu.value;
+  else if (tuningNames.includes(tuningField.value.trim())) tuningField.value = '';
+  if (tuningMenu.value === 'own') tuningField.focus();
+}
+
+function showTuningInMenu() {
+  const value = tuningField.value.trim();
+  tuningMenu.value = tuningNames.includes(value) ? value : 'own';
+}
+
+// An unset field's option says what it stands for: --auto's choice, or the
+// program's default without it.
+function labelDefaults() {
+  const auto = form.elements.namedItem('--auto').checked;
+  for (const option of form.querySelectorAll('option[data-auto]'))
+    option.textContent = auto ? option.dataset.auto : option.dataset.plain;
+}
+
 function useFile(name, bytes) {
   file = { name, bytes };
   $('#file-name').textContent = name;
@@ -402,10 +436,18 @@ $('#sample').addEventListener('click', async () => {
   const response = await fetch('example.mid');
   useFile('example.mid', new Uint8Array(await response.arrayBuffer()));
 });
-form.addEventListener('input', refresh);
+form.addEventListener('input', (event) => {
+  if (event.target === tuningMenu) takeTuningFromMenu();
+  else showTuningInMenu();
+  labelDefaults();
+  refresh();
+});
 form.addEventListener('submit', (event) => event.preventDefault());
 for (const button of document.querySelectorAll('#views [data-view]'))
   button.addEventListener('click', () => showView(button.dataset.view));
 for (const button of document.querySelectorAll('[data-download]'))
   button.addEventListener('click', () => download(button.dataset.download));
 $('#play').addEventListener('click', () => scoreApi && scoreApi.playPause());
+// A reloaded page may keep the fields as they were left.
+showTuningInMenu();
+labelDefaults();

@@ -46,35 +46,75 @@ const press = (selector) => page.$eval(selector, (button) => button.click());
 const clickSample = () => press('#sample');
 const upload = (file) => async () => (await page.$('#midi-file')).uploadFile(file);
 
-// The page's own default fingering.
-const playable = '--fingering=playable';
+// The page's own default: the automatic choices.
+const auto = '--auto';
 
 test('the example, one click away, for several option sets', async () => {
   assert.equal(await loaded('example.mid', clickSample), 'done');
-  // Each form's fields, and the command line that asks for the same.
-  // The page's fingering is playable, its octave auto and its chord window
-  // auto unless others are chosen (the example's notes lie on a grid, so the
-  // window joins none of them).
+  // The automatic choices tab the example otherwise than the plain defaults.
+  assert.notDeepEqual(nativeRun(example, [auto]).stdout, nativeRun(example, []).stdout);
+  // Each form's fields, and the command line that asks for the same: --auto
+  // unless unticked, and each field set, which wins over its choice.
   const cases = [
-    [{ '--chord-window': '' }, [playable, '--octave=auto']],
-    [{}, [playable, '--octave=auto']],
-    [{ '-l': true, '-s': true, '-h': true }, ['-l', '-s', '-h', playable, '--octave=auto']],
-    [{ '-f': true, '-t': '3', '-c': '12' }, ['-f', '-t', '3', '-c', '12', playable, '--octave=auto']],
-    [{ '-g': '2', '--fingering': 'nearest' }, ['--fingering=nearest', '-g', '2', '--octave=auto']],
-    [{ '--tuning': 'D4,A4,D5,G5,A5,D6', '-a': true }, [playable, '--tuning=D4,A4,D5,G5,A5,D6', '-a', '--octave=auto']],
-    [{ '--tracks': '2', '--no-drums': true, '-o': true }, ['--tracks=2', '--no-drums', '-o', playable, '--octave=auto']],
-    [{ '--octave': '-1', '-t': '2' }, [playable, '-t', '2', '--octave=-1']],
-    [{ '--octave': '0' }, [playable, '--octave=0']],
-    [{ '--tuning': 'dadgad', '--capo': '2', '-h': true }, [playable, '--tuning=dadgad', '--capo=2', '-h', '--octave=auto']],
-    [{ '--string-channels': '1', '-l': true }, [playable, '--string-channels=1', '-l', '--octave=auto']],
-    [{ '--tuning': 'bass' }, [playable, '--tuning=bass', '--octave=auto']],
+    [{}, [auto]],
+    [{ '--auto': false }, []],
+    [{ '--chord-window': '0' }, [auto, '--chord-window=0']],
+    [{ '--auto': false, '--chord-window': 'auto', '--octave': 'auto' }, ['--octave=auto', '--chord-window=auto']],
+    [{ '-l': true, '-s': true, '-h': true }, [auto, '-l', '-s', '-h']],
+    [{ '-f': true, '-t': '3', '-c': '12' }, [auto, '-t', '3', '-f', '-c', '12']],
+    [{ '--tuning': 'open-g', '--fingering': 'nearest' }, [auto, '--fingering=nearest', '--tuning=open-g']],
+    [{ '--auto': false, '--fingering': 'playable' }, ['--fingering=playable']],
+    [{ '--tuning': 'D4,A4,D5,G5,A5,D6', '-a': true }, [auto, '--tuning=D4,A4,D5,G5,A5,D6', '-a']],
+    [{ '--tracks': '2', '--no-drums': true, '-o': true }, [auto, '--tracks=2', '--no-drums', '-o']],
+    [{ '--tracks': 'bass' }, [auto, '--tracks=bass']],
+    [{ '--octave': '-1', '-t': '2' }, [auto, '-t', '2', '--octave=-1']],
+    [{ '--octave': '0' }, [auto, '--octave=0']],
+    [{ '--tuning': 'dadgad', '--capo': '2', '-h': true }, [auto, '--tuning=dadgad', '--capo=2', '-h']],
+    [{ '--string-channels': '1', '-l': true }, [auto, '--string-channels=1', '-l']],
+    [{ '--tuning': 'bass' }, [auto, '--tuning=bass']],
     [{ '--tuning': 'B3,E4,A4,D5,G5,B5,E6', '--fingering': 'nearest' },
-      ['--fingering=nearest', '--tuning=B3,E4,A4,D5,G5,B5,E6', '--octave=auto']],
+      [auto, '--fingering=nearest', '--tuning=B3,E4,A4,D5,G5,B5,E6']],
   ];
   for (const [fields, args] of cases) {
     assert.equal(await setOptions(page, fields), 'done', JSON.stringify(fields));
     assert.equal(await tabText(), nativeRun(example, args).stdout.toString('utf8'), JSON.stringify(fields));
   }
+  assert.equal(await setOptions(page, {}), 'done');
+});
+
+// The names --tuning takes, as the manual page lists them under TUNINGS.
+function manualTuningNames() {
+  const manual = fs.readFileSync(path.join(source, 'docs', 'fretscribe.1'), 'utf8').replace(/\\-/g, '-');
+  const tunings = manual.slice(manual.indexOf('\n.SH TUNINGS'));
+  const list = tunings.slice(tunings.indexOf('takes these names'), tunings.indexOf('\n.SH', 1));
+  const lines = list.slice(0, list.indexOf('\n.PP')).split('\n');
+  // Each item's first line names it: ".B drop-d", or '.BR d-modal ", " dadgad'.
+  return lines.flatMap((line, i) => (i > 0 && /^\.T[PQ]/.test(lines[i - 1])
+    ? line.replace(/^\.BR? /, '').replace(/"/g, '').split(/[ ,]+/).filter((word) => word !== '') : []));
+}
+
+test('the Tuning menu offers every name the program takes, and each tabs as the program does', async () => {
+  const names = manualTuningNames();
+  const offered = await page.$$eval('#tuning-menu option', (options) => options.map((option) => option.value));
+  assert.deepEqual(offered.filter((value) => value !== '' && value !== 'own').sort(), [...names].sort());
+  const field = () => page.$eval('#options', (form) => form.elements.namedItem('--tuning').value);
+  for (const name of names) {
+    assert.equal(await settled(page, () => page.select('#tuning-menu', name)), 'done', name);
+    assert.equal(await field(), name);
+    assert.equal(await tabText(), nativeRun(example, [auto, `--tuning=${name}`]).stdout.toString('utf8'), name);
+  }
+  // The menu shows what the field holds: a name, own strings, or nothing set.
+  const menu = () => page.$eval('#tuning-menu', (select) => select.value);
+  for (const [tuning, shown] of [['bass5', 'bass5'], ['E3,A3,D4,G4', 'own'], ['', '']]) {
+    assert.equal(await setOptions(page, { '--tuning': tuning }), 'done', tuning);
+    assert.equal(await menu(), shown, tuning);
+  }
+  // Picking the own strings clears a name from the field.
+  assert.equal(await setOptions(page, { '--tuning': 'bass' }), 'done');
+  assert.equal(await settled(page, () => page.select('#tuning-menu', 'own')), 'done');
+  assert.deepEqual([await field(), await menu()], ['', 'own']);
+  assert.equal(await tabText(), nativeRun(example, [auto]).stdout.toString('utf8'));
+  assert.equal(await setOptions(page, {}), 'done');
 });
 
 test('errors show the program\'s own ERROR: line', async () => {
@@ -104,9 +144,8 @@ test('a picked file, and the downloads hold the program\'s bytes', async () => {
   const shown = await tabText();
   assert.ok(shown.includes('Name: Caf\u00e9 \u00ff\u0080.'), shown);
   assert.ok(shown.includes('Name: Grün ♪.'), shown);
-  for (const [format, extension, args] of [['text', 'txt', [playable, '--octave=auto']],
-    ['json', 'json', [playable, '--octave=auto', '--format=json']],
-    ['musicxml', 'musicxml', [playable, '--octave=auto', '--format=musicxml']]]) {
+  for (const [format, extension, args] of [['text', 'txt', [auto]], ['json', 'json', [auto, '--format=json']],
+    ['musicxml', 'musicxml', [auto, '--format=musicxml']]]) {
     await press(`[data-download="${format}"]`);
     const file = path.join(downloads, `latin1-name.${extension}`);
     const deadline = Date.now() + 10000;
@@ -120,16 +159,17 @@ const pickerOptions = () => page.$$eval('#track-pick option',
   (options) => options.map((option) => [option.value, option.textContent, option.disabled]));
 
 // What the picker must offer for the program's track list of FILE with ARGS:
-// the drum tracks last, marked as drums.
-function listedOptions(file, args) {
+// the drum tracks last, marked as drums, and not to be picked where --auto
+// leaves them out (DRUMS_LEFT_OUT, as the page's default has it).
+function listedOptions(file, args, drumsLeftOut = true) {
   const list = JSON.parse(nativeRun(file, [...args, '--list-tracks', '--format=json']).stdout.toString('utf8'));
   const option = (track) => {
     const name = track.name || `Track ${track.number}`;
     const octave = track.octave > 0 ? `+${track.octave}` : String(track.octave);
     const label = track.notes === 0 ? `${track.number}: ${name} (no notes)`
-      : track.drums ? `${track.number}: ${name} (drums, ${track.notes} notes)`
+      : track.drums ? `${track.number}: ${name} (drums, ${track.notes} notes${drumsLeftOut ? ', left out' : ''})`
         : `${track.number}: ${name} (${track.instrument || 'no instrument'}, ${track.notes} notes, octave ${octave})`;
-    return [String(track.number), label, track.notes === 0];
+    return [String(track.number), label, track.notes === 0 || (drumsLeftOut && track.drums)];
   };
   return [['', 'all tracks', false], ...list.tracks.filter((track) => !track.drums).map(option),
     ...list.tracks.filter((track) => track.drums).map(option)];
@@ -167,14 +207,14 @@ test('the track picker lists the program\'s tracks and shows the one picked', as
   assert.equal(await loaded('tracks.mid', upload(midi)), 'done');
   assert.deepEqual(await pickerOptions(), listedOptions(midi, []));
   assert.equal(await pick('3'), 'done');
-  assert.equal(await tabText(), nativeRun(midi, [playable, '--octave=auto', '--tracks=3']).stdout.toString('utf8'));
+  assert.equal(await tabText(), nativeRun(midi, [auto, '--tracks=3']).stdout.toString('utf8'));
 
   assert.equal(await loaded('example.mid', clickSample), 'done');
   // Another file starts with all its tracks.
   assert.equal(await page.$eval('#track-pick', (select) => select.value), '');
   assert.deepEqual(await pickerOptions(), listedOptions(example, []));
   assert.equal(await pick('2'), 'done');
-  const picked = [playable, '--octave=auto', '--tracks=2'];
+  const picked = [auto, '--tracks=2'];
   assert.equal(await tabText(), nativeRun(example, picked).stdout.toString('utf8'));
   // A change of the form keeps the pick, and the list follows the strings.
   assert.equal(await settled(page, () => page.evaluate(() => {
@@ -184,7 +224,7 @@ test('the track picker lists the program\'s tracks and shows the one picked', as
   const retuned = ['--tuning=E3,A3,D4,G4,B4,E5'];
   assert.deepEqual(await pickerOptions(), listedOptions(example, retuned));
   assert.equal(await tabText(),
-    nativeRun(example, [playable, ...retuned, '--octave=auto', '--tracks=2']).stdout.toString('utf8'));
+    nativeRun(example, [auto, ...retuned, '--tracks=2']).stdout.toString('utf8'));
   // The form's own track list narrows the picker's; a pick it leaves out is dropped.
   assert.equal(await setOptions(page, { '--tracks': '1' }), 'done');
   assert.deepEqual(await pickerOptions(), listedOptions(example, ['--tracks=1']));
@@ -196,7 +236,7 @@ test('the track picker lists the program\'s tracks and shows the one picked', as
   await press('[data-view="score"]');
   const score = await drawnScore(1);
   assert.equal(score.tracks, 1);
-  assert.equal(score.notes, shownNotes(example, picked));
+  assert.equal(score.notes, shownNotes(example, [...picked, '--no-drums']));
   assert.equal(score.gClefs, score.tabClefs);
   assert.equal(await pick(''), 'done');
   await press('[data-view="tab"]');
@@ -212,7 +252,7 @@ test('the score view draws every printed track of the example, in notation and t
   assert.ok(score.tabClefs >= 2);
   assert.equal(score.gClefs, score.tabClefs);
   // The score holds the notes the tab shows.
-  const notes = shownNotes(example, [playable, '--octave=auto']);
+  const notes = shownNotes(example, [auto]);
   assert.ok(notes > 0);
   assert.equal(score.notes, notes);
   assert.deepEqual(session.problems, []);
@@ -222,24 +262,32 @@ test('drums: the picker lists them last, as drums, and the score view leaves the
   const midi = path.join(work, 'drums-first.mid');
   execFileSync(midiwrite, [path.join(__dirname, 'drums-first.desc'), midi]);
   assert.equal(await loaded('drums-first.mid', upload(midi)), 'done');
-  const options = await pickerOptions();
+  // The file's first track is its kit; the guitar comes first in the picker,
+  // and the kit, which --auto leaves out, cannot be picked.
+  let options = await pickerOptions();
   assert.deepEqual(options, listedOptions(midi, []));
-  // The file's first track is its kit; the guitar comes first in the picker.
-  assert.deepEqual(options.map(([value]) => value), ['', '2', '1']);
-  assert.match(options[2][1], /^1: Kit \(drums, 6 notes\)$/);
+  assert.deepEqual(options.slice(1), [['2', '2: Guitar (Acoustic Guitar (steel), 4 notes, octave +1)', false],
+    ['1', '1: Kit (drums, 6 notes, left out)', true]]);
 
+  // Without --auto, and in the octave that gives the kit frets, it prints as
+  // drums; the score still leaves it out.
+  const plain = ['--octave=auto'];
+  assert.equal(await setOptions(page, { '--auto': false, '--octave': 'auto' }), 'done');
+  options = await pickerOptions();
+  assert.deepEqual(options, listedOptions(midi, [], false));
+  assert.deepEqual(options[2], ['1', '1: Kit (drums, 6 notes)', false]);
   await press('[data-view="score"]');
   const score = await drawnScore(1);
   assert.equal(score.tracks, 1);
   // The guitar's notes alone, fewer than those of both tracks.
-  const guitar = shownNotes(midi, [playable, '--octave=auto', '--tracks=2']);
+  const guitar = shownNotes(midi, [...plain, '--tracks=2']);
   assert.equal(score.notes, guitar);
-  assert.ok(shownNotes(midi, [playable, '--octave=auto']) > guitar);
+  assert.ok(shownNotes(midi, plain) > guitar);
   assert.equal(score.gClefs, score.tabClefs);
 
   // The kit picked: the tab shows it as the program prints it, the score nothing.
   assert.equal(await pick('1'), 'done');
-  assert.equal(await tabText(), nativeRun(midi, [playable, '--octave=auto', '--tracks=1']).stdout.toString('utf8'));
+  assert.equal(await tabText(), nativeRun(midi, [...plain, '--tracks=1']).stdout.toString('utf8'));
   await page.waitForFunction(() => document.querySelector('#score').dataset.run === document.body.dataset.run);
   assert.deepEqual(await page.$eval('#score', (element) => [element.dataset.tracks, element.hidden]), ['0', true]);
   assert.match(await page.$eval('#score-status', (element) => element.textContent), /drum/);
@@ -247,5 +295,6 @@ test('drums: the picker lists them last, as drums, and the score view leaves the
   assert.equal(await pick(''), 'done');
   assert.equal((await drawnScore(1)).notes, guitar);
   await press('[data-view="tab"]');
+  assert.equal(await setOptions(page, {}), 'done');
   assert.deepEqual(session.problems, []);
 });

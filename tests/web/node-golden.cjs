@@ -60,6 +60,10 @@ const optionSets = [
   ['--string-channels=2', '--format=json', '--capo=1'], ['--tuning=bass'],
   ['--tuning=B2,E3,A3,D4,G4', '-l', '-s', '-h'], ['--tuning=eight-string', '-f', '--fingering=playable'],
   ['--tuning=seven-string', '--format=musicxml'], ['--tuning=bass5', '--format=json', '--fingering=playable'],
+  // The page's runs: --auto, with the fields set beside it, and the score's.
+  ['--auto'], ['--auto', '--tuning=drop-d', '-l'], ['--auto', '--fingering=nearest', '-h'],
+  ['--auto', '--octave=0', '--format=json'], ['--auto', '--chord-window=0'], ['--auto', '--no-drums', '--format=musicxml'],
+  ['--auto', '--tracks=guitar,bass', '-f', '-t', '2'], ['--list-tracks', '--format=json', '--tuning=bass'],
 ];
 
 test('every option set on the examples and the writer-made files', async () => {
