@@ -336,6 +336,8 @@ async function showScore() {
   delete element.dataset.notes;
   delete element.dataset.tracks;
   if (drumsAlone()) {
+    await drawingEnded;
+    if (mine !== generation) return;
     element.hidden = true;
     Object.assign(element.dataset, { notes: '0', tracks: '0', run });
     $('#score-status').textContent = 'The score leaves out drum tracks; the tab shows them.';
