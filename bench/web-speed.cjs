@@ -12,9 +12,10 @@ const [site, native, midi] = process.argv.slice(2, 5).map((arg) => path.resolve(
 const runs = Number(process.argv[5] || 5);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
 
+// The native run of the page's default command line.
 function nativeMilliseconds() {
   const started = process.hrtime.bigint();
-  const result = spawnSync(native, [path.basename(midi)], { cwd: path.dirname(midi), stdio: ['ignore', 'ignore', 'inherit'] });
+  const result = spawnSync(native, ['--auto', path.basename(midi)], { cwd: path.dirname(midi), stdio: ['ignore', 'ignore', 'inherit'] });
   if (result.status !== 0) throw new Error(`native run failed: ${result.status}`);
   return Number(process.hrtime.bigint() - started) / 1e6;
 }
