@@ -136,6 +136,16 @@ TEST(AutoChoices, PartsAPlayerKnows)
          1,
          {"Octave: +1.", "Tuning: bass5 (B E A D G)."},
          ""},
+        {"a part nothing tells the instrument of, down to a low B, on seven strings",
+         song({part("Part 1", 1, -1, repeated({35, 40, 47, 55, 64, 35}, 6))}),
+         1,
+         {"Name: Part 1.", "Octave: +1.", "Tuning: seven-string (B E A D G B E)."},
+         ""},
+        {"a flute down to a low D stays on the standard strings",
+         song({part("Flute", 1, 73, repeated({38, 62, 74}, 6))}),
+         1,
+         {"Name: Flute.", "Octave: +1.", "Tuning: standard (E A D G B E)."},
+         "Notes not shown: 6 of 18."},
         {"a flute is tabbed for a standard guitar",
          song({part("Flute", 1, 73, repeated({72, 76, 79, 84}, 5))}),
          1,
@@ -313,12 +323,12 @@ TEST(Instrument, FromProgramNameOrRegister)
         {40, 1, "Bass", {30}, Instrument::other}, // the program decides
         {0, 10, "", {60}, Instrument::drums},
         {-1, 0, "Fretless BASS", {60}, Instrument::bass},
-        {-1, 0, "Bassoon", {45, 60}, Instrument::other},
+        {-1, 0, "Bassoon", {45, 60}, Instrument::unknown},
         {-1, 0, "Lead Gtr", {60}, Instrument::electric_guitar},
         {-1, 0, "Acoustic guitar", {60}, Instrument::acoustic_guitar},
         {-1, 0, "", {30, 50}, Instrument::bass},
-        {-1, 0, "", {30, 60}, Instrument::other}, // reaches middle C
-        {-1, 0, "", {45, 55}, Instrument::other}, // never below a guitar's low E
+        {-1, 0, "", {30, 60}, Instrument::unknown}, // reaches middle C
+        {-1, 0, "", {45, 55}, Instrument::unknown}, // never below a guitar's low E
     };
     for (const Case& c : cases) {
         track_node track;

@@ -21,7 +21,8 @@ std::span<const NamedTuning* const> tunings_for(Instrument instrument)
     switch (instrument) {
     case Instrument::bass: return bass;
     case Instrument::acoustic_guitar:
-    case Instrument::electric_guitar: return guitar;
+    case Instrument::electric_guitar:
+    case Instrument::unknown: return guitar;
     case Instrument::other:
     case Instrument::drums: break;
     }

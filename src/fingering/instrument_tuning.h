@@ -13,7 +13,8 @@
 namespace fretscribe {
 
 // The named tunings a track on `instrument` may get, in the order they are
-// tried: a bass's four strings then five; a guitar's standard six, drop D,
+// tried: a bass's four strings then five; a guitar's (or an instrument
+// nothing tells, as a file made for tab leaves them) standard six, drop D,
 // then seven strings; anything else a standard guitar's.
 std::span<const NamedTuning* const> tunings_for(Instrument instrument);
 

@@ -48,7 +48,7 @@ Instrument of_program(std::int16_t program)
 Instrument of_name(std::string_view name)
 {
     if (name_says_bass(name)) return Instrument::bass;
-    if (!name_says_guitar(name)) return Instrument::other;
+    if (!name_says_guitar(name)) return Instrument::unknown;
     const std::string lower = lower_case(name);
     return contains_any(lower, {"electric", "elec", "dist", "overdrive", "lead", "e-gtr", "e.gtr"})
                ? Instrument::electric_guitar
@@ -91,8 +91,8 @@ Instrument instrument_of(const track_node& track, bool without_drums)
         return track.program_channel == drum_channel ? Instrument::drums : of_program(track.program);
     }
     const Instrument named = of_name(track.track_name);
-    if (named != Instrument::other) return named;
-    return bass_register(track.atoms, without_drums) ? Instrument::bass : Instrument::other;
+    if (named != Instrument::unknown) return named;
+    return bass_register(track.atoms, without_drums) ? Instrument::bass : Instrument::unknown;
 }
 
 } // namespace fretscribe
