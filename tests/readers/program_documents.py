@@ -50,6 +50,9 @@ CASES = [
     ('documents/band.desc', ['-f', '--fingering=playable', '--capo=5', '--tuning=drop-c']),
     ('documents/unisons.desc', ['--string-channels=1']),
     # Four, five, seven and eight strings: a staff line and its tuning each.
+    # --auto: each part on its own instrument's strings, drums left out.
+    ('documents/band.desc', ['--auto']),
+    ('documents/walking-bass.desc', ['--auto']),
     ('documents/walking-bass.desc', ['--tuning=E3,A3,D4,G4']),
     ('documents/walking-bass.desc', ['--tuning=B2,E3,A3,D4,G4', '--fingering=playable']),
     ('documents/drop-a-riff.desc', ['--tuning=A3,E4,A4,D5,G5,B5,E6', '--fingering=playable']),
