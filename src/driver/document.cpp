@@ -33,7 +33,8 @@ void place_notes(Program& g, std::uint32_t track, const StringVectors& strings, 
     if (g.settings.string_channels != 0) {
         place_track_on_channels(g.settings, strings, notes, placement);
     } else if (g.settings.fingering == Fingering::playable) {
-        place_track_playable(g.playable, g.settings, strings, notes, placement);
+        const HandWeights weights = track_weights(g, track);
+        place_track_playable(g.playable, g.settings, strings, notes, placement, weights);
     } else {
         place_track(g.printer, g.settings, strings, g.reader.division, notes, placement);
     }

@@ -97,8 +97,9 @@ void run(Program& g, const std::vector<std::string>& args)
             if (g.settings.string_channels != 0) {
                 print_track_on_channels(g.printer, g.db, g.settings, strings, g.console, reader.division, i, octave);
             } else if (g.settings.fingering == Fingering::playable) {
-                print_track_playable(g.printer, g.playable, g.db, g.settings, strings, g.console, reader.division, i,
-                                     octave);
+                const HandWeights weights = track_weights(g, i);
+                print_track_playable(g.printer, g.playable, g.db, g.settings, strings, weights, g.console,
+                                     reader.division, i, octave);
             } else {
                 print_track(g.printer, g.db, g.settings, strings, g.console, reader.division, i, octave);
             }

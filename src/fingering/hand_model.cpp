@@ -7,9 +7,12 @@ namespace fretscribe {
 
 namespace {
 
-// The index finger's fret and the three above; on a bass's wider frets, the two above.
-constexpr std::int32_t guitar_hand_frets = 4;
-constexpr std::int32_t bass_hand_frets = 3;
+// The index finger's fret and the three above, one finger a fret. A bass's
+// frets lie wider apart: below the fifth fret, where they are widest, its
+// hand covers the index finger's and the two above.
+constexpr std::int32_t hand_frets = 4;
+constexpr std::int32_t low_bass_hand_frets = 3;
+constexpr std::int32_t bass_full_hand_from = 5; // the index finger's fret
 
 // What playing a column from one hand position costs at best, and how.
 struct ColumnFingering {
@@ -25,21 +28,24 @@ struct ColumnFingering {
 class ColumnSearch {
 public:
     ColumnSearch(const ColumnPitches& column, const StringVectors& strings, const HandWeights& weights)
-        : column_(column), weights_(weights), hand_frets_(bass_tuning(strings) ? bass_hand_frets : guitar_hand_frets)
+        : column_(column), weights_(weights), bass_(bass_tuning(strings))
     {
         // A fretted note is reached from the few positions around its fret
         // only, an open string from all: each choice is kept where it is
         // reached, in the order of the strings, the highest first.
+        const std::int16_t lowest = lowest_open(strings);
         for (std::size_t i = 0; i < column.count; ++i) {
             for (std::size_t st = 0; st < strings.size(); ++st) {
                 const std::int32_t fret = column.pitches[i] - strings.note_vect[st];
                 if (fret < 0 || fret > highest_fret) continue;
-                const std::int32_t nearest = fret == 0 ? 0 : std::max(0, fret - hand_frets_ - 1);
+                const std::int32_t nearest = fret == 0 ? 0 : std::max(0, fret - hand_frets - 1);
                 const std::int32_t farthest = fret == 0
                                                   ? static_cast<std::int32_t>(hand_positions) - 1
                                                   : std::min(fret, static_cast<std::int32_t>(hand_positions) - 1);
+                const std::uint32_t open =
+                    strings.note_vect[st] == lowest ? weights.open_lowest : weights.open_string;
                 for (std::int32_t p = nearest; p <= farthest; ++p) {
-                    const std::uint32_t cost = note_cost(fret, p + 1);
+                    const std::uint32_t cost = note_cost(fret, p + 1, open);
                     if (cost == UINT32_MAX) continue;
                     Reach& reach = by_position_[static_cast<std::size_t>(p)];
                     reach.choices[i][reach.count[i]++] = {static_cast<std::uint8_t>(st),
@@ -52,6 +58,7 @@ public:
     ColumnFingering run(std::size_t position)
     {
         reach_ = &by_position_[position];
+        hand_ = hand_frets_from(static_cast<std::int32_t>(position) + 1);
         keep_least();
         best_ = ColumnFingering{};
         best_.cost = UINT32_MAX;
@@ -75,14 +82,22 @@ private:
         std::array<std::uint8_t, column_strings> count{};
     };
 
-    // The cost of a note at `fret` from the hand with its index finger at
-    // `first`, or UINT32_MAX where the hand cannot reach it.
-    std::uint32_t note_cost(std::int32_t fret, std::int32_t first) const
+    // The frets the hand covers with its index finger at `first`.
+    std::int32_t hand_frets_from(std::int32_t first) const
     {
-        const bool inside = static_cast<std::uint32_t>(fret - first) < static_cast<std::uint32_t>(hand_frets_);
-        const bool stretched = (fret == first - 1) | (fret == first + hand_frets_);
+        return bass_ && first < bass_full_hand_from ? low_bass_hand_frets : hand_frets;
+    }
+
+    // The cost of a note at `fret` from the hand with its index finger at
+    // `first`, or UINT32_MAX where the hand cannot reach it; `open` is the
+    // price of its string played open.
+    std::uint32_t note_cost(std::int32_t fret, std::int32_t first, std::uint32_t open) const
+    {
+        const std::int32_t hand = hand_frets_from(first);
+        const bool inside = static_cast<std::uint32_t>(fret - first) < static_cast<std::uint32_t>(hand);
+        const bool stretched = (fret == first - 1) | (fret == first + hand);
         const std::uint32_t fretted = inside ? 0 : stretched ? weights_.stretch : UINT32_MAX;
-        return fret == 0 ? weights_.open_string : fretted;
+        return fret == 0 ? open : fretted;
     }
 
     // What the pitches from each on cost at least from the position, which
@@ -103,7 +118,7 @@ private:
     {
         if (lowest_ > highest_) return 0;
         const auto span = static_cast<std::uint32_t>(highest_ - lowest_);
-        const auto hand = static_cast<std::uint32_t>(hand_frets_);
+        const auto hand = static_cast<std::uint32_t>(hand_);
         const std::uint32_t past = span > hand ? span - hand : 0;
         return span * weights_.span + past * weights_.past_span;
     }
@@ -146,7 +161,8 @@ private:
 
     const ColumnPitches& column_;
     const HandWeights& weights_;
-    std::int32_t hand_frets_; // the frets the hand covers, the index finger's among them
+    bool bass_;
+    std::int32_t hand_ = hand_frets; // the frets the hand covers from the position searched
     std::array<Reach, hand_positions> by_position_;
     const Reach* reach_ = nullptr; // the position searched
     std::array<std::uint32_t, column_strings + 1> least_from_{};
@@ -156,7 +172,20 @@ private:
     ColumnFingering best_;
 };
 
+// What an electric guitar's open string costs but the lowest's: more than a
+// stretch, so that the hand frets a note a fret outside it rather than take
+// the open string, less than the least move, so that an open note still
+// spares the hand a shift there and back.
+constexpr std::uint32_t electric_open_string = 180;
+
 } // namespace
+
+HandWeights hand_weights_for(Instrument instrument)
+{
+    HandWeights weights;
+    if (instrument == Instrument::electric_guitar) weights.open_string = electric_open_string;
+    return weights;
+}
 
 ColumnChoices column_choices(const ColumnPitches& column, const StringVectors& strings, const HandWeights& weights)
 {
