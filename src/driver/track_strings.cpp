@@ -20,7 +20,7 @@ HandWeights track_weights(Program& g, std::uint32_t track)
 {
     const HandWeights weights =
         track < g.db.music_db.size() ? hand_weights_for(instrument_of(g.db.music_db[track])) : HandWeights{};
-    if (g.playable_weights && *g.playable_weights != weights) g.playable = PlayableState{};
+    if (g.playable_weights && *g.playable_weights != weights) g.playable.caches.forget();
     g.playable_weights = weights;
     return weights;
 }

@@ -2,6 +2,7 @@
 // The state of the fingering that plans a whole track at once, in three
 // records by how long each lives. Empty until that fingering is used.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -41,6 +42,17 @@ struct PlayableCaches {
     std::size_t chords_kept = 0;
     std::vector<ColumnLanes> costs;
     std::vector<std::array<PackedFrets, hand_positions>> frets; // by the same index
+
+    // Forgets every column, for a track priced with other weights, but keeps
+    // the room taken: the next track meets as many columns.
+    void forget()
+    {
+        lone.fill(0);
+        std::fill(chords.begin(), chords.end(), KeptChord{});
+        chords_kept = 0;
+        costs.clear();
+        frets.clear();
+    }
 };
 
 // The track at hand: each column's index into the costs, and its hand position.
