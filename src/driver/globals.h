@@ -10,7 +10,6 @@
 
 #include "base/console.h"
 #include "base/settings.h"
-#include "fingering/hand_model.h"
 #include "fingering/playable_state.h"
 #include "fingering/tunings.h"
 #include "midi/reader_state.h"
@@ -35,9 +34,6 @@ struct Program {
     // The strings the printer's and the playable fingering's tables were
     // worked out for, once a track was placed: --octave gives each track its own.
     std::optional<StringVectors> tables_strings;
-    // The weights the playable fingering's caches were worked out with,
-    // once a track was placed: each track's instrument chooses its own.
-    std::optional<HandWeights> playable_weights;
 };
 
 } // namespace fretscribe

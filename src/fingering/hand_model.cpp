@@ -60,13 +60,15 @@ public:
         reach_ = &by_position_[position];
         hand_ = hand_frets_from(static_cast<std::int32_t>(position) + 1);
         keep_least();
-        best_ = ColumnFingering{};
-        best_.cost = UINT32_MAX;
-        frets_.fill(-1);
+        best_cost_ = UINT32_MAX;
+        best_frets_ = frets_ = none_played;
         lowest_ = highest_fret + 1;
         highest_ = 0;
         visit(0, 0, column_.dropped * weights_.left_out + weights_.position * static_cast<std::uint32_t>(position));
-        return best_;
+        ColumnFingering best{best_cost_, no_frets};
+        for (std::size_t st = 0; st < column_strings; ++st)
+            best.frets[st] = static_cast<std::int8_t>(best_frets_ >> (8 * st));
+        return best;
     }
 
 private:
@@ -134,12 +136,12 @@ private:
 
     void visit(std::size_t pitch, unsigned used_strings, std::uint32_t cost)
     {
-        if (cost + span_cost() + least_from_[pitch] >= best_.cost) return;
+        if (cost + span_cost() + least_from_[pitch] >= best_cost_) return;
         if (pitch == column_.count) {
             const std::uint32_t total = cost + span_cost() + skipped_cost(used_strings);
-            if (total >= best_.cost) return;
-            best_.cost = total;
-            best_.frets = frets_;
+            if (total >= best_cost_) return;
+            best_cost_ = total;
+            best_frets_ = frets_;
             return;
         }
         for (std::size_t c = 0; c < reach_->count[pitch]; ++c) {
@@ -150,9 +152,11 @@ private:
                 lowest_ = std::min<std::int32_t>(lowest_, choice.fret);
                 highest_ = std::max<std::int32_t>(highest_, choice.fret);
             }
-            frets_[choice.string] = choice.fret;
+            const std::uint64_t string_byte = std::uint64_t{0xFF} << (8 * choice.string);
+            frets_ = (frets_ & ~string_byte) | std::uint64_t{static_cast<std::uint8_t>(choice.fret)}
+                                                   << (8 * choice.string);
             visit(pitch + 1, used_strings | 1U << choice.string, cost + choice.cost);
-            frets_[choice.string] = -1;
+            frets_ |= string_byte;
             lowest_ = lowest;
             highest_ = highest;
         }
@@ -166,10 +170,16 @@ private:
     std::array<Reach, hand_positions> by_position_;
     const Reach* reach_ = nullptr; // the position searched
     std::array<std::uint32_t, column_strings + 1> least_from_{};
-    StringFrets frets_ = no_frets;
+    // The frets so far and of the best found, a byte a string from the
+    // lowest byte, 0xFF (-1) for none: written and read whole, since an
+    // array written a byte at a time and then read whole stalls the
+    // processor on every fingering found.
+    static constexpr std::uint64_t none_played = ~std::uint64_t{0};
+    std::uint64_t frets_ = none_played;
+    std::uint64_t best_frets_ = none_played;
+    std::uint32_t best_cost_ = UINT32_MAX;
     std::int32_t lowest_ = highest_fret + 1; // of the fretted notes so far
     std::int32_t highest_ = 0;
-    ColumnFingering best_;
 };
 
 // What an electric guitar's open string costs but the lowest's: more than a
