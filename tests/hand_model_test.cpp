@@ -322,6 +322,48 @@ TEST(HandPlan, TheFingeringsPlanIsThePlainOneOnTracks)
     }
 }
 
+// One state for every track keeps the columns' costs from one track to the
+// next, whatever weights each track has: each is placed as a state of its
+// own would place it. The weights change in the open strings' prices alone
+// (some columns worked out again), in the hand's moves alone (none), and in
+// the rest (all).
+TEST(HandPlan, ATrackOfOtherWeightsIsPlacedAsAFreshStatePlacesIt)
+{
+    const midiwriter::Bytes file = midiwriter::synthetic_file(3000, 2, 6);
+    testing::CapturedRun run;
+    run.g.settings.fit_fret = 1;
+    run.g.reader.file_bytes = file;
+    read_midi_file(run.g);
+    run.g.reader.fp.close(); // the bytes go out of scope
+    run.g.reader.file_bytes.reset();
+    const HandWeights acoustic = hand_weights_for(Instrument::acoustic_guitar);
+    const HandWeights electric = hand_weights_for(Instrument::electric_guitar);
+    HandWeights slow_moves = electric;
+    slow_moves.shift = 400;
+    HandWeights wide_hand = slow_moves;
+    wide_hand.stretch = 20;
+    PlayableState kept;
+    std::size_t placed = 0;
+    for (const HandWeights& weights : {acoustic, electric, electric, acoustic, slow_moves, wide_hand, acoustic}) {
+        for (const track_node& track : run.g.db.music_db) {
+            if (track.atoms.empty()) continue;
+            SCOPED_TRACE(placed);
+            TrackPlacement by_kept;
+            place_track_playable(kept, run.g.settings, run.g.strings, track.atoms, by_kept, weights);
+            PlayableState fresh;
+            TrackPlacement by_fresh;
+            place_track_playable(fresh, run.g.settings, run.g.strings, track.atoms, by_fresh, weights);
+            ASSERT_EQ(by_kept.notes.size(), by_fresh.notes.size());
+            for (std::size_t n = 0; n < by_kept.notes.size(); ++n) {
+                ASSERT_EQ(by_kept.notes[n].string, by_fresh.notes[n].string) << "note " << n;
+                ASSERT_EQ(by_kept.notes[n].fret, by_fresh.notes[n].fret) << "note " << n;
+            }
+            ++placed;
+        }
+    }
+    EXPECT_EQ(placed, 14U);
+}
+
 // However many columns no string plays, the run keeps one entry for them
 // all, not one each.
 TEST(HandPlan, KeepsColumnsNoStringPlaysOnce)

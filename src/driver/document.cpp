@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "driver/loptions.h"
 #include "driver/track_strings.h"
+#include "driver/track_weights.h"
 #include "export/document.h"
 #include "export/json_document.h"
 #include "export/musicxml.h"

@@ -13,6 +13,7 @@
 #include "driver/reports.h"
 #include "driver/track_list.h"
 #include "driver/track_strings.h"
+#include "driver/track_weights.h"
 #include "fingering/octave.h"
 #include "midi/mheader.h"
 #include "midi/mtrack.h"

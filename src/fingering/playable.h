@@ -14,10 +14,10 @@ namespace fretscribe {
 // Chooses the strings and frets of a whole track at once, in the columns
 // the printers lay out: a hand that sits in a position and moves by clear
 // shifts, each column fingered from the hand's position as the model prices
-// it (hand_model.h), the track's total least (hand_plan.h). The weights,
-// chosen for the track's instrument (hand_weights_for), must be the same for
-// every track of one state, which keeps the costs: a caller starts the state
-// afresh for other weights.
+// it (hand_model.h), the track's total least (hand_plan.h). The weights
+// are chosen for the track's instrument (hand_weights_for); the state keeps
+// the columns' costs for the tracks after, and works out again those that
+// other weights change.
 void place_track_playable(PlayableState& playable, const Settings& settings, const StringVectors& strings,
                           const NoteStore& notes, TrackPlacement& placement, const HandWeights& weights);
 

@@ -2,7 +2,6 @@
 // The state of the fingering that plans a whole track at once, in three
 // records by how long each lives. Empty until that fingering is used.
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -34,7 +33,7 @@ struct KeptChord {
 
 // What the run has worked out for the columns it met, by their pitches:
 // the costs of each hand position as the plan takes them, and the frets
-// played from each position.
+// played from each position, with the weights of the track that met them.
 struct PlayableCaches {
     std::array<std::uint32_t, 256> lone{}; // a lone pitch's index into costs plus one, or 0
     // An open table of chords by their pitches, at most half full.
@@ -42,17 +41,10 @@ struct PlayableCaches {
     std::size_t chords_kept = 0;
     std::vector<ColumnLanes> costs;
     std::vector<std::array<PackedFrets, hand_positions>> frets; // by the same index
-
-    // Forgets every column, for a track priced with other weights, but keeps
-    // the room taken: the next track meets as many columns.
-    void forget()
-    {
-        lone.fill(0);
-        std::fill(chords.begin(), chords.end(), KeptChord{});
-        chords_kept = 0;
-        costs.clear();
-        frets.clear();
-    }
+    // By the same index, 1 where the costs were worked out with other
+    // weights than `weights` and differ: worked out again where next met.
+    std::vector<std::uint8_t> stale;
+    HandWeights weights;
 };
 
 // The track at hand: each column's index into the costs, and its hand position.
