@@ -14,6 +14,18 @@ constexpr std::int32_t hand_frets = 4;
 constexpr std::int32_t low_bass_hand_frets = 3;
 constexpr std::int32_t bass_full_hand_from = 5; // the index finger's fret
 
+// The strings left out between the highest and the lowest of each set of
+// strings, a bit a string, looked up rather than counted: the search asks
+// at every fingering it completes, and counting bits is a call where the
+// processor's instruction for it is not assumed.
+constexpr std::array<std::uint8_t, std::size_t{1} << column_strings> skipped_between = [] {
+    std::array<std::uint8_t, std::size_t{1} << column_strings> table{};
+    for (unsigned used = 1; used < table.size(); ++used)
+        table[used] = static_cast<std::uint8_t>(std::bit_width(used) - static_cast<unsigned>(std::countr_zero(used)) -
+                                                static_cast<unsigned>(std::popcount(used)));
+    return table;
+}();
+
 // What playing a column from one hand position costs at best, and how.
 struct ColumnFingering {
     std::uint32_t cost = 0;
@@ -128,10 +140,7 @@ private:
     // The strings left out between the highest and the lowest the column plays.
     std::uint32_t skipped_cost(unsigned used_strings) const
     {
-        if (used_strings == 0) return 0;
-        const auto outer = static_cast<unsigned>(std::bit_width(used_strings)) -
-                           static_cast<unsigned>(std::countr_zero(used_strings));
-        return (outer - static_cast<unsigned>(std::popcount(used_strings))) * weights_.skipped_string;
+        return skipped_between[used_strings] * weights_.skipped_string;
     }
 
     void visit(std::size_t pitch, unsigned used_strings, std::uint32_t cost)

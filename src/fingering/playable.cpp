@@ -128,8 +128,8 @@ void fetch_chord(const PlayableCaches& caches, const ColumnPitches& column)
     __builtin_prefetch(&caches.chords[slot_of(key_of(column), caches.chords.size())]);
 }
 
-// The costs and frets of a column at `index`, past the last or in place of
-// stale ones.
+// Works out the costs and frets of a column at `index`, past the last or in
+// place of those of other weights.
 void price(PlayableCaches& caches, std::uint32_t index, const ColumnPitches& column, const StringVectors& strings,
            const HandWeights& weights)
 {
@@ -145,15 +145,14 @@ void price(PlayableCaches& caches, std::uint32_t index, const ColumnPitches& col
 }
 
 // The index into the costs of a column's hand positions, worked out the
-// first time its pitches are met, and again where they went stale.
+// first time its pitches are met, and a chord's again where it went stale.
 std::uint32_t index_of(PlayableCaches& caches, const ColumnPitches& column, const StringVectors& strings,
                        const HandWeights& weights)
 {
     std::uint32_t* lone = column.count == 1 && column.dropped == 0 ? &caches.lone[column.pitches[0]] : nullptr;
-    if (lone != nullptr && *lone != 0 && caches.stale[*lone - 1] == 0) return *lone - 1;
-    const std::uint32_t index = lone == nullptr ? chord_index(caches, key_of(column))
-                                : *lone != 0    ? *lone - 1
-                                                : static_cast<std::uint32_t>(caches.costs.size());
+    if (lone != nullptr && *lone != 0) return *lone - 1;
+    const auto index =
+        lone != nullptr ? static_cast<std::uint32_t>(caches.costs.size()) : chord_index(caches, key_of(column));
     if (index == caches.costs.size() || caches.stale[index] != 0) price(caches, index, column, strings, weights);
     if (lone != nullptr) *lone = index + 1;
     return index;
@@ -170,18 +169,20 @@ bool alike_but_open_strings(HandWeights a, const HandWeights& b)
     return a == b;
 }
 
-// Takes the track's weights: the columns whose costs they change go stale,
-// all of them, or where the weights differ in the open strings' prices
-// alone, those with a pitch on a string whose open price changed. Costs
+// Takes the track's weights. The columns whose costs they change are every
+// one, or where the weights differ in the open strings' prices alone, those
+// with a pitch on a string whose open price changed: a lone pitch's, few,
+// are worked out again at once, a chord's go stale until next met. Costs
 // kept rather than forgotten spare a track of another instrument working
 // out again the many columns it shares with the last.
 void take_weights(PlayableCaches& caches, const StringVectors& strings, const HandWeights& weights)
 {
     if (caches.weights == weights) return;
-    if (!alike_but_open_strings(caches.weights, weights)) {
-        std::fill(caches.stale.begin(), caches.stale.end(), 1);
+    const bool every = !alike_but_open_strings(caches.weights, weights);
+    std::array<bool, 256> changed{}; // by pitch
+    if (every) {
+        changed.fill(true);
     } else {
-        std::array<bool, 256> changed{}; // by pitch
         const std::int16_t lowest = lowest_open(strings);
         for (const std::int16_t open : strings.open()) {
             const bool low = open == lowest;
@@ -190,17 +191,21 @@ void take_weights(PlayableCaches& caches, const StringVectors& strings, const Ha
                      : caches.weights.open_string != weights.open_string))
                 changed[static_cast<std::size_t>(open)] = true;
         }
-        for (std::size_t pitch = 0; pitch < changed.size(); ++pitch) {
-            if (changed[pitch] && caches.lone[pitch] != 0) caches.stale[caches.lone[pitch] - 1] = 1;
-        }
-        for (const KeptChord& chord : caches.chords) {
-            const std::uint32_t count = chord.shape & 0xFF; // 0 in an empty slot
-            for (std::uint32_t i = 0; i < count; ++i) {
-                if (changed[(chord.pitches >> (8 * i)) & 0xFF]) caches.stale[chord.index] = 1;
-            }
-        }
     }
     caches.weights = weights;
+    for (std::size_t pitch = 0; pitch < changed.size(); ++pitch) {
+        if (!changed[pitch] || caches.lone[pitch] == 0) continue;
+        ColumnPitches column;
+        column.pitches[0] = static_cast<std::uint8_t>(pitch);
+        column.count = 1;
+        price(caches, caches.lone[pitch] - 1, column, strings, weights);
+    }
+    for (const KeptChord& chord : caches.chords) {
+        if (chord.shape == 0) continue; // an empty slot
+        bool stale = every;
+        for (std::uint32_t i = 0; i < (chord.shape & 0xFF); ++i) stale |= changed[(chord.pitches >> (8 * i)) & 0xFF];
+        if (stale) caches.stale[chord.index] = 1;
+    }
 }
 
 // A track's columns as the plan takes them: the lanes of each by its index.
