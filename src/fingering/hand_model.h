@@ -39,7 +39,7 @@ struct HandWeights {
 };
 
 // The weights for a track played on `instrument`: an electric guitar's
-// price an open string higher, but for the lowest string's, the pedal
+// price an open string higher, but not the lowest string's, the pedal
 // under its riffs; every other instrument takes the defaults. A bass's
 // hand is told by its strings (bass_tuning), not by these.
 HandWeights hand_weights_for(Instrument instrument);
