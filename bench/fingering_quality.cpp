@@ -2,8 +2,9 @@
 // project's MIDI writer, the shipped example and human-made excerpts with
 // each fingering, reads the strings and frets back from the text, and counts
 // what a guitarist would check: notes left out, pitches the file does not
-// hold, chords wider than a hand, how often and how far the hand moves, and
-// how often a note sits where a human player put it, excerpt by excerpt.
+// hold, chords wider than a hand, how often and how far the hand moves, how
+// many notes ring on open strings, and how often a note sits where a human
+// player put it, excerpt by excerpt.
 //
 // The tab does not say where the hand is, so a column's lowest fretted fret
 // stands for it; columns on open strings alone, which need no hand, are
@@ -69,8 +70,10 @@ struct Figures {
     std::size_t chord_columns = 0, wide_chords = 0;
     std::size_t columns = 0, shifts = 0, movement = 0;
     std::size_t human = 0, agreed = 0;
+    std::size_t shown = 0, open = 0; // notes shown, and of them on an open string but the lowest
     Figures& operator+=(const Figures& o)
     {
+        shown += o.shown, open += o.open;
         notes += o.notes, not_shown += o.not_shown, wrong += o.wrong;
         chord_columns += o.chord_columns, wide_chords += o.wide_chords;
         columns += o.columns, shifts += o.shifts, movement += o.movement;
@@ -95,6 +98,7 @@ Figures measure(const Piece& piece, bool playable)
     const tabcheck::Strings& strings = piece.strings;
     const auto held = tabcheck::note_columns(piece.bytes, settings, strings);
     const auto shown = tabcheck::shown_columns(text);
+    const int lowest_string = *std::min_element(strings.begin(), strings.end());
     Figures f;
     bool human_matched = false;
     for (const auto& [track, columns] : held) {
@@ -115,6 +119,8 @@ Figures measure(const Piece& piece, bool playable)
                 if (frets[s] < 0) continue;
                 sounding.insert(strings[s] + frets[s]);
                 if (pitches.count(strings[s] + frets[s]) == 0) ++f.wrong;
+                ++f.shown;
+                if (frets[s] == 0 && strings[s] != lowest_string) ++f.open;
                 if (frets[s] > 0)
                     lowest = std::min(lowest, frets[s]), highest = std::max(highest, frets[s]), ++fretted;
             }
@@ -223,6 +229,34 @@ std::vector<Piece> writer_pieces()
     }
     pieces.push_back(
         {"7 strings", one_track(seven.end_of_track()), {}, "B3,E4,A4,D5,G5,B5,E6", {76, 71, 67, 62, 57, 52, 47}});
+
+    // An electric guitar's part (program 30, overdriven): the open low E
+    // chugged under its riffs, power chords on the low strings, and notes of
+    // the E minor pentatonic over two octaves; then the same notes on an
+    // acoustic guitar (program 26, steel strings).
+    Track electric;
+    Track acoustic;
+    electric.program(0, 1, 29);
+    acoustic.program(0, 1, 25);
+    const std::array<int, 11> pentatonic{52, 55, 57, 59, 62, 64, 67, 69, 71, 74, 76};
+    for (int i = 0; i < 300; ++i) {
+        const std::uint32_t dt = i == 0 ? 0 : 96;
+        const int kind = pick(0, 5);
+        if (kind <= 1) {
+            electric.note_on(dt, 1, 52);
+            acoustic.note_on(dt, 1, 52);
+        } else if (kind == 2) {
+            const int root = pick(52, 62);
+            electric.chord(dt, 1, {root, root + 7, root + 12});
+            acoustic.chord(dt, 1, {root, root + 7, root + 12});
+        } else {
+            const int note = pentatonic[static_cast<std::size_t>(pick(0, 10))];
+            electric.note_on(dt, 1, note);
+            acoustic.note_on(dt, 1, note);
+        }
+    }
+    pieces.push_back({"electric", one_track(electric.end_of_track()), {}});
+    pieces.push_back({"as acoustic", one_track(acoustic.end_of_track()), {}});
     return pieces;
 }
 
@@ -269,7 +303,7 @@ std::string ratio(std::size_t part, std::size_t whole, double scale)
     return text;
 }
 
-const char* const row_format = "%-12s %-9s %6s %9s %10s %6s %9s %11s %9s %7s\n";
+const char* const row_format = "%-12s %-9s %6s %9s %10s %6s %9s %11s %9s %6s %7s\n";
 
 void print_row(const std::string& name, const char* fingering, const Figures& f)
 {
@@ -277,7 +311,7 @@ void print_row(const std::string& name, const char* fingering, const Figures& f)
                 std::to_string(f.not_shown).c_str(), percent(f.not_shown, f.notes).c_str(),
                 std::to_string(f.wrong).c_str(), percent(f.wide_chords, f.chord_columns).c_str(),
                 ratio(f.shifts, f.columns, 100.0).c_str(), ratio(f.movement, f.columns, 1.0).c_str(),
-                f.human == 0 ? "-" : percent(f.agreed, f.human).c_str());
+                percent(f.open, f.shown).c_str(), f.human == 0 ? "-" : percent(f.agreed, f.human).c_str());
 }
 
 } // namespace
@@ -302,9 +336,10 @@ int main(int argc, char** argv)
                     "# wide>4f%%: chords whose fretted notes span more than four frets; the hand is taken to\n"
                     "# be at a column's lowest fretted fret, open-string columns passed over: shifts/100c\n"
                     "# counts its changes a hundred columns, frets/col the frets it moves a column;\n"
+                    "# open%%: notes shown on an open string but the lowest;\n"
                     "# agree%%: notes on the string and fret the human player chose, each excerpt a part.\n");
         std::printf(row_format, "piece", "fingering", "notes", "not shown", "not shown%", "wrong", "wide>4f%",
-                    "shifts/100c", "frets/col", "agree%");
+                    "shifts/100c", "frets/col", "open%", "agree%");
         std::fflush(stdout);
         std::array<Figures, 2> totals{};
         bool failed = false;

@@ -31,12 +31,15 @@ using testing::Random;
 
 // Every way to put each pitch on a string or leave it out, priced as the
 // model says, written out plainly: the least cost from one position. The
-// hand covers four frets, three on a bass, and stretches one either side.
+// hand covers four frets, three on a bass below the fifth fret, and
+// stretches one either side; the lowest string has a price of its own open.
 std::uint32_t least_cost_of_every_way(const ColumnPitches& column, std::size_t position, const StringVectors& strings,
                                       const HandWeights& w)
 {
     const int first = static_cast<int>(position) + 1;
-    const int hand = bass_tuning(strings) ? 3 : 4;
+    const int hand = bass_tuning(strings) && first < 5 ? 3 : 4;
+    const std::int16_t lowest =
+        *std::min_element(strings.note_vect.begin(), strings.note_vect.begin() + strings.size());
     std::uint32_t best = UINT32_MAX;
     std::vector<int> string_of(column.count, -1);
     const auto visit = [&](const auto& self, std::size_t pitch) -> void {
@@ -54,7 +57,8 @@ std::uint32_t least_cost_of_every_way(const ColumnPitches& column, std::size_t p
                 const int fret = column.pitches[i] - strings.note_vect[static_cast<std::size_t>(string_of[i])];
                 if (fret < 0 || fret > 21) return;
                 if (fret == 0) {
-                    cost += w.open_string;
+                    const bool on_lowest = strings.note_vect[static_cast<std::size_t>(string_of[i])] == lowest;
+                    cost += on_lowest ? w.open_lowest : w.open_string;
                     continue;
                 }
                 if (fret < first - 1 || fret > first + hand) return;
@@ -111,18 +115,20 @@ TEST(HandModel, EachPositionsBestFingeringIsTheLeastOfEveryWay)
         {StringVectors{}, 120, 6},
         {tuned({50, 55, 62, 67, 71, 74}), 120, 6}, // open G
         {tuned({40, 45, 50, 55, 59, 64}), 120, 6}, // a real guitar's pitch, not a bass's: six strings
-        {tuned({40, 45, 50, 55}), 60, 4},          // a bass: its hand covers three frets
+        {tuned({40, 45, 50, 55}), 60, 4},          // a bass: its hand covers three frets low on the neck
         {tuned({35, 40, 45, 50, 55}), 40, 5},      // a five-string bass
         {tuned({52, 57, 62, 67}), 40, 4},          // four strings no lower than a guitar's: a guitar's hand
         {tuned({47, 52, 57, 62, 67, 71, 76}), 15, 5},
         {tuned({42, 47, 52, 57, 62, 67, 71, 76}), 15, 5},
     };
-    const HandWeights weights;
     Random random(3);
     for (const Case& c : cases) {
         const StringVectors& strings = c.strings;
         SCOPED_TRACE(::testing::Message() << strings.size() << " strings, the lowest " << lowest_open(strings));
         for (int round = 0; round < c.rounds; ++round) {
+            // Every other column priced as an electric guitar's, its open strings dearer but the lowest.
+            const HandWeights weights =
+                hand_weights_for(round % 2 == 0 ? Instrument::acoustic_guitar : Instrument::electric_guitar);
             const ColumnPitches column = random_column(random, c.largest);
             const ColumnChoices choices = column_choices(column, strings, weights);
             for (std::size_t p = 0; p < hand_positions; ++p) {
@@ -149,8 +155,9 @@ TEST(HandModel, EachPositionsBestFingeringIsTheLeastOfEveryWay)
 // The fourth fret of the low E string (note 44, which no other string
 // sounds), with the index finger at the first fret: inside a guitarist's
 // hand, a stretch for a bass player's. The same strings count as a bass's
-// only with four or five of them.
-TEST(HandModel, ABassHandCoversThreeFretsAndAStretch)
+// only with four or five of them. From the fifth fret up a bass player's
+// hand covers four frets, one finger a fret.
+TEST(HandModel, ABassHandCoversThreeFretsLowOnTheNeckAndFourFromTheFifth)
 {
     ColumnPitches low_a_flat;
     low_a_flat.pitches[0] = 44;
@@ -173,6 +180,44 @@ TEST(HandModel, ABassHandCoversThreeFretsAndAStretch)
     EXPECT_EQ(on_bass.costs[4], w.stretch + 4 * w.position);
     // From the sixth: out of reach for both, the pitch left out.
     EXPECT_EQ(on_bass.costs[5], w.left_out + 5 * w.position);
+
+    // C (48), the low string's eighth fret or the A string's third: inside
+    // the hand at the fifth fret; from the fourth only the third, a stretch back.
+    ColumnPitches low_c;
+    low_c.pitches[0] = 48;
+    low_c.count = 1;
+    const ColumnChoices c_on_bass = column_choices(low_c, bass, w);
+    EXPECT_EQ(c_on_bass.costs[4], 4 * w.position);
+    EXPECT_EQ(c_on_bass.frets[4][3], 8);
+    EXPECT_EQ(c_on_bass.costs[3], w.stretch + 3 * w.position);
+    EXPECT_EQ(c_on_bass.frets[3][2], 3);
+}
+
+// An open A (57) or the low E string's fifth fret, a stretch from the first
+// position: an acoustic guitar's hand takes the open string, an electric
+// one's the stretch. The open low E (52) costs both alike: the electric
+// riff's pedal.
+TEST(HandModel, AnElectricGuitarFretsWhatAnAcousticTakesOpenButTheLowString)
+{
+    const StringVectors strings;
+    const HandWeights acoustic = hand_weights_for(Instrument::acoustic_guitar);
+    const HandWeights electric = hand_weights_for(Instrument::electric_guitar);
+    EXPECT_EQ(acoustic, HandWeights{});
+    EXPECT_EQ(hand_weights_for(Instrument::other), HandWeights{});
+    ColumnPitches open_a;
+    open_a.pitches[0] = 57;
+    open_a.count = 1;
+    EXPECT_EQ(column_choices(open_a, strings, acoustic).frets[0][4], 0);
+    EXPECT_EQ(column_choices(open_a, strings, electric).frets[0][5], 5);
+    EXPECT_EQ(column_choices(open_a, strings, electric).costs[0], electric.stretch);
+    ColumnPitches open_e;
+    open_e.pitches[0] = 52;
+    open_e.count = 1;
+    for (const HandWeights& w : {acoustic, electric}) {
+        const ColumnChoices choices = column_choices(open_e, strings, w);
+        EXPECT_EQ(choices.frets[4][5], 0);
+        EXPECT_EQ(choices.costs[4], HandWeights{}.open_lowest + 4 * w.position);
+    }
 }
 
 TEST(HandModel, MovesCostAShiftAndEachFret)
@@ -268,13 +313,55 @@ TEST(HandPlan, TheFingeringsPlanIsThePlainOneOnTracks)
             if (track.atoms.empty()) continue;
             PlayableState playable;
             TrackPlacement placement;
-            place_track_playable(playable, run.g.settings, run.g.strings, track.atoms, placement);
+            place_track_playable(playable, run.g.settings, run.g.strings, track.atoms, placement, HandWeights{});
             std::vector<PositionCosts> costs;
             for (const ColumnPitches& column : playable_columns(playable, run.g.settings, run.g.strings, track.atoms))
                 costs.push_back(column_choices(column, run.g.strings, HandWeights{}).costs);
             EXPECT_EQ(playable.track.positions, plan_plainly(costs, HandWeights{}));
         }
     }
+}
+
+// One state for every track keeps the columns' costs from one track to the
+// next, whatever weights each track has: each is placed as a state of its
+// own would place it. The weights change in the open strings' prices alone
+// (some columns worked out again), in the hand's moves alone (none), and in
+// the rest (all).
+TEST(HandPlan, ATrackOfOtherWeightsIsPlacedAsAFreshStatePlacesIt)
+{
+    const midiwriter::Bytes file = midiwriter::synthetic_file(3000, 2, 6);
+    testing::CapturedRun run;
+    run.g.settings.fit_fret = 1;
+    run.g.reader.file_bytes = file;
+    read_midi_file(run.g);
+    run.g.reader.fp.close(); // the bytes go out of scope
+    run.g.reader.file_bytes.reset();
+    const HandWeights acoustic = hand_weights_for(Instrument::acoustic_guitar);
+    const HandWeights electric = hand_weights_for(Instrument::electric_guitar);
+    HandWeights slow_moves = electric;
+    slow_moves.shift = 400;
+    HandWeights wide_hand = slow_moves;
+    wide_hand.stretch = 20;
+    PlayableState kept;
+    std::size_t placed = 0;
+    for (const HandWeights& weights : {acoustic, electric, electric, acoustic, slow_moves, wide_hand, acoustic}) {
+        for (const track_node& track : run.g.db.music_db) {
+            if (track.atoms.empty()) continue;
+            SCOPED_TRACE(placed);
+            TrackPlacement by_kept;
+            place_track_playable(kept, run.g.settings, run.g.strings, track.atoms, by_kept, weights);
+            PlayableState fresh;
+            TrackPlacement by_fresh;
+            place_track_playable(fresh, run.g.settings, run.g.strings, track.atoms, by_fresh, weights);
+            ASSERT_EQ(by_kept.notes.size(), by_fresh.notes.size());
+            for (std::size_t n = 0; n < by_kept.notes.size(); ++n) {
+                ASSERT_EQ(by_kept.notes[n].string, by_fresh.notes[n].string) << "note " << n;
+                ASSERT_EQ(by_kept.notes[n].fret, by_fresh.notes[n].fret) << "note " << n;
+            }
+            ++placed;
+        }
+    }
+    EXPECT_EQ(placed, 14U);
 }
 
 // However many columns no string plays, the run keeps one entry for them
@@ -292,7 +379,7 @@ TEST(HandPlan, KeepsColumnsNoStringPlaysOnce)
     for (const track_node& track : run.g.db.music_db) {
         if (track.atoms.empty()) continue;
         TrackPlacement placement;
-        place_track_playable(playable, run.g.settings, high, track.atoms, placement);
+        place_track_playable(playable, run.g.settings, high, track.atoms, placement, HandWeights{});
         EXPECT_EQ(placement.not_shown, track.atoms.size());
     }
     EXPECT_EQ(playable.caches.costs.size(), 1U);

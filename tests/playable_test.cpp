@@ -13,9 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "midiwriter/midi_writer.h"
@@ -24,6 +27,7 @@
 #include "support/random.h"
 #include "support/run_cli.h"
 #include "support/trace.h"
+#include "tabcheck/json_value.h"
 #include "tabcheck/tab_columns.h"
 
 namespace fretscribe {
@@ -282,6 +286,26 @@ struct GoldenCase {
     std::string playable; // and as this fingering does
 };
 
+// General MIDI programs, counted from 0 as the file holds them.
+constexpr int acoustic_guitar_program = 25; // steel strings
+constexpr int electric_guitar_program = 29; // overdriven
+constexpr int bass_program = 33;            // electric bass, fingered
+constexpr int violin_program = 40;
+
+// A riff over the open low E, E F E G E A E Bb E C E D, after the program
+// change `program` (-1: none).
+Track riff(int program)
+{
+    Track track;
+    if (program >= 0) track.program(0, 1, program);
+    std::uint32_t dt = 0;
+    for (const int note : {53, 55, 57, 58, 60, 62}) {
+        track.note_on(dt, 1, 52).note_on(96, 1, note);
+        dt = 96;
+    }
+    return track.end_of_track();
+}
+
 std::vector<GoldenCase> golden_cases()
 {
     std::vector<GoldenCase> cases;
@@ -462,6 +486,71 @@ std::vector<GoldenCase> golden_cases()
                          "Track 1:\n" + low_a,
                          "Track 1:\n" + low_a + "Notes not shown: 1 of 5.\n"});
     }
+    // E F E G E A E Bb E C E D over the open low E: on an acoustic guitar
+    // (as with no program, or any not a guitar's) the hand stays in the
+    // first position and takes the A and D open; on an electric one it keeps
+    // the open low E, the pedal, and frets the A and D at the fifth fret.
+    const std::string riff_nearest =
+        "Track 1:\n" +
+        block({"|--------------|.|------------|.|--------------|", "|V-------------|.|------------|.|-------------V|",
+               "|E-------------|.|------------|.|-------------E|", "|L-------------|.|------------|.|----------0--L|",
+               "|M-------------|.|----0-----1-|.|----3--------M|",
+               "|---0--1--0--3-|.|-0-----0----|.|-0-----0------|"});
+    const std::string riff_open_a_and_d = riff_nearest;
+    const std::string riff_fretted =
+        "Track 1:\n" +
+        block({"|--------------|.|------------|.|--------------|", "|V-------------|.|------------|.|-------------V|",
+               "|E-------------|.|------------|.|-------------E|", "|L-------------|.|------------|.|-------------L|",
+               "|M-------------|.|----------1-|.|----3-----5--M|",
+               "|---0--1--0--3-|.|-0--5--0----|.|-0-----0------|"});
+    for (const auto& [what, program, playable] :
+         {std::tuple{"an electric riff over the open low E", electric_guitar_program, riff_fretted},
+          std::tuple{"the same riff on an acoustic guitar", acoustic_guitar_program, riff_open_a_and_d},
+          std::tuple{"the same riff with no program", -1, riff_open_a_and_d},
+          std::tuple{"the same riff on a violin", violin_program, riff_open_a_and_d}})
+        cases.push_back({what, riff(program), {}, riff_nearest, playable});
+    {
+        // A B C D E F and back on a bass, from the fifth fret of its low
+        // string: the nearest fret takes the open A and D strings; from the
+        // fifth fret up a bass player's hand covers four frets, one finger a
+        // fret, and plays it all in the fifth position.
+        Track track;
+        track.program(0, 1, bass_program);
+        std::uint32_t dt = 0;
+        for (const int note : {45, 47, 48, 50, 52, 53, 52, 50, 48, 47, 45}) {
+            track.note_on(dt, 1, note);
+            dt = 96;
+        }
+        track.end_of_track();
+        // clang-format off
+        cases.push_back({"a bass line in the fifth position, one finger a fret", track, {"--tuning=bass"},
+                         "Track 1:\n" + block({"|--------------|.|------------|.|-----------|",
+                                               "|VE----------0-|.|-2--3--2--0-|.|---------VE|",
+                                               "|LM-0--2--3----|.|------------|.|-3--2--0-LM|",
+                                               "|--------------|.|------------|.|-----------|"}),
+                         "Track 1:\n" + block({"|--------------|.|------------|.|-----------|",
+                                               "|VE------------|.|------------|.|---------VE|",
+                                               "|LM----------5-|.|-7--8--7--5-|.|---------LM|",
+                                               "|---5--7--8----|.|------------|.|-8--7--5---|"})});
+        // clang-format on
+    }
+    {
+        // G# G F# G A G on the low string of a bass: low on the neck its
+        // frets lie wide, and the hand at the second fret covers three; the
+        // low string's fifth fret would be a stretch past them, and the A is
+        // taken open.
+        Track track;
+        track.program(0, 1, bass_program);
+        std::uint32_t dt = 0;
+        for (const int note : {44, 43, 42, 43, 45, 43}) {
+            track.note_on(dt, 1, note);
+            dt = 96;
+        }
+        track.end_of_track();
+        const std::string low = "Track 1:\n" + block({"|--------------|.|--------|", "|VE------------|.|------VE|",
+                                                      "|LM------------|.|-0----LM|", "|---4--3--2--3-|.|----3---|"});
+        cases.push_back({"a bass line low on the neck, three frets to the hand", track, {"--tuning=bass"}, low, low});
+    }
     return cases;
 }
 
@@ -476,6 +565,51 @@ TEST(PlayableFingering, GoldenCasesBesideTheNearestFret)
         EXPECT_EQ(playable.status, 0);
         EXPECT_EQ(tab_of(nearest.out), c.nearest + "\n");
         EXPECT_EQ(tab_of(playable.out), c.playable + "\n");
+    }
+}
+
+// The frets of each track's notes in a JSON document, in order, by track number.
+std::map<int, std::vector<std::pair<int, int>>> json_frets(const std::string& document)
+{
+    std::map<int, std::vector<std::pair<int, int>>> frets;
+    const tabcheck::JsonValue parsed = tabcheck::parse_json(document);
+    for (const tabcheck::JsonValue& track : parsed["tracks"].array()) {
+        auto& notes = frets[static_cast<int>(track["number"].number())];
+        for (const tabcheck::JsonValue& note : track["notes"].array())
+            notes.push_back({static_cast<int>(note["string"].number()), static_cast<int>(note["fret"].number())});
+    }
+    return frets;
+}
+
+// A run keeps each column's costs for the tracks after, worked out with one
+// track's weights: a track after one of another instrument, with the same
+// columns, is fingered as it is alone, in the tab and in the document.
+TEST(PlayableFingering, EachTrackIsFingeredWithItsOwnInstrumentsWeights)
+{
+    const Track electric = riff(electric_guitar_program);
+    const Track acoustic = riff(acoustic_guitar_program);
+    const auto alone = [](const Track& track) {
+        const Bytes file = testing::single(track).bytes();
+        return std::pair{tabcheck::read_tab(run_playable(file).out).at(1).columns,
+                         json_frets(run_playable(file, {"--format=json"}).out).at(1)};
+    };
+    const auto [electric_tab, electric_json] = alone(electric);
+    const auto [acoustic_tab, acoustic_json] = alone(acoustic);
+    ASSERT_NE(electric_tab, acoustic_tab);
+    ASSERT_NE(electric_json, acoustic_json);
+    for (const bool electric_first : {false, true}) {
+        SCOPED_TRACE(electric_first ? "electric first" : "acoustic first");
+        File file;
+        file.tracks =
+            electric_first ? std::vector<Track>{electric, acoustic} : std::vector<Track>{acoustic, electric};
+        const int electric_number = electric_first ? 1 : 2;
+        const int acoustic_number = 3 - electric_number;
+        const tabcheck::ShownTab tab = tabcheck::read_tab(run_playable(file.bytes()).out);
+        EXPECT_EQ(tab.at(electric_number).columns, electric_tab);
+        EXPECT_EQ(tab.at(acoustic_number).columns, acoustic_tab);
+        const auto json = json_frets(run_playable(file.bytes(), {"--format=json"}).out);
+        EXPECT_EQ(json.at(electric_number), electric_json);
+        EXPECT_EQ(json.at(acoustic_number), acoustic_json);
     }
 }
 

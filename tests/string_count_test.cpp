@@ -60,16 +60,24 @@ std::vector<GoldenCase> golden_cases()
                                     "|---3----------|.|------------|.|------------|.|-3---|"});
     cases.push_back({"a walking bass line on four strings", fixture("walking-bass.desc"), {bass},
                      "Track 1:\nName: Walking bass.\n" + walk, "Track 1:\nName: Walking bass.\n" + walk});
-    // The same line on five strings: the low B string stays unplayed, the
-    // margins' letters move down with the inner lines.
+    // The same line on five strings: the nearest fret leaves the low B
+    // string unplayed, the margins' letters move down with the inner lines.
+    // From the fifth fret up a bass player's hand covers four frets, one
+    // finger a fret: the hand plays the whole line in the seventh position,
+    // from the low B string's G, without a shift or an open string.
     const std::string walk_on_five = block({"|--------------|.|----------0-|.|----------2-|.|-----|",
                                             "|VE----------0-|.|----0--2----|.|-0--2--4----|.|---VE|",
                                             "|L-----0--2----|.|-3----------|.|------------|.|----L|",
                                             "|M--3----------|.|------------|.|------------|.|-3--M|",
                                             "|--------------|.|------------|.|------------|.|-----|"});
+    const std::string walk_in_seventh = block({"|--------------|.|------------|.|------------|.|-----|",
+                                               "|VE------------|.|------------|.|----------7-|.|---VE|",
+                                               "|L-------------|.|-------7--10|.|----7--9----|.|----L|",
+                                               "|M--------7--10|.|-8--10------|.|-10---------|.|----M|",
+                                               "|---8--10------|.|------------|.|------------|.|-8---|"});
     cases.push_back({"the walking bass on five strings", fixture("walking-bass.desc"), {five_string_bass},
                      "Track 1:\nName: Walking bass.\n" + walk_on_five,
-                     "Track 1:\nName: Walking bass.\n" + walk_on_five});
+                     "Track 1:\nName: Walking bass.\n" + walk_in_seventh});
     // A5, C5, D5 power chords with the open low A chugged between: the
     // nearest fret takes the open D and A strings for D5; the hand keeps the
     // one-finger shape on the three low strings.

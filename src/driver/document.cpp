@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "driver/loptions.h"
 #include "driver/track_strings.h"
+#include "driver/track_weights.h"
 #include "export/document.h"
 #include "export/json_document.h"
 #include "export/musicxml.h"
@@ -33,7 +34,8 @@ void place_notes(Program& g, std::uint32_t track, const StringVectors& strings, 
     if (g.settings.string_channels != 0) {
         place_track_on_channels(g.settings, strings, notes, placement);
     } else if (g.settings.fingering == Fingering::playable) {
-        place_track_playable(g.playable, g.settings, strings, notes, placement);
+        const HandWeights weights = track_weights(g, track);
+        place_track_playable(g.playable, g.settings, strings, notes, placement, weights);
     } else {
         place_track(g.printer, g.settings, strings, g.reader.division, notes, placement);
     }

@@ -13,6 +13,7 @@
 #include "driver/reports.h"
 #include "driver/track_list.h"
 #include "driver/track_strings.h"
+#include "driver/track_weights.h"
 #include "midi/mheader.h"
 #include "midi/mtrack.h"
 #include "midi/note_times.h"
@@ -132,8 +133,9 @@ void run(Program& g, const std::vector<std::string>& args)
             if (g.settings.string_channels != 0) {
                 print_track_on_channels(g.printer, g.db, g.settings, strings, g.console, reader.division, i, heading);
             } else if (g.settings.fingering == Fingering::playable) {
-                print_track_playable(g.printer, g.playable, g.db, g.settings, strings, g.console, reader.division, i,
-                                     heading);
+                const HandWeights weights = track_weights(g, i);
+                print_track_playable(g.printer, g.playable, g.db, g.settings, strings, weights, g.console,
+                                     reader.division, i, heading);
             } else {
                 print_track(g.printer, g.db, g.settings, strings, g.console, reader.division, i, heading);
             }

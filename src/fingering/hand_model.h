@@ -1,10 +1,13 @@
 #pragma once
 // The hand a guitarist plays with, as the playable fingering models it: its
 // position (the fret of the index finger, 1 to 21) covers that fret and the
-// three above (two on a bass, whose frets lie further apart), and a
-// column's notes are put on strings where the hand can reach them. What
-// each choice costs is one function of one record of weights; the manual
-// page gives their reasons.
+// three above (on a bass, whose frets lie further apart, the two above
+// below the fifth fret), and a column's notes are put on strings where the
+// hand can reach them. What each choice costs is one function of one
+// record of weights; the instrument a track is played on chooses the
+// record's values, by one function of it, so that a run's caches of costs
+// can tell one set of weights from another by comparing records. The
+// manual page gives their reasons.
 
 #include <array>
 #include <cstddef>
@@ -12,6 +15,7 @@
 
 #include "fingering/placement.h"
 #include "fingering/tunings.h"
+#include "music/instrument.h"
 
 namespace fretscribe {
 
@@ -24,12 +28,21 @@ struct HandWeights {
     std::uint32_t stretch = 100;        // a note a fret outside the hand
     std::uint32_t past_span = 1500;     // each fret the column's fretted notes span past four
     std::uint32_t span = 10;            // each fret they span
-    std::uint32_t open_string = 30;     // a note on an open string
+    std::uint32_t open_string = 30;     // a note on an open string but the lowest
+    std::uint32_t open_lowest = 30;     // a note on the lowest open string
     std::uint32_t skipped_string = 150; // a string left out between two the column plays
     std::uint32_t position = 2;         // each fret the hand sits above the first
     std::uint32_t shift = 200;          // a change of hand position
     std::uint32_t shift_fret = 20;      // each fret the hand moves
+
+    bool operator==(const HandWeights&) const = default;
 };
+
+// The weights for a track played on `instrument`: an electric guitar's
+// price an open string higher, but not the lowest string's, the pedal
+// under its riffs; every other instrument takes the defaults. A bass's
+// hand is told by its strings (bass_tuning), not by these.
+HandWeights hand_weights_for(Instrument instrument);
 
 // A column's distinct pitches that some string plays at a fret from 0 to
 // 21, lowest first, at most one a string of the tuning; `dropped` counts
@@ -48,8 +61,9 @@ inline constexpr StringFrets no_frets{-1, -1, -1, -1, -1, -1, -1, -1};
 // The least costly way to play `column` from each hand position: the
 // pitches it leaves out, the notes outside the hand or on open strings, the
 // span of its fretted notes and the height of the hand. The hand covers
-// four frets, or three where the strings are a bass's (bass_tuning). Of equal ways, the
-// first found putting each pitch, lowest first, on the highest string it can.
+// four frets, or where the strings are a bass's (bass_tuning) three from
+// positions below the fifth. Of equal ways, the first found putting each
+// pitch, lowest first, on the highest string it can.
 using PositionCosts = std::array<std::uint32_t, hand_positions>;
 using PositionFrets = std::array<StringFrets, hand_positions>;
 struct ColumnChoices {

@@ -128,8 +128,24 @@ void fetch_chord(const PlayableCaches& caches, const ColumnPitches& column)
     __builtin_prefetch(&caches.chords[slot_of(key_of(column), caches.chords.size())]);
 }
 
+// Works out the costs and frets of a column at `index`, past the last or in
+// place of those of other weights.
+void price(PlayableCaches& caches, std::uint32_t index, const ColumnPitches& column, const StringVectors& strings,
+           const HandWeights& weights)
+{
+    if (index == caches.costs.size()) {
+        caches.costs.emplace_back();
+        caches.frets.emplace_back();
+        caches.stale.push_back(0);
+    }
+    const ColumnChoices choices = column_choices(column, strings, weights);
+    caches.costs[index] = column_lanes(choices.costs);
+    for (std::size_t p = 0; p < hand_positions; ++p) caches.frets[index][p] = pack_frets(choices.frets[p], p);
+    caches.stale[index] = 0;
+}
+
 // The index into the costs of a column's hand positions, worked out the
-// first time its pitches are met.
+// first time its pitches are met, and a chord's again where it went stale.
 std::uint32_t index_of(PlayableCaches& caches, const ColumnPitches& column, const StringVectors& strings,
                        const HandWeights& weights)
 {
@@ -137,14 +153,59 @@ std::uint32_t index_of(PlayableCaches& caches, const ColumnPitches& column, cons
     if (lone != nullptr && *lone != 0) return *lone - 1;
     const auto index =
         lone != nullptr ? static_cast<std::uint32_t>(caches.costs.size()) : chord_index(caches, key_of(column));
-    if (index == caches.costs.size()) {
-        const ColumnChoices choices = column_choices(column, strings, weights);
-        caches.costs.push_back(column_lanes(choices.costs));
-        auto& frets = caches.frets.emplace_back();
-        for (std::size_t p = 0; p < hand_positions; ++p) frets[p] = pack_frets(choices.frets[p], p);
-    }
+    if (index == caches.costs.size() || caches.stale[index] != 0) price(caches, index, column, strings, weights);
     if (lone != nullptr) *lone = index + 1;
     return index;
+}
+
+// Whether two records price every column alike but where a pitch sounds
+// on an open string: the moves of the hand are the plan's alone.
+bool alike_but_open_strings(HandWeights a, const HandWeights& b)
+{
+    a.open_string = b.open_string;
+    a.open_lowest = b.open_lowest;
+    a.shift = b.shift;
+    a.shift_fret = b.shift_fret;
+    return a == b;
+}
+
+// Takes the track's weights. The columns whose costs they change are every
+// one, or where the weights differ in the open strings' prices alone, those
+// with a pitch on a string whose open price changed: a lone pitch's, few,
+// are worked out again at once, a chord's go stale until next met. Costs
+// kept rather than forgotten spare a track of another instrument working
+// out again the many columns it shares with the last.
+void take_weights(PlayableCaches& caches, const StringVectors& strings, const HandWeights& weights)
+{
+    if (caches.weights == weights) return;
+    const bool every = !alike_but_open_strings(caches.weights, weights);
+    std::array<bool, 256> changed{}; // by pitch
+    if (every) {
+        changed.fill(true);
+    } else {
+        const std::int16_t lowest = lowest_open(strings);
+        for (const std::int16_t open : strings.open()) {
+            const bool low = open == lowest;
+            if (open >= 0 && open < 256 &&
+                (low ? caches.weights.open_lowest != weights.open_lowest
+                     : caches.weights.open_string != weights.open_string))
+                changed[static_cast<std::size_t>(open)] = true;
+        }
+    }
+    caches.weights = weights;
+    for (std::size_t pitch = 0; pitch < changed.size(); ++pitch) {
+        if (!changed[pitch] || caches.lone[pitch] == 0) continue;
+        ColumnPitches column;
+        column.pitches[0] = static_cast<std::uint8_t>(pitch);
+        column.count = 1;
+        price(caches, caches.lone[pitch] - 1, column, strings, weights);
+    }
+    for (const KeptChord& chord : caches.chords) {
+        if (chord.shape == 0) continue; // an empty slot
+        bool stale = every;
+        for (std::uint32_t i = 0; i < (chord.shape & 0xFF); ++i) stale |= changed[(chord.pitches >> (8 * i)) & 0xFF];
+        if (stale) caches.stale[chord.index] = 1;
+    }
 }
 
 // A track's columns as the plan takes them: the lanes of each by its index.
@@ -266,6 +327,7 @@ void place_track_playable(PlayableState& playable, const Settings& settings, con
     placement.notes.resize(notes.size());
     if (notes.empty()) return;
     if (!playable.tables.prepared) prepare(playable.tables, settings.fit_fret != 0, strings);
+    take_weights(playable.caches, strings, weights);
     index_columns(playable, strings, weights, notes);
     plan_hand(IndexedColumns{playable.caches.costs, playable.track.columns}, weights, playable.track.positions);
     place_columns(playable, strings, notes, placement);

@@ -33,7 +33,7 @@ struct KeptChord {
 
 // What the run has worked out for the columns it met, by their pitches:
 // the costs of each hand position as the plan takes them, and the frets
-// played from each position.
+// played from each position, and the weights they were worked out with.
 struct PlayableCaches {
     std::array<std::uint32_t, 256> lone{}; // a lone pitch's index into costs plus one, or 0
     // An open table of chords by their pitches, at most half full.
@@ -41,6 +41,11 @@ struct PlayableCaches {
     std::size_t chords_kept = 0;
     std::vector<ColumnLanes> costs;
     std::vector<std::array<PackedFrets, hand_positions>> frets; // by the same index
+    // By the same index, 1 where a chord's costs were worked out with
+    // weights before `weights` that price it otherwise: worked out again
+    // where next met.
+    std::vector<std::uint8_t> stale;
+    HandWeights weights;
 };
 
 // The track at hand: each column's index into the costs, and its hand position.

@@ -161,12 +161,12 @@ void print_placed_track(PrinterState& printer, const track_node& track, const Tr
 }
 
 void print_track_playable(PrinterState& printer, PlayableState& playable, const MusicDb& db, const Settings& settings,
-                          const StringVectors& strings, Console& console, std::uint32_t division, std::int64_t ptrack,
-                          const TrackHeading& heading)
+                          const StringVectors& strings, const HandWeights& weights, Console& console,
+                          std::uint32_t division, std::int64_t ptrack, const TrackHeading& heading)
 {
     const track_node& track = layout::stored_track(db, console, ptrack);
     if (track.atoms.empty()) return;
-    place_track_playable(playable, settings, strings, track.atoms, printer.track_placement);
+    place_track_playable(playable, settings, strings, track.atoms, printer.track_placement, weights);
     print_placed_track(printer, track, printer.track_placement, settings, strings, console, division, ptrack,
                        heading);
 }

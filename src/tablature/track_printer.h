@@ -31,10 +31,11 @@ void print_placed_track(PrinterState& printer, const track_node& track, const Tr
                         const Settings& settings, const StringVectors& strings, Console& console,
                         std::uint32_t division, std::int64_t ptrack, const TrackHeading& heading);
 // Prints the track of db at index ptrack with the strings and frets of the
-// whole track chosen at once (place_track_playable).
+// whole track chosen at once (place_track_playable), with the weights of its
+// instrument.
 void print_track_playable(PrinterState& printer, PlayableState& playable, const MusicDb& db, const Settings& settings,
-                          const StringVectors& strings, Console& console, std::uint32_t division, std::int64_t ptrack,
-                          const TrackHeading& heading);
+                          const StringVectors& strings, const HandWeights& weights, Console& console,
+                          std::uint32_t division, std::int64_t ptrack, const TrackHeading& heading);
 // Prints the track of db at index ptrack with each note on the string its
 // channel names (place_track_on_channels).
 void print_track_on_channels(PrinterState& printer, const MusicDb& db, const Settings& settings,
