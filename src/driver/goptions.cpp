@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <span>
 #include <system_error>
 
 #include "base/error.h"
@@ -93,17 +94,43 @@ void open_output(Console& console, const std::string& outname, const std::string
     console.output_file = console.named_output.get();
 }
 
+// Where the strings may lie, so that repeated -g and -t never wrap them: as
+// tuned, MIDI's notes; as transposed, as far as one -t takes those.
+constexpr std::int16_t widest_transpose = 40;
+constexpr std::int16_t lowest_transposed = -widest_transpose;
+constexpr std::int16_t highest_transposed = 127 + widest_transpose;
+
+bool tuned_below_note_0(const StringVectors& strings)
+{
+    return std::any_of(strings.orig_note_vect.begin(), strings.orig_note_vect.begin() + strings.count,
+                       [](std::int16_t open) { return open < 0; });
+}
+
+bool transposed_out_of_range(const StringVectors& strings)
+{
+    const std::span<const std::int16_t> open = strings.open();
+    return std::any_of(open.begin(), open.end(),
+                       [](std::int16_t note) { return note < lowest_transposed || note > highest_transposed; });
+}
+
 void select_tuning(StringVectors& strings, Console& console, std::int32_t tuning_type)
 {
+    StringVectors tuned = strings;
     switch (tuning_type) {
     case 0: break;
-    case 1: tune_dropd(strings); break;
-    case 2: tune_openg(strings); break;
-    case 3: tune_dmodal(strings); break;
+    case 1: tune_dropd(tuned); break;
+    case 2: tune_openg(tuned); break;
+    case 3: tune_dmodal(tuned); break;
     default:
         console.error_str = format_text<"Unknown tuning '%d'.">(tuning_type);
         end_error(console, console.error_str);
     }
+    // Each preset lowers strings again, however often it is given.
+    if (tuned_below_note_0(tuned)) {
+        console.error_str = format_text<"Tuning '%d' would lower a string below note 0.">(tuning_type);
+        end_error(console, console.error_str);
+    }
+    strings = tuned;
 }
 
 void set_line_count(Settings& settings, Console& console, std::int32_t count)
@@ -118,9 +145,14 @@ void set_line_count(Settings& settings, Console& console, std::int32_t count)
 void transpose_strings(const Settings& settings, StringVectors& strings, Console& console, std::int32_t transpose)
 {
     if (settings.debug) console.output_file->format<"Transpose value: %d\n">(transpose);
-    if (transpose < -40 || transpose > 40) end_error(console, "Transpose value must be between -40 and 40.");
-    for (std::size_t st = 0; st < strings.size(); ++st)
-        strings.note_vect[st] = static_cast<std::int16_t>(strings.note_vect[st] - transpose);
+    if (transpose < -widest_transpose || transpose > widest_transpose)
+        end_error(console, "Transpose value must be between -40 and 40.");
+    StringVectors moved = strings;
+    for (std::size_t st = 0; st < moved.size(); ++st)
+        moved.note_vect[st] = static_cast<std::int16_t>(moved.note_vect[st] - transpose);
+    if (transposed_out_of_range(moved))
+        end_error(console, "Transpose values must leave every string between notes -40 and 167.");
+    strings = moved;
 }
 
 } // namespace
