@@ -242,11 +242,15 @@ std::int16_t get_options(Settings& settings, StringVectors& strings, Console& co
         case 'w': settings.wait_line = 1; break;
         case 'n': open_output(console, value, midi_name); break;
         case 'g':
+            settings.string_options.push_back("-g " + value);
             select_tuning(strings, console, parse_number(value));
             settings.automatic.tuning_given = true;
             break;
         case 'c': set_line_count(settings, console, parse_number(value)); break;
-        case 't': transpose_strings(settings, strings, console, parse_number(value)); break;
+        case 't':
+            settings.string_options.push_back("-t " + value);
+            transpose_strings(settings, strings, console, parse_number(value));
+            break;
         default: usage_error(console, fname);
         }
     }

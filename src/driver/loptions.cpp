@@ -255,6 +255,11 @@ void apply_long_option(const LongOption& option, std::string_view value, Setting
                        Console& console, std::string_view fname)
 {
     settings.long_option_given = true;
+    if (option.id == LongOptionId::tuning || option.id == LongOptionId::octave || option.id == LongOptionId::capo ||
+        option.id == LongOptionId::automatic) {
+        settings.string_options.push_back("--" + std::string(option.name) +
+                                          (option.value.empty() ? "" : "=" + std::string(value)));
+    }
     switch (option.id) {
     case LongOptionId::help:
         print_usage(console.standard_output, fname);
