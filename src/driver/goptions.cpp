@@ -1,6 +1,8 @@
 #include "driver/goptions.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -73,13 +75,59 @@ bool names_same_file(const std::string& outname, const std::string& midi_name)
     end_error(console, "");
 }
 
-void open_output(Console& console, const std::string& outname, const std::string& midi_name)
+// Whether the run writes a document or the track list, which go to a file
+// whole or not at all, rather than the tab: the last --format, and any
+// --list-tracks, on the line.
+bool writes_whole_output(const std::vector<std::string>& args)
+{
+    bool document = false;
+    bool list = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (is_long_option(args[i])) {
+            const LongArgument split = split_long_option(args[i]);
+            list = list || split.name == "list-tracks";
+            if (split.name == "format") {
+                const std::string_view value = split.value           ? *split.value
+                                               : i + 1 < args.size() ? std::string_view(args[i + 1])
+                                                                     : "";
+                document = value != "text";
+            }
+        }
+        if (takes_value(args[i])) ++i;
+    }
+    return document || list;
+}
+
+// The file a whole output is written to: a new one beside `outname`, which
+// stays as it is until the output is complete. The target must be one a text
+// run could write.
+std::FILE* open_partial(const std::string& outname, std::string& partial_name)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(outname, ec)) return nullptr;
+    if (std::filesystem::exists(outname, ec)) {
+        std::FILE* existing = std::fopen(outname.c_str(), "r+b");
+        if (existing == nullptr) return nullptr;
+        std::fclose(existing);
+    }
+    // Never over a file of another run's, nor one the user has.
+    constexpr int attempts = 100;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        partial_name = outname + ".partial" + (attempt == 0 ? "" : std::to_string(attempt));
+        std::FILE* file = std::fopen(partial_name.c_str(), "wbx");
+        if (file != nullptr || errno != EEXIST) return file;
+    }
+    return nullptr;
+}
+
+void open_output(Console& console, const std::string& outname, const std::string& midi_name, bool whole)
 {
     if (!midi_name.empty() && names_same_file(outname, midi_name)) {
         console.error_str = format_text<"Output file '%s' is the MIDI file being read.">(outname);
         end_error(console, console.error_str);
     }
-    std::FILE* file = std::fopen(outname.c_str(), "wb");
+    std::string partial_name;
+    std::FILE* file = whole ? open_partial(outname, partial_name) : std::fopen(outname.c_str(), "wb");
     if (file == nullptr) {
         console.error_str = format_text<"Can't write output midi file to '%s'.">(outname);
         end_error(console, console.error_str);
@@ -89,6 +137,10 @@ void open_output(Console& console, const std::string& outname, const std::string
         console.named_output->flush();
         std::fclose(console.named_file);
     }
+    // A later -n replaces an earlier one's document before a byte of it is done.
+    if (!console.partial_name.empty()) std::remove(console.partial_name.c_str());
+    console.partial_name = whole ? partial_name : "";
+    console.target_name = whole ? outname : "";
     console.named_file = file;
     console.named_output = std::make_unique<Output>(file, nullptr);
     console.output_file = console.named_output.get();
@@ -190,6 +242,7 @@ std::int16_t get_options(Settings& settings, StringVectors& strings, Console& co
 {
     const std::string fname = args.empty() ? std::string() : args[0];
     const std::string midi_name = final_midi_filename(args);
+    const bool whole_output = writes_whole_output(args);
     std::size_t len = args.size();
     std::size_t index = 0;
 
@@ -240,7 +293,7 @@ std::int16_t get_options(Settings& settings, StringVectors& strings, Console& co
         case 'p': settings.doprint = 0; break;
         case 's': settings.show_special = 1; break;
         case 'w': settings.wait_line = 1; break;
-        case 'n': open_output(console, value, midi_name); break;
+        case 'n': open_output(console, value, midi_name, whole_output); break;
         case 'g':
             settings.string_options.push_back("-g " + value);
             select_tuning(strings, console, parse_number(value));
@@ -259,6 +312,21 @@ std::int16_t get_options(Settings& settings, StringVectors& strings, Console& co
     // On the strings as the whole line tuned and transposed them.
     if (settings.capo) put_capo(strings, *settings.capo);
     return 1;
+}
+
+void finish_output(Console& console)
+{
+    flush_output(console);
+    if (console.partial_name.empty()) return;
+    const bool closed = std::fclose(console.named_file) == 0;
+    console.named_file = nullptr;
+    console.output_file = &console.standard_output;
+    console.named_output.reset();
+    std::error_code ec;
+    if (closed) std::filesystem::rename(console.partial_name, console.target_name, ec);
+    // Else the console removes the partial file as the run ends.
+    if (!closed || ec) end_error(console, "Can't write output.");
+    console.partial_name.clear();
 }
 
 } // namespace fretscribe
