@@ -400,6 +400,9 @@ TEST(LongOptions, BadListsEndTheRun)
 {
     const std::string not_track = "is none of a track number, a range such as 4-6, guitar and bass";
     const std::string not_note = "is neither a note number nor a note name such as E4";
+    const std::string no_name = "no tuning is named so; the names are standard, drop-d, open-g, d-modal, dadgad, "
+                                "open-d, open-e, half-step-down, drop-c, seven-string, eight-string, bass, bass5, "
+                                "ukulele and baritone";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"--tracks=", bad("tracks", "", "no track is listed")},
         {"--tracks=0", bad("tracks", "0", "tracks are numbered from 1")},
@@ -427,7 +430,12 @@ TEST(LongOptions, BadListsEndTheRun)
         {"--tuning=E4,A4,D5,G5,B5,E", bad("tuning", "E4,A4,D5,G5,B5,E", "'E' " + not_note)},
         {"--tuning=E4,A4,D5,G5,B5,", bad("tuning", "E4,A4,D5,G5,B5,", "'' " + not_note)},
         {"--tuning=E4,A4,D5,G5,B5, E6", bad("tuning", "E4,A4,D5,G5,B5, E6", "' E6' " + not_note)},
-        {"--tuning=E4;A4;D5;G5;B5;E6", bad("tuning", "E4;A4;D5;G5;B5;E6", "1 strings are listed, not four to eight")},
+        // One piece that is no note was meant as a name.
+        {"--tuning=ukelele", bad("tuning", "ukelele", no_name)},
+        {"--tuning=Bass", bad("tuning", "Bass", no_name)},
+        {"--tuning=E4;A4;D5;G5;B5;E6", bad("tuning", "E4;A4;D5;G5;B5;E6", no_name)},
+        {"--tuning=E4", bad("tuning", "E4", "1 strings are listed, not four to eight")},
+        {"--tuning=52", bad("tuning", "52", "1 strings are listed, not four to eight")},
     };
     for (const auto& [option, message] : cases) {
         SCOPED_TRACE(option);
@@ -544,7 +552,7 @@ TEST(LongOptions, TracksPrintsOnlyTheListedOnes)
 
     // Each track's notes, as -a reports them; 0: no track.
     const std::map<int, std::string> track_range = {
-        {0, "Lowest note:  none'.\nHighest note: none'.\nLowest note isn't low.  Suggest option: '-t -203'.\n"},
+        {0, "Lowest note:  none'.\nHighest note: none'.\nLowest note isn't low.  Suggest option: '-t 0'.\n"},
         {1, "Lowest note:  C5'.\nHighest note: D5'.\nLowest note isn't low.  Suggest option: '-t -8'.\n"},
         {3, "Lowest note:  C4'.\nHighest note: G4'.\nLowest note is low!  Suggest option: '-t 4'.\n"},
         {4, "Lowest note:  E6'.\nHighest note: G6'.\nLowest note isn't low.  Suggest option: '-t -24'.\n"},

@@ -74,6 +74,24 @@ const std::string too_few = error("Mininum TAB/line count must be >= 10.");
 const std::string too_many = error("Maximum TAB/line count must be <= 50.");
 const std::string bad_transpose = error("Transpose value must be between -40 and 40.");
 std::string unknown_tuning(const std::string& n) { return error("Unknown tuning '" + n + "'."); }
+std::string below_note_0(const std::string& n)
+{
+    return error("Tuning '" + n + "' would lower a string below note 0.");
+}
+const std::string strings_past_range = error("Transpose values must leave every string between notes -40 and 167.");
+
+// `option` and its value `times` times over, then `rest`.
+std::vector<std::string> repeated(const std::string& option, const std::string& value, int times,
+                                  std::vector<std::string> rest)
+{
+    std::vector<std::string> args;
+    for (int i = 0; i < times; ++i) {
+        args.push_back(option);
+        args.push_back(value);
+    }
+    args.insert(args.end(), rest.begin(), rest.end());
+    return args;
+}
 
 // Keeps the working directory inside a test's own directory while it lives,
 // so that relative names such as "-d" or "./song.mid" land there.
@@ -171,6 +189,16 @@ std::vector<CliCase> cli_cases()
          {"-d", "-t", "65536", "quiet.mid"},
          debug_on + "Transpose value: 65536\n" + bad_transpose,
          255},
+        // Repeated, up to the strings' range: as tuned, each string a MIDI note at least 0, as transposed
+        // as far as one -t takes a MIDI note.
+        {"-t -40 twice takes the high E to 156", repeated("-t", "-40", 2, {"-p", "song.mid"}), banner, 0},
+        {"-t -40 three times passes 167", repeated("-t", "-40", 3, {"-p", "song.mid"}), strings_past_range, 255},
+        {"-t 40 twice takes the low E to -28", repeated("-t", "40", 2, {"-p", "song.mid"}), banner, 0},
+        {"-t 40 then -t 13 passes -40",
+         {"-p", "-t", "40", "-t", "40", "-t", "13", "song.mid"},
+         strings_past_range,
+         255},
+        {"thousands of -t never wrap", repeated("-t", "40", 15000, {"-p", "song.mid"}), strings_past_range, 255},
         {"only -t after -d is traced",
          {"-t", "2", "-d", "-t", "-3", "-p", "quiet.mid"},
          debug_on + "Transpose value: -3\n" + quiet_traces + banner,
@@ -184,6 +212,11 @@ std::vector<CliCase> cli_cases()
         {"-g 65536 is not 0", {"-g", "65536", "song.mid"}, unknown_tuning("65536"), 255},
         {"-g 65537 is not 1", {"-g", "65537", "song.mid"}, unknown_tuning("65537"), 255},
         {"-g saturates", {"-g", "4294967297", "song.mid"}, unknown_tuning("2147483647"), 255},
+        {"-g 1 lowers the low E to note 0 in 26 steps", repeated("-g", "1", 26, {"-p", "song.mid"}), banner, 0},
+        {"-g 1 a 27th time", repeated("-g", "1", 27, {"-p", "song.mid"}), below_note_0("1"), 255},
+        {"-g 3 counts from where the strings are", repeated("-g", "3", 30, {"-p", "song.mid"}), below_note_0("3"),
+         255},
+        {"thousands of -g never wrap", repeated("-g", "2", 15000, {"-p", "song.mid"}), below_note_0("2"), 255},
 
         // -n and where the text goes
         {"-n before -d",

@@ -20,11 +20,17 @@ struct Console {
     ~Console()
     {
         if (named_file != nullptr) std::fclose(named_file);
+        // A document not finished leaves nothing behind.
+        if (!partial_name.empty()) std::remove(partial_name.c_str());
     }
 
     Output standard_output;
     std::unique_ptr<Output> named_output; // the -n file, when one was given
     std::FILE* named_file = nullptr;
+    // A document's -n file is written under a name of its own beside the
+    // target and takes the target's name only once it is whole.
+    std::string partial_name;
+    std::string target_name;
     Output* output_file = &standard_output;
     std::string error_str;
 

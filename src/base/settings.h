@@ -89,6 +89,9 @@ struct Settings {
     // each next string on the next channel. 0 without the option.
     std::int16_t string_channels = 0;
     AutoChoices automatic;
+    // The options that move the strings (-g, -t, --tuning, --octave, --capo,
+    // --auto) as given, in order, so that an error about a string names them.
+    std::vector<std::string> string_options;
     // Whether any long option was given: the hint after a classic run is for
     // runs without them.
     bool long_option_given = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "driver/document_pitches.h"
 #include "driver/loptions.h"
 #include "driver/track_strings.h"
 #include "driver/track_weights.h"
@@ -100,6 +101,7 @@ void write_document(Program& g)
     // As the text's run ends at a track the file lacks, before any document.
     if (g.db.music_db.size() < g.reader.num_tracks) end_error(g.console, "Invalid track.");
     const std::vector<std::uint32_t> tracks = printed_tracks(g.settings, g.db);
+    refuse_strings_past_document(g, tracks);
     std::vector<DocumentPart> parts;
     for (const std::uint32_t index : tracks) {
         const track_node& track = g.db.music_db[index];

@@ -17,6 +17,11 @@ namespace fretscribe {
 std::int16_t get_options(Settings& settings, StringVectors& strings, Console& console,
                          const std::vector<std::string>& args);
 
+// Ends a run's output once it is complete: flushed, and a document or track
+// list written to a -n file (under a name of its own beside it) given the
+// file's name, so that a run that fails before leaves no file behind.
+void finish_output(Console& console);
+
 // Decimal text to a number the way strtol reads it, saturated to 32 bits.
 std::int32_t parse_number(std::string_view text);
 

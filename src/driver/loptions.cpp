@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,6 +109,18 @@ void select_tracks(const LongOption& option, std::string_view list, Settings& se
     settings.track_kinds = kinds;
 }
 
+// "standard, drop-d, ... and baritone", as the manual lists them.
+std::string tuning_names()
+{
+    const std::span<const NamedTuning> tunings = named_tunings();
+    std::string names;
+    for (std::size_t i = 0; i < tunings.size(); ++i) {
+        if (i > 0) names += i + 1 < tunings.size() ? ", " : " and ";
+        names += tunings[i].name;
+    }
+    return names;
+}
+
 void tune_strings(const LongOption& option, std::string_view list, StringVectors& strings, Console& console)
 {
     if (list.empty()) bad_value(console, option, list, "no string is listed");
@@ -117,6 +130,10 @@ void tune_strings(const LongOption& option, std::string_view list, StringVectors
         return;
     }
     const std::vector<std::string_view> pieces = split_list(list);
+    // One word that is no note was meant as a name: a count of strings would mislead.
+    if (pieces.size() == 1 && !parse_note(list)) {
+        bad_value(console, option, list, format_text<"no tuning is named so; the names are %s">(tuning_names()));
+    }
     std::array<std::int16_t, StringVectors::most> lowest_first{};
     if (pieces.size() < StringVectors::fewest || pieces.size() > StringVectors::most) {
         bad_value(console, option, list,
@@ -238,6 +255,11 @@ void apply_long_option(const LongOption& option, std::string_view value, Setting
                        Console& console, std::string_view fname)
 {
     settings.long_option_given = true;
+    if (option.id == LongOptionId::tuning || option.id == LongOptionId::octave || option.id == LongOptionId::capo ||
+        option.id == LongOptionId::automatic) {
+        settings.string_options.push_back("--" + std::string(option.name) +
+                                          (option.value.empty() ? "" : "=" + std::string(value)));
+    }
     switch (option.id) {
     case LongOptionId::help:
         print_usage(console.standard_output, fname);

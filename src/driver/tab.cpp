@@ -99,7 +99,7 @@ void run(Program& g, const std::vector<std::string>& args)
         read_midi_file(g);
         select_tracks_of_kinds(g.settings, g.db);
         print_track_list(g.settings, g.strings, g.reader, g.db, g.console);
-        flush_output(g.console);
+        finish_output(g.console);
         return;
     }
     if (g.settings.format != DocumentFormat::text) {
@@ -109,7 +109,7 @@ void run(Program& g, const std::vector<std::string>& args)
         join_chords(g.settings, g.reader.division, g.db, g.console);
         choose_for_tracks(g);
         write_document(g);
-        flush_output(g.console);
+        finish_output(g.console);
         return;
     }
     read_midi_file(g);

@@ -8,6 +8,7 @@
 #include "driver/loptions.h"
 #include "driver/track_choices.h"
 #include "export/musicxml.h"
+#include "fingering/placement.h"
 
 namespace fretscribe {
 
@@ -32,13 +33,17 @@ TrackListing listing_of(const track_node& track, std::uint32_t index, const Trac
     for (const stored_note note : track.atoms) {
         ++listing.notes;
         on_channel[note.channel] = true;
+        if (note.note > highest_midi_note) {
+            ++listing.not_midi;
+            continue;
+        }
         lowest = std::min<std::int16_t>(lowest, note.note);
         highest = std::max<std::int16_t>(highest, note.note);
     }
     for (std::int16_t channel = 1; channel <= 16; ++channel) {
         if (on_channel[static_cast<std::size_t>(channel)]) listing.channels.push_back(channel);
     }
-    if (listing.notes > 0) {
+    if (listing.notes > listing.not_midi) {
         listing.lowest = lowest;
         listing.highest = highest;
     }

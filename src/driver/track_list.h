@@ -29,7 +29,8 @@ struct TrackListing {
     std::string_view instrument;        // empty without a program change and without drums
     std::vector<std::int16_t> channels; // those its notes are on, 1 to 16, ascending
     std::uint64_t notes = 0;
-    std::optional<std::int16_t> lowest; // none without notes
+    std::uint64_t not_midi = 0;         // of them, numbers 128 or more the file holds, which are no MIDI notes
+    std::optional<std::int16_t> lowest; // of the MIDI notes; none without one
     std::optional<std::int16_t> highest;
     bool drums = false;                 // every note on channel 10
     std::optional<std::int16_t> octave; // what --auto moves it by; none without notes and for drums

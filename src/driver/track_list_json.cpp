@@ -51,6 +51,11 @@ void put_track(Output& out, const TrackListing& track)
     }
     out.put("], \"notes\": ");
     put_number(out, static_cast<std::int64_t>(track.notes));
+    // Only where the file holds them, so that a sound file's list is as it was.
+    if (track.not_midi > 0) {
+        out.put(", \"not_midi_notes\": ");
+        put_number(out, static_cast<std::int64_t>(track.not_midi));
+    }
     out.put(", \"lowest\": ");
     put_note(out, track.lowest);
     out.put(", \"highest\": ");

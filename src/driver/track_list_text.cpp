@@ -57,8 +57,11 @@ std::string one_line(std::string_view name)
 
 std::array<std::string, 10> cells_of(const TrackListing& track)
 {
+    std::string notes = std::to_string(track.notes);
+    // Only where the file holds them, so that a sound file's list is as it was.
+    if (track.not_midi > 0) notes += " (" + std::to_string(track.not_midi) + " not MIDI)";
     return {std::to_string(track.number),
-            std::to_string(track.notes),
+            notes,
             channels_text(track.channels),
             note_text(track.lowest),
             note_text(track.highest),

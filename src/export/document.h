@@ -56,6 +56,8 @@ void add_notes(Writer& writer, const track_node& track, const TrackPlacement& pl
         note.mark = stored.special;
         note.velocity = track.velocities[index];
         note.placement = placement.notes[index];
+        // Wherever the tab put it, a number above MIDI's is no note to state.
+        if (stored.note > highest_midi_note) note.placement = {-1, -1, NotShown::not_midi_note};
         if (note.placement.why_not == NotShown::shown)
             note.pitch = static_cast<std::int16_t>(
                 strings.note_vect[static_cast<std::size_t>(note.placement.string)] + note.placement.fret);

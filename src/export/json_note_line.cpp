@@ -25,6 +25,7 @@ constexpr std::string_view reason_text(NotShown why_not)
     case NotShown::unison: return "unison";
     case NotShown::channel_no_string: return "channel of no string";
     case NotShown::not_on_its_string: return "not on its string";
+    case NotShown::not_midi_note: return "not a MIDI note";
     }
     return "";
 }
@@ -78,7 +79,7 @@ constexpr std::array<std::uint8_t, 100> digits_before_zeros = [] {
 
 // The end of the line of a note not shown, from its nulls to its closing
 // brace, one piece for each reason.
-constexpr std::size_t reason_count = static_cast<std::size_t>(NotShown::not_on_its_string) + 1;
+constexpr std::size_t reason_count = static_cast<std::size_t>(NotShown::not_midi_note) + 1;
 constexpr std::array<TextPiece<80>, reason_count> line_ends = [] {
     std::array<TextPiece<80>, reason_count> ends{};
     for (std::size_t i = 0; i < reason_count; ++i) {
@@ -168,7 +169,12 @@ char* write_note_line(char* out, const OnsetText& onset, const LengthText& lengt
     out = put(out, onset.seconds);
     out = put(out, length.seconds);
     out = put(out, onset.place);
-    out = write_mostly_small_decimal(out, std::int64_t{note.note});
+    // A number that is no MIDI note is no pitch.
+    if (note.placement.why_not == NotShown::not_midi_note) {
+        out = put(out, "null");
+    } else {
+        out = write_mostly_small_decimal(out, std::int64_t{note.note});
+    }
     out = put(out, ",\"channel\":");
     out = write_mostly_small_decimal(out, std::int64_t{note.channel});
     out = put(out, ",\"velocity\":");
@@ -209,7 +215,11 @@ std::string note_line_plain(const DocumentNote& note, const NoteTimes* times)
         line += "null,\"duration_seconds\":null,\"measure\":null,\"beat\":null";
     }
     line += ",\"pitch\":";
-    append_plain(line, note.note);
+    if (note.placement.why_not == NotShown::not_midi_note) {
+        line += "null";
+    } else {
+        append_plain(line, note.note);
+    }
     line += ",\"channel\":";
     append_plain(line, note.channel);
     line += ",\"velocity\":";

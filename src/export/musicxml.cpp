@@ -249,8 +249,9 @@ Spelling spell(int midi_note, bool flats)
     Spelling spelling;
     spelling.step = flats ? flat_steps[index] : sharp_steps[index];
     spelling.alter = sharp_alters[index] * (flats ? -1 : 1);
-    // MusicXML's octaves are 0 to 9; a guitar's notes lie well inside them.
-    spelling.octave = std::clamp((midi_note - pitch_class) / 12 - 1, 0, 9);
+    // MusicXML's octaves are 0 to 9, MIDI 12 to 131: the run refuses a
+    // score of strings outside them, as no octave written would be true.
+    spelling.octave = (midi_note - pitch_class) / 12 - 1;
     return spelling;
 }
 

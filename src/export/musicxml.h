@@ -35,6 +35,9 @@
 // - Meters with beats outside 1 to 255 or a beat type that is not a power of
 //   two up to 64, and tempos of 0 microseconds, are left out.
 //
+// Pitches, the staff tuning's and the notes', are MIDI notes 12 to 127, the
+// octaves 0 to 9 MusicXML writes: the driver refuses a score of other strings.
+//
 // Text is written as UTF-8: valid sequences stay, each byte of an invalid one
 // becomes U+FFFD, as do the control characters XML 1.0 forbids or
 // discourages (tab, line feed and carriage return become spaces).

@@ -15,6 +15,10 @@ namespace fretscribe {
 // Frets 0 (the open string) to 21 can be played.
 inline constexpr std::int16_t highest_fret = 21;
 
+// The highest note number MIDI has: a broken file's byte of 128 or more
+// where a note belongs is none.
+inline constexpr std::int16_t highest_midi_note = 127;
+
 // Where one note is played: a string (0 the highest) and a fret, or no string at
 // all, with a negative code that says why (the column labels of the tab use
 // the same numbers).
@@ -50,6 +54,7 @@ enum class NotShown : std::uint8_t {
     unison,              // an earlier note of its column sounds the same string and fret
     channel_no_string,   // --string-channels: its channel names no string
     not_on_its_string,   // --string-channels: its channel's string plays it at no fret
+    not_midi_note,       // the documents: its number, 128 or more, is no MIDI note
 };
 
 // Kept for every note of a track, so small. A unison keeps the string and
