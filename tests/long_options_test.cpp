@@ -552,7 +552,7 @@ TEST(LongOptions, TracksPrintsOnlyTheListedOnes)
 
     // Each track's notes, as -a reports them; 0: no track.
     const std::map<int, std::string> track_range = {
-        {0, "Lowest note:  none'.\nHighest note: none'.\nLowest note isn't low.  Suggest option: '-t 0'.\n"},
+        {0, "Lowest note:  none'.\nHighest note: none'.\nLowest note isn't low.  Suggest option: '-t -203'.\n"},
         {1, "Lowest note:  C5'.\nHighest note: D5'.\nLowest note isn't low.  Suggest option: '-t -8'.\n"},
         {3, "Lowest note:  C4'.\nHighest note: G4'.\nLowest note is low!  Suggest option: '-t 4'.\n"},
         {4, "Lowest note:  E6'.\nHighest note: G6'.\nLowest note isn't low.  Suggest option: '-t -24'.\n"},

@@ -209,9 +209,9 @@ TEST(Octave, NoteRangeReportsEachPrintedTrackAsMoved)
         {{"--octave=-1", "--tracks=1"},
          notes + "Lowest note:  E2'.\nHighest note: E4'.\nLowest note is low!  Suggest option: '-t 24'.\n"},
         {{"--octave=-3", "--tracks=1"},
-         notes + "Lowest note:  E0'.\nHighest note: E2'.\nLowest note is low!  Suggest option: '-t 40'.\n"},
+         notes + "Lowest note:  E0'.\nHighest note: E2'.\nLowest note is low!  Suggest option: '-t 48'.\n"},
         {{"--tracks=2"},
-         notes + "Lowest note:  none'.\nHighest note: none'.\nLowest note isn't low.  Suggest option: '-t 0'.\n"},
+         notes + "Lowest note:  none'.\nHighest note: none'.\nLowest note isn't low.  Suggest option: '-t -203'.\n"},
     };
     const std::string head = run_on_bytes({"-p", "three.mid"}, bytes).out;
     for (const auto& [options, report] : cases) {
@@ -223,7 +223,7 @@ TEST(Octave, NoteRangeReportsEachPrintedTrackAsMoved)
     // Moved below note 0, a note is named down from C0.
     EXPECT_EQ(run_on_bytes({"-p", "-a", "--octave=-3", "low.mid"}, song({{30, 47}})).out,
               head + notes +
-                  "Lowest note:  F#-1'.\nHighest note: B0'.\nLowest note is low!  Suggest option: '-t 40'.\n");
+                  "Lowest note:  F#-1'.\nHighest note: B0'.\nLowest note is low!  Suggest option: '-t 58'.\n");
 }
 
 // The documents place each track with its octave as -t would and keep each

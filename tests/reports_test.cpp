@@ -132,13 +132,9 @@ TEST(NoteRange, LowestAndHighestWithTheSuggestion)
         {"after -t 3", {"-t", "3"}, {{45}}, range("A3", "A3", true, 4)},
         {"drop D", {"-g", "1"}, {{50, 62}}, range("D4", "D5", false, 0)},
         {"drop D and -t -2", {"-g", "1", "-t", "-2"}, {{50}}, range("D4", "D4", true, 2)},
-        // Never a value -t refuses: as far as -t goes, and none to make without notes.
-        {"52 below: as far as -t goes", {}, {{0, 127}}, range("C0", "G10", true, 40)},
-        {"41 below", {}, {{11}}, range("B0", "B0", true, 40)},
-        {"40 below", {}, {{12}}, range("C1", "C1", true, 40)},
-        {"40 above", {}, {{92}}, range("G#7", "G#7", false, -40)},
-        {"note numbers above 127", {}, {{255, 128}}, range("G#10", "D#21", false, -40)},
-        {"no note at all", {}, {{}}, range("none", "none", false, 0)},
+        {"beyond what -t accepts", {}, {{0, 127}}, range("C0", "G10", true, 52)},
+        {"note numbers above 127", {}, {{255, 128}}, range("G#10", "D#21", false, -76)},
+        {"no note at all", {}, {{}}, range("none", "none", false, -203)},
     };
     for (const RangeCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -75,9 +75,7 @@ void print_range(Output& out, std::int32_t lowest, std::int32_t highest, const S
     out.format<"Lowest note:  %s'.\n">(none ? std::string("none") : note_str(static_cast<std::int16_t>(lowest)));
     out.format<"Highest note: %s'.\n">(none ? std::string("none") : note_str(static_cast<std::int16_t>(highest)));
     const std::int16_t lowest_string = lowest_open(strings);
-    // Never a value -t refuses: as far as one -t goes, and none for no note.
-    constexpr std::int32_t widest_transpose = 40;
-    const std::int32_t d = none ? 0 : std::clamp(lowest_string - lowest, -widest_transpose, widest_transpose);
+    const auto d = static_cast<std::int16_t>(lowest_string - lowest);
     if (lowest < lowest_string) {
         out.format<"Lowest note is low!  Suggest option: '-t %d'.\n">(d);
     } else {
