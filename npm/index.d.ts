@@ -33,8 +33,7 @@ export class FretscribeError extends Error {
 export interface Fretscribe {
   run(data: MidiBytes, args?: string[], options?: { name?: string }): RunResult;
   tab(data: MidiBytes, options?: Options): string;
-  document(data: MidiBytes, options?: Options & { format?: 'json' }): any;
-  document(data: MidiBytes, options: Options & { format: string }): any;
+  document(data: MidiBytes, options?: Options): any;
 }
 
 /** Loads the WebAssembly module once; later calls share it. */
