@@ -1,10 +1,12 @@
 """Builds the Python module: CMake builds the extension (FRETSCRIBE_PYTHON)
 for the interpreter running this, and setuptools packages it beside
 python/fretscribe. FRETSCRIBE_CMAKE_BUILD_DIR, when set, is where CMake
-builds; CMAKE_BUILD_PARALLEL_LEVEL, when set, how many jobs it runs."""
+builds; CMAKE_ARGS adds to its configuring (e.g. -DFRETSCRIBE_WERROR=ON);
+CMAKE_BUILD_PARALLEL_LEVEL, when set, is how many jobs it runs."""
 
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -26,6 +28,7 @@ class CMakeBuild(build_ext):
         build_dir = Path(os.environ.get("FRETSCRIBE_CMAKE_BUILD_DIR") or Path(self.build_temp) / "cmake").resolve()
         configure = ["cmake", "-S", str(ROOT), "-B", str(build_dir), "-DCMAKE_BUILD_TYPE=Release",
                      "-DFRETSCRIBE_PYTHON=ON", "-DFRETSCRIBE_TESTS=OFF", f"-DPython_EXECUTABLE={sys.executable}"]
+        configure += shlex.split(os.environ.get("CMAKE_ARGS", ""))
         try:
             import pybind11
             configure.append(f"-Dpybind11_DIR={pybind11.get_cmake_dir()}")
