@@ -27,6 +27,10 @@ def test_run_matches_command_line(corpus, not_midi, options):
         assert fretscribe.run(path.read_bytes(), args) == expected, path
         # Without bytes the program reads the file itself.
         assert fretscribe.run(None, args) == expected, path
+        # With them, the name need not be on the disk at all.
+        unwritten = f"unwritten/{path.name}"
+        named = (expected[0], expected[1].replace(str(path).encode(), unwritten.encode()))
+        assert fretscribe.run(path.read_bytes(), [*options, unwritten]) == named, path
 
 
 def test_run_on_arguments_alone_matches_command_line(tmp_path):
@@ -127,6 +131,22 @@ def test_a_thousand_runs_hold_no_memory(corpus):
     # far beyond the slack.
     assert 1000 * sum(sizes) / len(sizes) > 16 * 1024 * 1024
     assert grown < 1024
+
+
+def test_a_run_lets_other_threads_go_on(corpus, tmp_path):
+    # The run waits on a pipe that only this thread writes: were the
+    # interpreter's lock held through the run, neither could go on.
+    path = corpus[0]
+    pipe = tmp_path / "pipe.mid"
+    os.mkfifo(pipe)
+    result = []
+    reader = threading.Thread(target=lambda: result.append(fretscribe.run(None, [str(pipe)])))
+    reader.start()
+    with open(pipe, "wb") as writer:
+        writer.write(path.read_bytes())
+    reader.join()
+    status, output = cli([str(path)])
+    assert result == [(status, output.replace(str(path).encode(), str(pipe).encode()))]
 
 
 def test_ten_threads_give_the_same_bytes(corpus):
