@@ -207,7 +207,8 @@ void convert_corpus(Program& g, const std::vector<std::string>& args)
     const auto asked = g.settings.jobs == 0 ? cores : static_cast<std::size_t>(g.settings.jobs);
     run_jobs(run, std::min(asked, std::max<std::size_t>(plan.files.size(), 1)), g.console.standard_error);
 
-    std::sort(run.failures.begin(), run.failures.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(run.failures.begin(), run.failures.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<CorpusFailure> failures;
     for (auto& failure : run.failures) failures.push_back(std::move(failure.second));
     write_corpus_summary(*g.console.output_file, g.settings.format == DocumentFormat::json,

@@ -68,7 +68,7 @@ std::string check_outputs(const std::vector<CorpusFile>& files)
         const auto [at, fresh] = outputs.emplace(name, &file);
         if (!fresh) {
             return format_text<"'%s' and '%s' would both be written to '%s'.">(at->second->input, file.input,
-                                                                              file.output.string());
+                                                                               file.output.string());
         }
         FileIdentity identity;
         if (identify(file.output, identity) && inputs.contains(identity))

@@ -18,8 +18,8 @@ std::string progress_text(std::size_t done, std::size_t all, std::chrono::durati
     if (done == 0 || rate <= 0) return text;
     const auto left = static_cast<std::uint64_t>(std::ceil(static_cast<double>(all - done) / rate));
     return text + format_text<", %s files/s, %s left">(std::to_string(std::llround(rate)),
-                                                       std::to_string(left / 60) + ":" +
-                                                           (left % 60 < 10 ? "0" : "") + std::to_string(left % 60));
+                                                       std::to_string(left / 60) + ":" + (left % 60 < 10 ? "0" : "") +
+                                                           std::to_string(left % 60));
 }
 
 CorpusProgress::CorpusProgress(std::FILE* terminal, std::size_t all) : all_(all)
