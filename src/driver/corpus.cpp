@@ -96,28 +96,27 @@ std::string error_message(const std::string& output, int status)
 
 // One file: the run the line would make on it alone, its output written
 // whole. Returns the error, empty once the output is written.
-std::string convert_file(const CorpusFile& file, const std::vector<std::string>& options, std::string& output)
+std::string convert_file(const std::string& input, const fs::path& path, const std::vector<std::string>& options,
+                         std::string& output)
 {
     std::error_code ec;
-    const fs::file_status status = fs::status(file.input, ec);
+    const fs::file_status status = fs::status(input, ec);
     // A pipe or a device would hold its job up waiting, or never end.
-    if (fs::exists(status) && !fs::is_regular_file(status))
-        return format_text<"'%s' is not a regular file.">(file.input);
+    if (fs::exists(status) && !fs::is_regular_file(status)) return format_text<"'%s' is not a regular file.">(input);
     std::vector<std::string> args = options;
-    args.push_back(file.input);
+    args.push_back(input);
     output.clear();
     const int run_status = run_fretscribe(args, Terminal{nullptr, &output, nullptr, {}, std::nullopt, nullptr});
     if (run_status != 0) return error_message(output, run_status);
-    return write_whole_file(file.output, output);
+    return write_whole_file(path, output);
 }
 
 // What the jobs share: the next file to take, the files done, the failures.
 struct CorpusRun {
-    CorpusRun(const std::vector<CorpusFile>& all, const std::vector<std::string>& line_options)
-        : files(all), options(line_options)
+    CorpusRun(const CorpusPlan& all, const std::vector<std::string>& line_options) : files(all), options(line_options)
     {
     }
-    const std::vector<CorpusFile>& files;
+    const CorpusPlan& files;
     const std::vector<std::string>& options;
     std::atomic<std::size_t> next{0};
     std::mutex mutex;
@@ -132,15 +131,16 @@ void run_job(CorpusRun& run)
 {
     std::string output;
     for (std::size_t i; (i = run.next.fetch_add(1)) < run.files.size();) {
+        const std::string input(run.files.input(i));
         std::string error;
         try {
-            error = convert_file(run.files[i], run.options, output);
+            error = convert_file(input, run.files.output(i), run.options, output);
         } catch (const std::bad_alloc&) {
             output = std::string();
             error = "Memory Exhausted!";
         }
         const std::lock_guard lock(run.mutex);
-        if (!error.empty()) run.failures.push_back({i, {run.files[i].input, std::move(error)}});
+        if (!error.empty()) run.failures.push_back({i, {input, std::move(error)}});
         ++run.done;
         run.file_done.notify_one();
     }
@@ -202,17 +202,17 @@ void convert_corpus(Program& g, const std::vector<std::string>& args)
         end_error(g.console, g.console.error_str);
     }
 
-    CorpusRun run(plan.files, line.options);
+    CorpusRun run(plan, line.options);
     const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
     const auto asked = g.settings.jobs == 0 ? cores : static_cast<std::size_t>(g.settings.jobs);
-    run_jobs(run, std::min(asked, std::max<std::size_t>(plan.files.size(), 1)), g.console.standard_error);
+    run_jobs(run, std::min(asked, std::max<std::size_t>(plan.size(), 1)), g.console.standard_error);
 
     std::sort(run.failures.begin(), run.failures.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<CorpusFailure> failures;
     for (auto& failure : run.failures) failures.push_back(std::move(failure.second));
     write_corpus_summary(*g.console.output_file, g.settings.format == DocumentFormat::json,
-                         plan.files.size() - failures.size(), failures);
+                         plan.size() - failures.size(), failures);
     flush_output(g.console);
     if (!failures.empty()) throw FatalExit{};
 }

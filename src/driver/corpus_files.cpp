@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
-#include <set>
+#include <numeric>
 #include <system_error>
 #include <utility>
 
@@ -23,22 +23,25 @@ std::string lower(std::string text)
     return text;
 }
 
-// A folder's MIDI files below it, by their paths relative to it, sorted.
-// Entries are taken by name, whatever they point at (a dangling link is a
-// file that fails, not one left out); links to folders are not followed.
-std::string find_in_folder(const fs::path& folder, std::vector<fs::path>& found)
+// A folder's MIDI files below it. Entries are taken by name, whatever they
+// point at (a dangling link is a file that fails, not one left out); links
+// to folders are not followed.
+std::string find_in_folder(const std::string& folder, CorpusPlan& plan)
 {
+    const std::size_t first = plan.size();
+    // The part after the folder's name and its separator is mirrored.
+    const std::string prefix = (fs::path(folder) / "").string();
     std::error_code ec;
     fs::recursive_directory_iterator it(folder, ec);
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const fs::file_status status = it->symlink_status(ec);
         if (ec) break;
         if (fs::is_directory(status) || !has_midi_extension(it->path())) continue;
-        found.push_back(it->path().lexically_relative(folder));
+        const std::string path = it->path().string();
+        plan.add(path, path.size() - prefix.size());
     }
-    if (ec) return format_text<"Can't search folder '%s': %s.">(folder.string(), ec.message());
-    std::sort(found.begin(), found.end(),
-              [](const fs::path& a, const fs::path& b) { return a.generic_string() < b.generic_string(); });
+    if (ec) return format_text<"Can't search folder '%s': %s.">(folder, ec.message());
+    plan.sort_from(first);
     return "";
 }
 
@@ -55,29 +58,73 @@ bool identify(const fs::path& path, FileIdentity& identity)
 
 // Two outputs of one name, or an output that is an input, refused before
 // anything is written.
-std::string check_outputs(const std::vector<CorpusFile>& files)
+std::string check_outputs(const CorpusPlan& plan)
 {
-    std::set<FileIdentity> inputs;
-    for (const CorpusFile& file : files) {
-        FileIdentity identity;
-        if (identify(file.input, identity)) inputs.insert(identity);
+    std::vector<std::uint32_t> order(plan.size());
+    std::iota(order.begin(), order.end(), 0U);
+    // Stable: the first of two files named alike is the one listed first.
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return plan.stem(a) < plan.stem(b); });
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        if (plan.stem(order[i - 1]) != plan.stem(order[i])) continue;
+        return format_text<"'%s' and '%s' would both be written to '%s'.">(
+            plan.input(order[i - 1]), plan.input(order[i]), plan.output(order[i]).string());
     }
-    std::map<std::string, const CorpusFile*> outputs;
-    for (const CorpusFile& file : files) {
-        const std::string name = file.output.lexically_normal().string();
-        const auto [at, fresh] = outputs.emplace(name, &file);
-        if (!fresh) {
-            return format_text<"'%s' and '%s' would both be written to '%s'.">(at->second->input, file.input,
-                                                                               file.output.string());
-        }
+    // Outputs there already are few, most often none: each input is looked
+    // for among them.
+    std::map<FileIdentity, std::size_t> existing;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
         FileIdentity identity;
-        if (identify(file.output, identity) && inputs.contains(identity))
-            return format_text<"Output file '%s' is a MIDI file being read.">(file.output.string());
+        if (identify(plan.output(i), identity)) existing.emplace(identity, i);
+    }
+    if (existing.empty()) return "";
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        FileIdentity identity;
+        if (!identify(std::string(plan.input(i)), identity)) continue;
+        const auto found = existing.find(identity);
+        if (found != existing.end())
+            return format_text<"Output file '%s' is a MIDI file being read.">(plan.output(found->second).string());
     }
     return "";
 }
 
 } // namespace
+
+CorpusPlan::CorpusPlan(fs::path out_dir, std::string_view extension)
+    : out_dir_(std::move(out_dir)), extension_(extension)
+{
+}
+
+void CorpusPlan::add(std::string_view path, std::size_t mirrored)
+{
+    const std::string_view part = path.substr(path.size() - mirrored);
+    const std::size_t extension = fs::path(part).extension().string().size();
+    entries_.push_back({paths_.size(), static_cast<std::uint32_t>(path.size()), static_cast<std::uint32_t>(mirrored),
+                        static_cast<std::uint32_t>(mirrored - extension)});
+    paths_.append(path);
+}
+
+void CorpusPlan::sort_from(std::size_t first)
+{
+    std::sort(
+        entries_.begin() + static_cast<std::ptrdiff_t>(first), entries_.end(), [&](const Entry& a, const Entry& b) {
+            return std::string_view(paths_).substr(a.at, a.length) < std::string_view(paths_).substr(b.at, b.length);
+        });
+}
+
+std::string_view CorpusPlan::input(std::size_t index) const
+{
+    const Entry& entry = entries_[index];
+    return std::string_view(paths_).substr(entry.at, entry.length);
+}
+
+std::string_view CorpusPlan::stem(std::size_t index) const
+{
+    const Entry& entry = entries_[index];
+    return std::string_view(paths_).substr(entry.at + entry.length - entry.mirrored, entry.stem);
+}
+
+fs::path CorpusPlan::output(std::size_t index) const { return out_dir_ / (std::string(stem(index)) + extension_); }
 
 bool has_midi_extension(const fs::path& name)
 {
@@ -87,25 +134,17 @@ bool has_midi_extension(const fs::path& name)
 
 CorpusPlan plan_corpus(const std::vector<std::string>& named, const fs::path& out_dir, std::string_view extension)
 {
-    CorpusPlan plan;
+    CorpusPlan plan(out_dir, extension);
     for (const std::string& name : named) {
         std::error_code ec;
         if (!fs::is_directory(name, ec)) {
-            fs::path output = out_dir / fs::path(name).filename();
-            output.replace_extension(extension);
-            plan.files.push_back({name, std::move(output)});
+            plan.add(name, fs::path(name).filename().string().size());
             continue;
         }
-        std::vector<fs::path> found;
-        plan.error = find_in_folder(name, found);
+        plan.error = find_in_folder(name, plan);
         if (!plan.error.empty()) return plan;
-        for (const fs::path& relative : found) {
-            fs::path output = out_dir / relative;
-            output.replace_extension(extension);
-            plan.files.push_back({(fs::path(name) / relative).string(), std::move(output)});
-        }
     }
-    plan.error = check_outputs(plan.files);
+    plan.error = check_outputs(plan);
     return plan;
 }
 

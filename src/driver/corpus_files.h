@@ -1,8 +1,13 @@
 #pragma once
 // The files a run with --out-dir converts, and where each one's output goes:
 // every file named on the line, and every MIDI file in the folders named, in
-// an order that does not depend on how the file system lists a folder.
+// an order that does not depend on how the file system lists a folder. A
+// corpus may hold a hundred thousand files: their paths are kept in one block
+// of text, a few numbers each beside it, and each output's path is made when
+// its file's turn comes.
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,14 +15,39 @@
 
 namespace fretscribe {
 
-struct CorpusFile {
-    std::string input;            // as the run on this file alone would name it
-    std::filesystem::path output; // under the output folder, its subfolders mirroring the input folder's
-};
+class CorpusPlan {
+public:
+    CorpusPlan(std::filesystem::path out_dir, std::string_view extension);
 
-struct CorpusPlan {
-    std::vector<CorpusFile> files;
+    // Adds a file by its path, `mirrored` being the part of it (its end)
+    // that is written again under the output folder.
+    void add(std::string_view path, std::size_t mirrored);
+    // Sorts the files from the index `first` on by their paths.
+    void sort_from(std::size_t first);
+
+    std::size_t size() const { return entries_.size(); }
+    // As the run on this file alone would name it.
+    std::string_view input(std::size_t index) const;
+    // Under the output folder, its subfolders mirroring the input folder's,
+    // the input's extension replaced.
+    std::filesystem::path output(std::size_t index) const;
+    // The output's path under the output folder without its extension: two
+    // files of one stem would have one output.
+    std::string_view stem(std::size_t index) const;
+
     std::string error; // why nothing may be converted; empty when all may
+
+private:
+    struct Entry {
+        std::size_t at = 0;         // where its path starts in paths_
+        std::uint32_t length = 0;   // of its path
+        std::uint32_t mirrored = 0; // the length of the part written again
+        std::uint32_t stem = 0;     // the length of that part without its extension
+    };
+    std::filesystem::path out_dir_;
+    std::string extension_;
+    std::string paths_;
+    std::vector<Entry> entries_;
 };
 
 // Whether a folder's entry is taken as a MIDI file: .mid, .midi or .kar in
