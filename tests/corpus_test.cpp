@@ -19,7 +19,6 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -402,11 +401,25 @@ TEST(Corpus, AProgressLineOnATerminalOnly)
 {
     ExampleFolder folder;
     const std::vector<std::string> args{"--out-dir=" + folder.dir.path("out"), folder.songs};
-    // The terminal turns each line end into a carriage return and a line feed.
+    // Each line starts again at the line's start and clears what is left of
+    // the one before; the terminal turns the last line's end into "\r\n".
     const std::string on_terminal = standard_error_of(args, true);
-    EXPECT_TRUE(std::regex_match(on_terminal, std::regex("(\r[0-3] of 3 files[^\r]*\x1b\\[K)*"
-                                                         "\r3 of 3 files, [0-9]+ files/s, 0:00 left\x1b\\[K\r\n")))
-        << on_terminal;
+    const std::string end = "\x1b[K\r\n";
+    ASSERT_TRUE(on_terminal.starts_with('\r') && on_terminal.ends_with(end)) << on_terminal;
+    const std::string lines = on_terminal.substr(0, on_terminal.size() - 2);
+    for (std::size_t at = 0; at < lines.size();) {
+        const std::size_t next = std::min(lines.find('\r', at + 1), lines.size());
+        const std::string line = lines.substr(at + 1, next - at - 1);
+        EXPECT_TRUE(line.find(" of 3 files") != std::string::npos && line.ends_with("\x1b[K")) << line;
+        at = next;
+    }
+    const std::string last = lines.substr(lines.rfind('\r') + 1);
+    const std::string rate = "3 of 3 files, ";
+    const std::string left = " files/s, 0:00 left\x1b[K";
+    ASSERT_TRUE(last.starts_with(rate) && last.ends_with(left)) << last;
+    const std::string files_a_second = last.substr(rate.size(), last.size() - rate.size() - left.size());
+    EXPECT_TRUE(!files_a_second.empty() && files_a_second.find_first_not_of("0123456789") == std::string::npos)
+        << last;
     EXPECT_EQ(standard_error_of(args, false), "");
 }
 
