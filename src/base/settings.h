@@ -95,6 +95,11 @@ struct Settings {
     // Whether any long option was given: the hint after a classic run is for
     // runs without them.
     bool long_option_given = false;
+    // --out-dir: the folder every file named is converted into; empty for a
+    // run on one file.
+    std::string out_dir;
+    // --jobs: the files converted at once with --out-dir; 0 for one a core.
+    std::int32_t jobs = 0;
 };
 
 } // namespace fretscribe

@@ -35,18 +35,6 @@ LongArgument split_long_option(std::string_view arg)
     return {text.substr(0, equals), text.substr(equals + 1)};
 }
 
-// Whether the next argument is this one's value: a value-taking letter, or a
-// value-taking long option written without "=".
-bool takes_value(std::string_view arg)
-{
-    if (is_long_option(arg)) {
-        const LongArgument split = split_long_option(arg);
-        const LongOption* option = find_long_option(split.name);
-        return option != nullptr && !option->value.empty() && !split.value;
-    }
-    return arg.size() >= 2 && arg[0] == '-' && (arg[1] == 'n' || arg[1] == 'g' || arg[1] == 'c' || arg[1] == 't');
-}
-
 // The MIDI file this command line reads: its last plain argument.
 std::string final_midi_filename(const std::vector<std::string>& args)
 {
@@ -208,6 +196,16 @@ void transpose_strings(const Settings& settings, StringVectors& strings, Console
 }
 
 } // namespace
+
+bool takes_value(std::string_view arg)
+{
+    if (is_long_option(arg)) {
+        const LongArgument split = split_long_option(arg);
+        const LongOption* option = find_long_option(split.name);
+        return option != nullptr && !option->value.empty() && !split.value;
+    }
+    return arg.size() >= 2 && arg[0] == '-' && (arg[1] == 'n' || arg[1] == 'g' || arg[1] == 'c' || arg[1] == 't');
+}
 
 std::int32_t parse_number(std::string_view text)
 {

@@ -22,6 +22,10 @@ std::int16_t get_options(Settings& settings, StringVectors& strings, Console& co
 // file's name, so that a run that fails before leaves no file behind.
 void finish_output(Console& console);
 
+// Whether the argument after this one is its value: a value-taking letter, or
+// a value-taking long option written without "=".
+bool takes_value(std::string_view arg);
+
 // Decimal text to a number the way strtol reads it, saturated to 32 bits.
 std::int32_t parse_number(std::string_view text);
 

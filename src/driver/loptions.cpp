@@ -19,7 +19,7 @@ namespace fretscribe {
 
 namespace {
 
-constexpr std::array<LongOption, 14> long_options{{
+constexpr std::array<LongOption, 16> long_options{{
     {"help", LongOptionId::help, "", "Print this text and stop"},
     {"version", LongOptionId::version, "", "Print the program's version and stop"},
     {"auto", LongOptionId::automatic, "",
@@ -39,6 +39,8 @@ constexpr std::array<LongOption, 14> long_options{{
     {"capo", LongOptionId::capo, "<n>", "A capo at fret n, 0 to 12: the tab counts frets from it"},
     {"string-channels", LongOptionId::string_channels, "<first>",
      "Each string on its own MIDI channel, string 1 (the highest) on channel first"},
+    {"out-dir", LongOptionId::out_dir, "<dir>", "Convert every file and folder named, each to dir/name.ext"},
+    {"jobs", LongOptionId::jobs, "<n>", "With --out-dir: convert n files at once (one a core unless given)"},
 }};
 
 constexpr std::int32_t last_track_number = 65535;
@@ -221,6 +223,16 @@ void set_string_channels(const LongOption& option, std::string_view value, Setti
     settings.string_channels = static_cast<std::int16_t>(*channel);
 }
 
+// The files converted at once: a whole number from 1 to 1024.
+void set_jobs(const LongOption& option, std::string_view value, Settings& settings, Console& console)
+{
+    constexpr std::int32_t most_jobs = 1024;
+    const auto jobs = parse_digits(value, most_jobs + 1);
+    if (!jobs || *jobs == 0 || *jobs > most_jobs)
+        bad_value(console, option, value, "the jobs are a whole number from 1 to 1024");
+    settings.jobs = *jobs;
+}
+
 // Lost output must not end as a success, on either stream.
 [[noreturn]] void end_complete(Console& console)
 {
@@ -308,6 +320,11 @@ void apply_long_option(const LongOption& option, std::string_view value, Setting
     case LongOptionId::capo: set_capo(option, value, settings, console); break;
     case LongOptionId::string_channels: set_string_channels(option, value, settings, console); break;
     case LongOptionId::automatic: settings.automatic.on = true; break;
+    case LongOptionId::out_dir:
+        if (value.empty()) bad_value(console, option, value, "no folder is named");
+        settings.out_dir = value;
+        break;
+    case LongOptionId::jobs: set_jobs(option, value, settings, console); break;
     }
 }
 

@@ -27,7 +27,9 @@ enum class LongOptionId : std::uint8_t {
     chord_window,
     capo,
     string_channels,
-    automatic
+    automatic,
+    out_dir,
+    jobs
 };
 
 struct LongOption {

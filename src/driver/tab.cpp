@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/error.h"
+#include "driver/corpus.h"
 #include "driver/document.h"
 #include "driver/globals.h"
 #include "driver/goptions.h"
@@ -93,6 +94,10 @@ void hint_at_auto(const Program& g)
 
 void run(Program& g, const std::vector<std::string>& args)
 {
+    if (names_corpus(args)) {
+        convert_corpus(g, args);
+        return;
+    }
     if (!get_options(g.settings, g.strings, g.console, args)) end_error(g.console, "Invalid options.");
     if (g.settings.list_tracks) {
         refuse_list_options(g.settings, g.console);
