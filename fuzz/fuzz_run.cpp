@@ -146,7 +146,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t skip = fuzzing::option_length(data, size);
     const std::span<const std::uint8_t> midi(data + skip, size - skip);
     const std::vector<std::string> args = fuzzing::fuzz_arguments(data, size, "fuzz.mid", mode);
-    std::string output;
+    // Kept from run to run: a score of megabytes then grows into memory
+    // already had, not through a new string's copies and page faults.
+    static std::string output;
+    output.clear();
     if (run_fretscribe(args, Terminal{nullptr, &output, nullptr, fuzzing::pause_input, midi}) != 0) return 0;
     const RunOptions options = run_options(args);
     const Settings& run = options.settings;
@@ -164,7 +167,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr std::size_t smallest_track = 8;
     if (run.list_tracks && output.size() > list_line * (1 + midi.size() / smallest_track) + 6 * midi.size())
         std::abort();
+    // The file is read again for its notes only where the bound without
+    // them would not hold already.
     if (run.format != DocumentFormat::text && !run.list_tracks &&
+        output.size() > tabcheck::document_size_bound(midi.size(), 0, counts) &&
         output.size() > tabcheck::document_size_bound(midi.size(), note_count(options, midi), counts))
         std::abort();
     return 0;
