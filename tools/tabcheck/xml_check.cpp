@@ -43,8 +43,8 @@ private:
         at_ = text_.size();
     }
 
-    // Byte by byte: most calls fail at the first, and a compare of the rest
-    // costs more than the loop under the sanitizers.
+    // Byte by byte: most calls fail at the first byte, before any call to
+    // compare the rest would return.
     bool starts(std::string_view s) const
     {
         if (text_.size() - at_ < s.size()) return false;
