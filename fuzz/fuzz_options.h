@@ -7,11 +7,18 @@
 // the fourth is set as well, and the
 // rest is the MIDI file. Every option and combination can be reached this
 // way, valid and invalid values alike; -n, --help and --version never are.
+// A campaign's mode can force one kind of output (text, a JSON document, a
+// MusicXML score, the track list) while every other option stays the bytes',
+// but for the options that write text (-a, -d, -p, -w), which a document or
+// the list only refuses: `any` tries those refusals.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fretscribe::fuzzing {
@@ -42,11 +49,28 @@ inline std::size_t option_length(const std::uint8_t* data, std::size_t size)
     return size < length ? size : length;
 }
 
+// Which output a campaign's runs make: `any` as the option bytes choose.
+enum class Mode { any, text, json, musicxml, list };
+
+inline constexpr std::array<std::pair<std::string_view, Mode>, 5> mode_names{{{"any", Mode::any},
+                                                                              {"text", Mode::text},
+                                                                              {"json", Mode::json},
+                                                                              {"musicxml", Mode::musicxml},
+                                                                              {"list", Mode::list}}};
+
+inline std::optional<Mode> mode_named(std::string_view name)
+{
+    for (const auto& [mode_name, mode] : mode_names) {
+        if (mode_name == name) return mode;
+    }
+    return std::nullopt;
+}
+
 // Standard input seen by the -w pause: two answers, then its end.
 inline constexpr const char* pause_input = "\nabc\n";
 
 inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::size_t size,
-                                               const std::string& midi_path)
+                                               const std::string& midi_path, Mode mode = Mode::any)
 {
     static constexpr std::array<const char*, 8> flags{"-a", "-d", "-f", "-h", "-l", "-o", "-p", "-s"};
     static constexpr std::array<const char*, 8> line_counts{nullptr, "10", "13", "26", "50", "9", "51", "abc"};
@@ -95,11 +119,15 @@ inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::si
     const auto add_long_options = [&] {
         if (fingerings[choice[3] & 3U] != nullptr) args.emplace_back(fingerings[choice[3] & 3U]);
         if (choice[3] & 0x04U) args.emplace_back("--no-drums");
-        if (choice[3] & 0x40U) args.emplace_back("--list-tracks");
+        if ((choice[3] & 0x40U) && mode == Mode::any) args.emplace_back("--list-tracks");
         add_value("--tracks", track_lists[(choice[3] >> 3) & 7U]);
         if (const char* list = string_lists[choice[4] & 7U]) args.emplace_back(std::string("--tuning=") + list);
         if (const char* list = string_counts[choice[7] >> 5]) args.emplace_back(std::string("--tuning=") + list);
-        if (const char* format = formats[(choice[4] >> 4) & 7U]) args.emplace_back(format);
+        // A forced mode keeps the grids and the list's own choice of format.
+        if (const char* format = formats[(choice[4] >> 4) & 7U];
+            format != nullptr &&
+            (mode == Mode::any || mode == Mode::list || std::string_view(format).starts_with("--grid")))
+            args.emplace_back(format);
         if (const char* octave = octaves[choice[5] & 15U]) args.emplace_back(std::string("--octave=") + octave);
         if (const char* window = chord_windows[choice[5] >> 4])
             args.emplace_back(std::string("--chord-window=") + window);
@@ -113,6 +141,11 @@ inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::si
             args.emplace_back(std::string("--string-channels=") + first);
         if (!(choice[7] & 0x10U)) add_name();
     };
+    const bool writes_text = mode == Mode::any || mode == Mode::text;
+    if (!writes_text) {
+        choice[0] &= static_cast<std::uint8_t>(~(0x01U | 0x02U | 0x40U));
+        choice[2] &= static_cast<std::uint8_t>(~0x08U);
+    }
     const bool long_first = (choice[4] & 0x08U) != 0;
     if (long_first) add_long_options();
     for (std::size_t bit = 0; bit < flags.size(); ++bit) {
@@ -126,6 +159,9 @@ inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::si
     if (choice[2] & 0x10U) add_value("-g", tunings[(choice[2] >> 5) & 7U]);
     if (choice[1] & 0x40U) add_value("-t", "7");
     if (!long_first) add_long_options();
+    if (mode == Mode::json) args.emplace_back("--format=json");
+    if (mode == Mode::musicxml) args.emplace_back("--format=musicxml");
+    if (mode == Mode::list) args.emplace_back("--list-tracks");
     args.push_back(midi_path);
     return args;
 }

@@ -5,13 +5,17 @@
 // heading's tuning names, as the octave it gives moved them. A JSON document must
 // parse and a MusicXML one be well-formed, whatever the file's texts hold,
 // with a part at least and every measure full; either stays within the size
-// bound of the file's notes, measures and tempo marks.
+// bound of the file's notes, measures and tempo marks. Each document is read
+// once, front to back, so that a check costs no more than the run that wrote
+// it. FRETSCRIBE_FUZZ_MODE names a mode of fuzz_options.h that forces the
+// kind of output; without it the bytes choose.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <string>
@@ -55,20 +59,31 @@ HeadingChoices heading_choices(const std::string& output)
     return choices;
 }
 
+// The options of a run, read once for all the checks.
+struct RunOptions {
+    Settings settings;
+    StringVectors strings;
+};
+
+RunOptions run_options(const std::vector<std::string>& args)
+{
+    std::string ignored;
+    Console console(nullptr, &ignored, nullptr, "");
+    RunOptions options;
+    get_options(options.settings, options.strings, console, args);
+    return options;
+}
+
 // The strings the heading's tuning names, as the run has them; the run's
 // own for a tuning without a name.
-StringVectors heading_strings(const Program& options, const std::string& name)
+StringVectors heading_strings(const RunOptions& options, const std::string& name)
 {
     const NamedTuning* tuning = find_named_tuning(name);
     return tuning == nullptr ? options.strings : tuned_as_run(options.strings, *tuning, options.settings.capo);
 }
 
-void check_shown_pitches(const std::vector<std::string>& args, std::span<const std::uint8_t> midi,
-                         const std::string& output)
+void check_shown_pitches(const RunOptions& options, std::span<const std::uint8_t> midi, const std::string& output)
 {
-    std::string ignored;
-    Program options(nullptr, &ignored, nullptr, "");
-    get_options(options.settings, options.strings, options.console, args);
     if (options.settings.fingering != Fingering::playable || options.settings.doprint == 0 ||
         options.settings.format != DocumentFormat::text || options.settings.list_tracks)
         return;
@@ -103,48 +118,48 @@ void check_shown_pitches(const std::vector<std::string>& args, std::span<const s
     }
 }
 
-struct RunOptions {
-    DocumentFormat format = DocumentFormat::text;
-    bool list_tracks = false;
-    std::uint64_t notes = 0; // the file's notes, as the run reads them
-};
-
-RunOptions run_options(const std::vector<std::string>& args, std::span<const std::uint8_t> midi)
+// The file's notes, as the run reads them.
+std::uint64_t note_count(const RunOptions& options, std::span<const std::uint8_t> midi)
 {
-    std::string ignored;
-    Program options(nullptr, &ignored, nullptr, "");
-    get_options(options.settings, options.strings, options.console, args);
-    RunOptions run{options.settings.format, options.settings.list_tracks, 0};
-    if (run.format == DocumentFormat::text || run.list_tracks) return run;
     const tabcheck::Strings strings(options.strings.open().begin(), options.strings.open().end());
+    std::uint64_t notes = 0;
     for (const auto& [track, columns] : tabcheck::note_columns(midi, options.settings, strings)) {
-        for (const tabcheck::NoteColumn& column : columns) run.notes += column.pitches.size();
+        for (const tabcheck::NoteColumn& column : columns) notes += column.pitches.size();
     }
-    return run;
+    return notes;
+}
+
+fuzzing::Mode campaign_mode()
+{
+    const char* name = std::getenv("FRETSCRIBE_FUZZ_MODE");
+    if (name == nullptr || *name == '\0') return fuzzing::Mode::any;
+    if (const std::optional<fuzzing::Mode> mode = fuzzing::mode_named(name)) return *mode;
+    std::fprintf(stderr, "FRETSCRIBE_FUZZ_MODE=%s is no mode: any, text, json, musicxml or list\n", name);
+    std::exit(2);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    static const fuzzing::Mode mode = campaign_mode();
     const std::size_t skip = fuzzing::option_length(data, size);
     const std::span<const std::uint8_t> midi(data + skip, size - skip);
-    const std::vector<std::string> args = fuzzing::fuzz_arguments(data, size, "fuzz.mid");
-    std::string output;
+    const std::vector<std::string> args = fuzzing::fuzz_arguments(data, size, "fuzz.mid", mode);
+    // Kept from run to run: a score of megabytes then grows into memory
+    // already had, not through a new string's copies and page faults.
+    static std::string output;
+    output.clear();
     if (run_fretscribe(args, Terminal{nullptr, &output, nullptr, fuzzing::pause_input, midi}) != 0) return 0;
-    check_shown_pitches(args, midi, output);
-    const RunOptions run = run_options(args, midi);
+    const RunOptions options = run_options(args);
+    const Settings& run = options.settings;
+    check_shown_pitches(options, midi, output);
     tabcheck::ScoreCounts counts;
-    if (run.format == DocumentFormat::json) {
-        try {
-            tabcheck::parse_json(output);
-        } catch (const tabcheck::JsonError&) {
-            std::abort();
-        }
-    }
+    if (run.format == DocumentFormat::json && !tabcheck::json_fault(output).empty()) std::abort();
     if (run.format == DocumentFormat::musicxml) {
-        if (!tabcheck::xml_fault(output).empty() || !tabcheck::score_fault(output).empty()) std::abort();
-        counts = tabcheck::count_score(output);
+        const tabcheck::ScoreCheck score = tabcheck::check_score(output);
+        if (!score.fault.empty()) std::abort();
+        counts = score.counts;
     }
     // The track list writes a line a track, each of its bytes at most a
     // JSON escape of a name's byte, however few notes the tracks hold.
@@ -152,8 +167,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr std::size_t smallest_track = 8;
     if (run.list_tracks && output.size() > list_line * (1 + midi.size() / smallest_track) + 6 * midi.size())
         std::abort();
+    // The file is read again for its notes only where the bound without
+    // them would not hold already.
     if (run.format != DocumentFormat::text && !run.list_tracks &&
-        output.size() > tabcheck::document_size_bound(midi.size(), run.notes, counts))
+        output.size() > tabcheck::document_size_bound(midi.size(), 0, counts) &&
+        output.size() > tabcheck::document_size_bound(midi.size(), note_count(options, midi), counts))
         std::abort();
     return 0;
 }

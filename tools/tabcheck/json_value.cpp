@@ -1,5 +1,6 @@
 #include "tabcheck/json_value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -7,9 +8,11 @@ namespace tabcheck {
 
 namespace {
 
+// Reads a value and, with `build`, makes it; without, only checks it, so
+// that a document of megabytes is checked in one pass and few allocations.
 class Reader {
 public:
-    explicit Reader(std::string_view text) : text_(text) {}
+    Reader(std::string_view text, bool build) : text_(text), build_(build) {}
 
     JsonValue document()
     {
@@ -57,35 +60,49 @@ private:
         const char c = peek();
         if (c == '{') return object(depth);
         if (c == '[') return array(depth);
-        if (c == '"') return {string()};
+        if (c == '"') return build_ ? JsonValue{string(true)} : (string(false), JsonValue{nullptr});
         if (c == 'n') return word("null"), JsonValue{nullptr};
         if (c == 't') return word("true"), JsonValue{true};
         if (c == 'f') return word("false"), JsonValue{false};
-        return {number()};
+        const double value = number();
+        return build_ ? JsonValue{value} : JsonValue{nullptr};
     }
 
     JsonValue object(int depth)
     {
         expect('{');
-        auto members = std::make_shared<JsonObject>();
+        auto members = build_ ? std::make_shared<JsonObject>() : nullptr;
         if (peek() == '}') return ++at_, JsonValue{members};
+        // Without the members, their names alone, to find one given twice.
+        std::vector<std::string> names;
         for (;;) {
             if (peek() != '"') fail("expected a name");
-            std::string name = string();
+            std::string name = string(true);
             expect(':');
-            if (!members->emplace(name, next_value(depth + 1)).second) fail("name given twice: " + name);
-            if (peek() == '}') return ++at_, JsonValue{members};
+            if (build_) {
+                if (!members->emplace(name, next_value(depth + 1)).second) fail("name given twice: " + name);
+            } else {
+                names.push_back(std::move(name));
+                next_value(depth + 1);
+            }
+            if (peek() == '}') break;
             expect(',');
         }
+        ++at_;
+        std::sort(names.begin(), names.end());
+        if (const auto twice = std::adjacent_find(names.begin(), names.end()); twice != names.end())
+            fail("name given twice: " + *twice);
+        return JsonValue{members};
     }
 
     JsonValue array(int depth)
     {
         expect('[');
-        auto items = std::make_shared<JsonArray>();
+        auto items = build_ ? std::make_shared<JsonArray>() : nullptr;
         if (peek() == ']') return ++at_, JsonValue{items};
         for (;;) {
-            items->push_back(next_value(depth + 1));
+            JsonValue item = next_value(depth + 1);
+            if (build_) items->push_back(std::move(item));
             if (peek() == ']') return ++at_, JsonValue{items};
             expect(',');
         }
@@ -111,7 +128,7 @@ private:
             if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
             if (digits() == 0) fail("bad exponent");
         }
-        return std::strtod(std::string(text_.substr(start, at_ - start)).c_str(), nullptr);
+        return build_ ? std::strtod(std::string(text_.substr(start, at_ - start)).c_str(), nullptr) : 0;
     }
 
     unsigned hex4()
@@ -144,7 +161,7 @@ private:
     }
 
     // One well-formed UTF-8 character of the raw text.
-    void raw_character(std::string& out)
+    void raw_character(std::string& out, bool keep)
     {
         const auto first = static_cast<unsigned char>(text_[at_]);
         const std::size_t length = first < 0x80             ? 1
@@ -161,11 +178,12 @@ private:
         }
         static constexpr unsigned lowest[] = {0, 0, 0x80, 0x800, 0x10000};
         if (code < lowest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) fail("not UTF-8");
-        out.append(text_.substr(at_, length));
+        if (keep) out.append(text_.substr(at_, length));
         at_ += length;
     }
 
-    std::string string()
+    // The string decoded, with `keep`; else checked alone and "".
+    std::string string(bool keep)
     {
         expect('"');
         std::string out;
@@ -175,7 +193,7 @@ private:
             if (c == '"') return ++at_, out;
             if (c < 0x20) fail("control character in a string");
             if (c != '\\') {
-                raw_character(out);
+                raw_character(out, keep);
                 continue;
             }
             ++at_;
@@ -210,6 +228,7 @@ private:
     }
 
     std::string_view text_;
+    bool build_;
     std::size_t at_ = 0;
 };
 
@@ -223,6 +242,16 @@ const JsonValue& JsonValue::operator[](const std::string& name) const
     return found->second;
 }
 
-JsonValue parse_json(std::string_view text) { return Reader(text).document(); }
+JsonValue parse_json(std::string_view text) { return Reader(text, true).document(); }
+
+std::string json_fault(std::string_view text)
+{
+    try {
+        Reader(text, false).document();
+    } catch (const JsonError& error) {
+        return error.what();
+    }
+    return {};
+}
 
 } // namespace tabcheck

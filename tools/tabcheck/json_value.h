@@ -39,4 +39,8 @@ struct JsonError : std::runtime_error {
 // malformed text, or a string that is not well-formed UTF-8, throws JsonError.
 JsonValue parse_json(std::string_view text);
 
+// What parse_json would throw for `text`, or "" where it would not, found in
+// one pass without making the values: the check of a document of megabytes.
+std::string json_fault(std::string_view text);
+
 } // namespace tabcheck

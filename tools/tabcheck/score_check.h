@@ -1,8 +1,10 @@
 #pragma once
 // What can be checked of a MusicXML score the program wrote without a full
 // reader, so that the fuzz target and the tests hold every score to it: it
-// has a part, and each measure's notes and rests fill its time signature
-// exactly. And the bound on a document's size the manual page states.
+// is well-formed, it has a part, and each measure's notes and rests fill its
+// time signature exactly. And the bound on a document's size the manual page
+// states. The score is read once, however large, and all of it checked in
+// that pass.
 
 #include <cstdint>
 #include <string>
@@ -16,9 +18,18 @@ struct ScoreCounts {
     std::uint64_t tempos = 0;   // tempo marks written
 };
 
-// Empty when the score has a part and every measure is full, else the first
-// fault found. The score must be well-formed (xml_fault) and in the
-// program's own layout: one voice, <divisions> and <time> in attributes.
+struct ScoreCheck {
+    std::string fault; // empty for a sound score, else the first fault found
+    ScoreCounts counts;
+};
+
+// Well-formedness as xml_fault checks it, then that the score has a part and
+// every measure is full, in the program's own layout: one voice, <divisions>
+// and <time> in attributes. The counts are those of the score as far as it
+// was read.
+ScoreCheck check_score(std::string_view score);
+
+// The fault check_score finds, alone.
 std::string score_fault(std::string_view score);
 
 ScoreCounts count_score(std::string_view score);

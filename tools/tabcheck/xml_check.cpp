@@ -8,9 +8,18 @@ namespace tabcheck {
 
 namespace {
 
+// Watches nothing, for a check of the form alone.
+class NoEvents final : public XmlEvents {
+public:
+    void start(std::string_view) override {}
+    void attribute(std::string_view) override {}
+    void text(std::string_view) override {}
+    void end(std::string_view) override {}
+};
+
 class Checker {
 public:
-    explicit Checker(std::string_view text) : text_(text) {}
+    Checker(std::string_view text, XmlEvents& events) : text_(text), events_(events) {}
 
     std::string fault()
     {
@@ -34,7 +43,32 @@ private:
         at_ = text_.size();
     }
 
-    bool starts(std::string_view s) const { return text_.substr(at_, s.size()) == s; }
+    // Byte by byte: most calls fail at the first byte, before any call to
+    // compare the rest would return.
+    bool starts(std::string_view s) const
+    {
+        if (text_.size() - at_ < s.size()) return false;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (text_[at_ + i] != s[i]) return false;
+        }
+        return true;
+    }
+
+    // Plain characters, the most of a score's text, in one loop; anything
+    // else through character().
+    void characters_until(char stop)
+    {
+        while (fault_.empty() && at_ < text_.size()) {
+            const char c = text_[at_];
+            if (c == stop) return;
+            if (c >= 0x20 && c < 0x7F && c != '&' && c != '<') {
+                ++at_;
+                continue;
+            }
+            if (c == '<') return fail("'<' in a value");
+            character();
+        }
+    }
 
     void skip_past(std::string_view end)
     {
@@ -132,7 +166,11 @@ private:
     {
         std::vector<std::string_view> open;
         do {
-            if (starts("</")) {
+            if (text_[at_] != '<') {
+                const std::size_t from = at_;
+                characters_until('<');
+                if (fault_.empty()) events_.text(text_.substr(from, at_ - from));
+            } else if (starts("</")) {
                 at_ += 2;
                 const std::string_view closed = name();
                 skip_space();
@@ -140,18 +178,23 @@ private:
                 ++at_;
                 if (open.empty() || open.back() != closed) return fail("end tag does not match");
                 open.pop_back();
+                events_.end(closed);
             } else if (starts("<!--")) {
                 skip_past("-->");
             } else if (starts("<![CDATA[")) {
                 skip_past("]]>");
             } else if (starts("<?")) {
                 skip_past("?>");
-            } else if (starts("<")) {
+            } else {
                 ++at_;
                 const std::string_view tag = name();
-                if (!start_tag_rest()) open.push_back(tag);
-            } else {
-                while (fault_.empty() && at_ < text_.size() && text_[at_] != '<') character();
+                if (!fault_.empty()) return;
+                events_.start(tag);
+                if (!start_tag_rest()) {
+                    open.push_back(tag);
+                } else if (fault_.empty()) {
+                    events_.end(tag);
+                }
             }
             if (!fault_.empty()) return;
             if (at_ >= text_.size() && !open.empty()) return fail("unclosed element");
@@ -173,16 +216,14 @@ private:
                 if (seen == attribute) return fail("attribute given twice"), true;
             }
             names.push_back(attribute);
+            events_.attribute(attribute);
             skip_space();
             if (!starts("=")) return fail("expected '='"), true;
             ++at_;
             skip_space();
             if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '\'')) return fail("unquoted value"), true;
             const char quote = text_[at_++];
-            while (fault_.empty() && at_ < text_.size() && text_[at_] != quote) {
-                if (text_[at_] == '<') return fail("'<' in a value"), true;
-                character();
-            }
+            characters_until(quote);
             if (!fault_.empty()) return true;
             if (at_ >= text_.size()) return fail("unended value"), true;
             ++at_;
@@ -190,12 +231,19 @@ private:
     }
 
     std::string_view text_;
+    XmlEvents& events_;
     std::size_t at_ = 0;
     std::string fault_;
 };
 
 } // namespace
 
-std::string xml_fault(std::string_view text) { return Checker(text).fault(); }
+std::string xml_fault(std::string_view text)
+{
+    NoEvents none;
+    return xml_fault(text, none);
+}
+
+std::string xml_fault(std::string_view text, XmlEvents& events) { return Checker(text, events).fault(); }
 
 } // namespace tabcheck
