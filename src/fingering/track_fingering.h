@@ -34,9 +34,9 @@ public:
     virtual NearestHand* line_hand(const StringVectors&) { return nullptr; }
 };
 
-// The fingering of a run with these settings, which it keeps to: the string
-// channels' with --string-channels, else the one --fingering names. Bars are
-// 4 * `division` ticks long.
+// The fingering of a run with these settings, which it refers to (they
+// outlive it): the string channels' with --string-channels, else the one
+// --fingering names. Bars are 4 * `division` ticks long.
 std::unique_ptr<TrackFingering> fingering_for(const Settings& settings, std::uint32_t division);
 
 } // namespace fretscribe
