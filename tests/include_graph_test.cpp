@@ -1,8 +1,8 @@
 // The layering of the source tree, read from its #include lines: every
 // include points down, from the driver at the top through the printer and
-// the documents, the fingering, the reader and the music store to the
-// ground floor every folder uses. No file reaches itself through its includes,
-// and the documents' files reach none of the text printer's.
+// the documents, the score, the fingering, the reader and the music store to
+// the ground floor every folder uses. No file reaches itself through its
+// includes, and the documents' files reach none of the text printer's.
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,9 @@ using Graph = std::map<std::string, std::set<std::string>>; // file -> the proje
 
 // Which folders each folder may include from, besides itself.
 const std::map<std::string, std::set<std::string>> allowed{
-    {"driver", {"export", "tablature", "fingering", "midi", "music", "base"}},
-    {"export", {"fingering", "music", "base"}},
+    {"driver", {"export", "score", "tablature", "fingering", "midi", "music", "base"}},
+    {"export", {"score", "fingering", "music", "base"}},
+    {"score", {"fingering", "music", "base"}},
     {"tablature", {"fingering", "music", "base"}},
     {"fingering", {"music", "base"}},
     {"midi", {"music", "base"}},
@@ -40,6 +41,7 @@ struct KeptApart {
 const std::vector<KeptApart> kept_apart{
     {"driver/document", "tablature/"},
     {"export/", "tablature/"},
+    {"score/", "tablature/"},
 };
 
 std::string folder_of(const std::string& file) { return file.substr(0, file.find('/')); }

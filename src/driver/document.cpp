@@ -51,7 +51,7 @@ void write_parts(Program& g, Writer& writer, const std::vector<std::uint32_t>& t
             const StringVectors strings =
                 track_strings(choice_for(g.choices, g.strings, tracks[p]).strings, parts[p].octave);
             g.fingering->place_track(track, strings, placement);
-            add_notes(writer, track, placement, strings);
+            add_notes(writer, track, placement, strings, g.settings.fit_fret != 0);
         }
         writer.end_part();
     }
