@@ -17,6 +17,7 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,8 @@
 #include "driver/tab.h"
 #include "driver/track_choices.h"
 #include "driver/track_strings.h"
-#include "driver/track_weights.h"
 #include "export/document.h"
-#include "fingering/playable.h"
+#include "fingering/track_fingering.h"
 #include "technique/technique_rule.h"
 
 namespace fretscribe {
@@ -74,14 +74,15 @@ Counts count_file(const std::string& path, bool all_tracks)
     read_midi_file(g);
     g.choices = choose_for_tracks(g.settings, g.strings, g.db);
     const FileBendRanges ranges = first_bend_ranges(g.db.music_db);
+    const std::unique_ptr<TrackFingering> fingering = fingering_for(g.settings, g.reader.division);
     Counts counts;
     for (std::uint32_t t = 0; t < g.db.music_db.size(); ++t) {
         const track_node& track = g.db.music_db[t];
         if (!pitched(track) || !(all_tracks || guitar_or_bass(track))) continue;
         const TrackChoice choice = choice_for(g.choices, g.strings, t);
-        const StringVectors strings = track_strings(g, choice.strings, choice.octave);
+        const StringVectors strings = track_strings(choice.strings, choice.octave);
         TrackPlacement placement;
-        place_track_playable(g.playable, g.settings, strings, track.atoms, placement, track_weights(g, t));
+        fingering->place_track(track, strings, placement);
         NoteCollector collector;
         add_notes(collector, track, placement, strings, false);
         const PerformanceView view = performance_of(track, ranges);
