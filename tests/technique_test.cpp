@@ -41,9 +41,9 @@ struct Found {
     TrackTechniques techniques;
 };
 
-// The first track of `file`, placed by the whole-track fingering, or with
+// Track `index` of `file`, placed by the whole-track fingering, or with
 // `string_channels` by its channels from channel 1.
-Found techniques_of(const File& file, bool string_channels = false, const TechniqueWeights& weights = {})
+Found techniques_of(const File& file, bool string_channels = false, std::size_t index = 0)
 {
     const midiwriter::Bytes bytes = file.bytes();
     testing::CapturedRun run;
@@ -54,7 +54,7 @@ Found techniques_of(const File& file, bool string_channels = false, const Techni
     read_midi_file(g);
     g.reader.fp.close(); // the bytes go out of scope
     g.reader.file_bytes.reset();
-    const track_node& track = g.db.music_db[0];
+    const track_node& track = g.db.music_db[index];
     TrackPlacement placement;
     if (string_channels) {
         g.settings.string_channels = 1;
@@ -66,7 +66,7 @@ Found techniques_of(const File& file, bool string_channels = false, const Techni
     NoteCollector collector;
     add_notes(collector, track, placement, g.strings, false);
     const PerformanceView performance = performance_of(track, first_bend_ranges(g.db.music_db));
-    return {collector.notes, find_techniques(collector.notes, performance, weights)};
+    return {collector.notes, find_techniques(collector.notes, performance)};
 }
 
 std::vector<T> list(const TechniqueSet& set)
@@ -256,6 +256,45 @@ TEST(Techniques, EachIsFoundOnTheNoteItIsWrittenOn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         expect_found(techniques_of(c.file, c.string_channels), c.marked, c.notes);
+    }
+}
+
+// A channel whose bend range its own track never sets takes the first
+// track's that sets one there; a track's own range is its own.
+TEST(Techniques, TheBendRangeOfAChannelComesFromItsTrackElseTheFirstThatSetsIt)
+{
+    const int full_under_12 = wheel_value(200, 1200);
+    const auto bent = [&](Track track) {
+        return track.note_on(0, 1, 64, 90)
+            .wheel_ramp(24, 1, centre, full_under_12, 5, 12)
+            .note_off(24, 1, 64)
+            .end_of_track();
+    };
+    struct Case {
+        const char* what;
+        std::vector<Track> tracks;
+        std::size_t bent_track;
+        std::int16_t peak; // 33 cents under two semitones: a quarter tone
+    };
+    const std::vector<Case> cases{
+        {"no track sets it: two semitones", {bent(Track())}, 0, 1},
+        {"its own track", {bent(Track().bend_range(0, 1, 12))}, 0, 4},
+        {"a setup track before it", {Track().bend_range(0, 1, 12).end_of_track(), bent(Track())}, 1, 4},
+        {"a later track", {bent(Track()), Track().bend_range(0, 1, 12).end_of_track()}, 0, 4},
+        {"its own over another's",
+         {Track().bend_range(0, 1, 12).end_of_track(), bent(Track().bend_range(0, 1, 24))},
+         1,
+         8},
+        {"another channel's is not its", {bent(Track()), Track().bend_range(0, 2, 12).end_of_track()}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        File file;
+        file.tracks = c.tracks;
+        const Found found = techniques_of(file, false, c.bent_track);
+        ASSERT_EQ(found.notes.size(), 1U);
+        ASSERT_EQ(found.techniques.bends.size(), 1U);
+        EXPECT_EQ(found.techniques.bends[0].peak, c.peak);
     }
 }
 
