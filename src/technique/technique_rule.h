@@ -39,7 +39,7 @@ struct TechniqueWeights {
     // less than `most_overlap_percent` of the next one's length; or as it
     // ends, `legato_softer` or more softer; frets at most `legato_frets` apart.
     int most_overlap_percent = 50;
-    int legato_softer = 8;
+    int legato_softer = 16;
     int legato_frets = 5;
     // Portamento glides from 64 on its switch, its time above 0 (or not set).
     int portamento_on = 64;
