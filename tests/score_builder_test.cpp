@@ -55,7 +55,7 @@ TEST(ScoreBuilder, ColumnsCarryEveryNoteAndTieAcrossBarLines)
 {
     Timeline timeline;
     timeline.division = division;
-    ScoreBuilder builder(timeline, Grid{});
+    ScoreBuilder builder(timeline, Grid{}, ScoreNotes::shown);
     const std::uint64_t quarter = builder.divisions();
     RecordingSink sink;
     builder.include_part_end(8 * division);
@@ -84,7 +84,7 @@ TEST(ScoreBuilder, AColumnShowingNothingIsARest)
 {
     Timeline timeline;
     timeline.division = division;
-    ScoreBuilder builder(timeline, Grid{});
+    ScoreBuilder builder(timeline, Grid{}, ScoreNotes::shown);
     const std::uint64_t quarter = builder.divisions();
     RecordingSink sink;
     builder.begin_part(sink, ScorePart{4 * division, {}});
@@ -110,7 +110,7 @@ TEST(ScoreBuilder, TempoMarksGoWithTheFirstPart)
     Timeline timeline;
     timeline.division = division;
     timeline.tempos = {{division, 400000}, {5 * division, 600000}};
-    ScoreBuilder builder(timeline, Grid{});
+    ScoreBuilder builder(timeline, Grid{}, ScoreNotes::shown);
     const std::uint64_t quarter = builder.divisions();
     for (int part = 1; part <= 2; ++part) {
         SCOPED_TRACE(part);
@@ -153,7 +153,7 @@ TEST(ScoreBuilder, MeasuresAgreeWithTheTimeMap)
         Timeline timeline;
         timeline.division = division;
         timeline.meters = c.meters;
-        ScoreBuilder builder(timeline, Grid{});
+        ScoreBuilder builder(timeline, Grid{}, ScoreNotes::shown);
         RecordingSink sink;
         builder.begin_part(sink, ScorePart{24 * division, {}});
         // A quarter note on every beat, each a column.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <charconv>
 #include <cstring>
 
@@ -284,8 +285,11 @@ std::string xml_text(std::string_view text)
     return result;
 }
 
-MusicXmlWriter::MusicXmlWriter(Output& out, const Timeline& timeline, const Grid& grid)
-    : out_(out), builder_(timeline, grid)
+MusicXmlWriter::MusicXmlWriter(Output& out, const Timeline& timeline, const Grid& grid, Staves staves)
+    : out_(out), staves_(staves),
+      builder_(timeline, grid, staves == Staves::tab ? ScoreNotes::shown : ScoreNotes::sounding),
+      notation_place_{"1", staves == Staves::both ? "1" : ""}, tab_place_{staves == Staves::both ? "5" : "1",
+                                                                          staves == Staves::both ? "2" : ""}
 {
 }
 
@@ -391,18 +395,39 @@ void MusicXmlWriter::write_attributes(const MeasureOpening& measure)
         put_number(static_cast<std::uint64_t>(measure.beat_type));
         out_.put("</beat-type>\n        </time>\n");
     }
-    if (measure.first) {
+    if (measure.first) write_clefs();
+    out_.put("      </attributes>\n");
+}
+
+void MusicXmlWriter::write_clefs()
+{
+    switch (staves_) {
+    case Staves::tab:
         out_.put("        <clef>\n          <sign>TAB</sign>\n          <line>5</line>\n        </clef>\n");
         write_staff_details();
+        return;
+    case Staves::notation:
+        out_.put("        <clef>\n          <sign>G</sign>\n          <line>2</line>\n"
+                 "          <clef-octave-change>-1</clef-octave-change>\n        </clef>\n");
+        return;
+    case Staves::both:
+        out_.put(
+            "        <staves>2</staves>\n"
+            "        <clef number=\"1\">\n          <sign>G</sign>\n          <line>2</line>\n"
+            "          <clef-octave-change>-1</clef-octave-change>\n        </clef>\n"
+            "        <clef number=\"2\">\n          <sign>TAB</sign>\n          <line>5</line>\n        </clef>\n");
+        write_staff_details();
+        return;
     }
-    out_.put("      </attributes>\n");
 }
 
 void MusicXmlWriter::write_staff_details()
 {
     {
         OutputCursor out(out_);
-        out.put("        <staff-details>\n          <staff-lines>");
+        out.put(staves_ == Staves::both
+                    ? std::string_view("        <staff-details number=\"2\">\n          <staff-lines>")
+                    : std::string_view("        <staff-details>\n          <staff-lines>"));
         out.put_decimal(std::uint64_t{tuning_.size()});
         out.put("</staff-lines>\n");
         // Line 1 is the bottom line, the lowest string.
@@ -452,24 +477,59 @@ void MusicXmlWriter::tempo(const TempoMark& mark)
     out_.put("\"/>\n      </direction>\n");
 }
 
-// The notes the tab shows of the piece's column, or a rest when it shows none.
 void MusicXmlWriter::piece(const ScorePiece& piece)
 {
+    if (staves_ != Staves::tab) write_notation(piece);
+    if (staves_ == Staves::notation) return;
+    if (staves_ == Staves::both) {
+        OutputCursor out(out_);
+        out.put("      <backup>\n        <duration>");
+        out.put_decimal(piece.value->length);
+        out.put("</duration>\n      </backup>\n");
+    }
+    write_tab(piece);
+}
+
+// Every pitch the piece's column sounds, once each, or a rest without a column.
+void MusicXmlWriter::write_notation(const ScorePiece& piece)
+{
+    if (piece.column == nullptr) {
+        write_note<false>(piece, nullptr, false, notation_place_);
+        return;
+    }
+    std::bitset<highest_midi_note + 1> written;
+    bool chord = false;
+    for (ScoreNote note : piece.column->notes) {
+        // MusicXML's octaves start at C0, MIDI 12.
+        while (note.pitch < 12) note.pitch = static_cast<std::int16_t>(note.pitch + 12);
+        const auto pitch = static_cast<std::size_t>(note.pitch);
+        if (written[pitch]) continue;
+        written[pitch] = true;
+        write_note<false>(piece, &note, chord, notation_place_);
+        chord = true;
+    }
+}
+
+// The notes the tab shows of the piece's column, or a rest when it shows none.
+void MusicXmlWriter::write_tab(const ScorePiece& piece)
+{
     if (piece.column == nullptr || piece.column->shown == 0) {
-        write_note(piece, nullptr, false);
+        write_note<true>(piece, nullptr, false, tab_place_);
         return;
     }
     bool chord = false;
     for (const ScoreNote& note : piece.column->notes) {
         if (!note.shown) continue;
-        write_note(piece, &note, chord);
+        write_note<true>(piece, &note, chord, tab_place_);
         chord = true;
     }
 }
 
 // One <note> in the schema's order; a rest when `note` is null. A chord's
-// first note carries its tuplet bracket.
-void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, bool chord)
+// first note carries its tuplet bracket. A TAB staff's note carries its
+// string and fret.
+template <bool tab>
+void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, bool chord, const Place& place)
 {
     const NoteValue& value = *piece.value;
     // A score writes one for every note and rest: room for the longest is
@@ -494,7 +554,9 @@ void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, 
     const bool tied_to = note != nullptr && piece.tied_to;
     if (tied_from) out.put("        <tie type=\"stop\"/>\n");
     if (tied_to) out.put("        <tie type=\"start\"/>\n");
-    out.put("        <voice>1</voice>\n        <type>");
+    out.put("        <voice>");
+    out.put(place.voice);
+    out.put("</voice>\n        <type>");
     out.put(type_names[static_cast<std::size_t>(value.type)]);
     out.put("</type>\n");
     for (int dot = 0; dot < value.dots; ++dot) out.put("        <dot/>\n");
@@ -511,8 +573,14 @@ void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, 
         }
         out.put("        </time-modification>\n");
     }
+    if (!place.staff.empty()) {
+        out.put("        <staff>");
+        out.put(place.staff);
+        out.put("</staff>\n");
+    }
     const TupletBracket bracket = chord ? TupletBracket{} : piece.bracket;
-    if (note == nullptr) {
+    const bool marked = tied_from || tied_to || bracket.start || bracket.stop || (note != nullptr && piece.staccato);
+    if (note == nullptr || (!tab && !marked)) {
         if (bracket.start || bracket.stop) {
             out.put("        <notations>\n");
             if (bracket.start) out.put("          <tuplet type=\"start\"/>\n");
@@ -528,16 +596,17 @@ void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, 
     if (tied_to) out.put("          <tied type=\"start\"/>\n");
     if (bracket.start) out.put("          <tuplet type=\"start\"/>\n");
     if (bracket.stop) out.put("          <tuplet type=\"stop\"/>\n");
-    out.put("          <technical>\n            <string>");
-    out.put_decimal(std::int64_t{note->string});
-    out.put("</string>\n            <fret>");
-    out.put_decimal(std::int64_t{note->fret});
-    if (piece.staccato) {
-        out.put("</fret>\n          </technical>\n          <articulations>\n            <staccato/>\n"
-                "          </articulations>\n        </notations>\n      </note>\n");
-    } else {
-        out.put("</fret>\n          </technical>\n        </notations>\n      </note>\n");
+    if constexpr (tab) {
+        out.put("          <technical>\n            <string>");
+        out.put_decimal(std::int64_t{note->string});
+        out.put("</string>\n            <fret>");
+        out.put_decimal(std::int64_t{note->fret});
+        out.put("</fret>\n          </technical>\n");
     }
+    if (piece.staccato) {
+        out.put("          <articulations>\n            <staccato/>\n          </articulations>\n");
+    }
+    out.put("        </notations>\n      </note>\n");
     out_.give_back(longest_note - static_cast<std::size_t>(out.at() - start));
 }
 
