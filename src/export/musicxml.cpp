@@ -240,8 +240,9 @@ private:
     char* at_;
 };
 
-// The most a <note> takes: every optional piece, numbers at their widest.
-constexpr std::size_t longest_note = 1024;
+// The most a <note> takes, with the <backup> before a TAB staff's of two:
+// every optional piece, numbers at their widest (about 1100 bytes).
+constexpr std::size_t longest_note = 1536;
 
 // <step>, <alter> and <octave> of a note's pitch, or the staff tuning's
 // names for them.
@@ -287,9 +288,7 @@ std::string xml_text(std::string_view text)
 
 MusicXmlWriter::MusicXmlWriter(Output& out, const Timeline& timeline, const Grid& grid, Staves staves)
     : out_(out), staves_(staves),
-      builder_(timeline, grid, staves == Staves::tab ? ScoreNotes::shown : ScoreNotes::sounding),
-      notation_place_{"1", staves == Staves::both ? "1" : ""}, tab_place_{staves == Staves::both ? "5" : "1",
-                                                                          staves == Staves::both ? "2" : ""}
+      builder_(timeline, grid, staves == Staves::tab ? ScoreNotes::shown : ScoreNotes::sounding)
 {
 }
 
@@ -479,22 +478,22 @@ void MusicXmlWriter::tempo(const TempoMark& mark)
 
 void MusicXmlWriter::piece(const ScorePiece& piece)
 {
-    if (staves_ != Staves::tab) write_notation(piece);
-    if (staves_ == Staves::notation) return;
-    if (staves_ == Staves::both) {
-        OutputCursor out(out_);
-        out.put("      <backup>\n        <duration>");
-        out.put_decimal(piece.value->length);
-        out.put("</duration>\n      </backup>\n");
+    switch (staves_) {
+    case Staves::tab: write_tab<NoteStaff::tab>(piece); return;
+    case Staves::notation: write_notation<NoteStaff::notation>(piece); return;
+    case Staves::both:
+        write_notation<NoteStaff::notation_of_two>(piece);
+        write_tab<NoteStaff::tab_of_two>(piece);
+        return;
     }
-    write_tab(piece);
 }
 
 // Every pitch the piece's column sounds, once each, or a rest without a column.
+template <MusicXmlWriter::NoteStaff staff>
 void MusicXmlWriter::write_notation(const ScorePiece& piece)
 {
     if (piece.column == nullptr) {
-        write_note<false>(piece, nullptr, false, notation_place_);
+        write_note<staff>(piece, nullptr, false);
         return;
     }
     std::bitset<highest_midi_note + 1> written;
@@ -505,37 +504,50 @@ void MusicXmlWriter::write_notation(const ScorePiece& piece)
         const auto pitch = static_cast<std::size_t>(note.pitch);
         if (written[pitch]) continue;
         written[pitch] = true;
-        write_note<false>(piece, &note, chord, notation_place_);
+        write_note<staff>(piece, &note, chord);
         chord = true;
     }
 }
 
 // The notes the tab shows of the piece's column, or a rest when it shows none.
+template <MusicXmlWriter::NoteStaff staff>
 void MusicXmlWriter::write_tab(const ScorePiece& piece)
 {
     if (piece.column == nullptr || piece.column->shown == 0) {
-        write_note<true>(piece, nullptr, false, tab_place_);
+        write_note<staff>(piece, nullptr, false);
         return;
     }
     bool chord = false;
     for (const ScoreNote& note : piece.column->notes) {
         if (!note.shown) continue;
-        write_note<true>(piece, &note, chord, tab_place_);
+        write_note<staff>(piece, &note, chord);
         chord = true;
     }
 }
 
 // One <note> in the schema's order; a rest when `note` is null. A chord's
 // first note carries its tuplet bracket. A TAB staff's note carries its
-// string and fret.
-template <bool tab>
-void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, bool chord, const Place& place)
+// string and fret; the TAB staff of two starts each piece with a <backup>
+// to the piece's start, written in the same room.
+template <MusicXmlWriter::NoteStaff staff>
+void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, bool chord)
 {
+    constexpr bool tab = staff == NoteStaff::tab || staff == NoteStaff::tab_of_two;
+    constexpr std::string_view voice = staff == NoteStaff::tab_of_two ? "</duration>\n        <voice>5</voice>\n"
+                                                                      : "</duration>\n        <voice>1</voice>\n";
+    constexpr std::string_view staff_line = staff == NoteStaff::notation_of_two ? "        <staff>1</staff>\n"
+                                            : staff == NoteStaff::tab_of_two    ? "        <staff>2</staff>\n"
+                                                                                : "";
     const NoteValue& value = *piece.value;
     // A score writes one for every note and rest: room for the longest is
     // taken at once, and what it does not use given back.
     char* const start = out_.extend(longest_note);
     TakenRoom out(start);
+    if (staff == NoteStaff::tab_of_two && !chord) {
+        out.put("      <backup>\n        <duration>");
+        out.put_decimal(value.length);
+        out.put("</duration>\n      </backup>\n");
+    }
     if (chord) {
         out.put("      <note>\n        <chord/>\n");
     } else {
@@ -549,14 +561,17 @@ void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, 
         out.put("        </pitch>\n        <duration>");
     }
     out.put_decimal(value.length);
-    out.put("</duration>\n");
     const bool tied_from = note != nullptr && piece.tied_from;
     const bool tied_to = note != nullptr && piece.tied_to;
-    if (tied_from) out.put("        <tie type=\"stop\"/>\n");
-    if (tied_to) out.put("        <tie type=\"start\"/>\n");
-    out.put("        <voice>");
-    out.put(place.voice);
-    out.put("</voice>\n        <type>");
+    if (tied_from || tied_to) {
+        out.put("</duration>\n");
+        if (tied_from) out.put("        <tie type=\"stop\"/>\n");
+        if (tied_to) out.put("        <tie type=\"start\"/>\n");
+        out.put(voice.substr(std::string_view("</duration>\n").size()));
+    } else {
+        out.put(voice);
+    }
+    out.put("        <type>");
     out.put(type_names[static_cast<std::size_t>(value.type)]);
     out.put("</type>\n");
     for (int dot = 0; dot < value.dots; ++dot) out.put("        <dot/>\n");
@@ -573,11 +588,7 @@ void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, 
         }
         out.put("        </time-modification>\n");
     }
-    if (!place.staff.empty()) {
-        out.put("        <staff>");
-        out.put(place.staff);
-        out.put("</staff>\n");
-    }
+    if constexpr (!staff_line.empty()) out.put(staff_line);
     const TupletBracket bracket = chord ? TupletBracket{} : piece.bracket;
     const bool marked = tied_from || tied_to || bracket.start || bracket.stop || (note != nullptr && piece.staccato);
     if (note == nullptr || (!tab && !marked)) {

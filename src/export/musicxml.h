@@ -70,15 +70,14 @@ private:
     // The TAB staff's lines, one a string, and the tuning of each.
     void write_staff_details();
     void write_capo();
+    // Where a note goes: a staff alone, or one of two.
+    enum class NoteStaff : std::uint8_t { tab, notation, notation_of_two, tab_of_two };
+    template <NoteStaff staff>
     void write_notation(const ScorePiece& piece);
+    template <NoteStaff staff>
     void write_tab(const ScorePiece& piece);
-    // Where a note goes: its voice and, on a part of two staves, its staff.
-    struct Place {
-        std::string_view voice;
-        std::string_view staff; // empty on a part of one staff
-    };
-    template <bool tab>
-    void write_note(const ScorePiece& piece, const ScoreNote* note, bool chord, const Place& place);
+    template <NoteStaff staff>
+    void write_note(const ScorePiece& piece, const ScoreNote* note, bool chord);
 
     void put_number(std::uint64_t value);
     void put_signed(std::int64_t value);
@@ -87,7 +86,6 @@ private:
     Output& out_;
     Staves staves_;
     ScoreBuilder builder_;
-    Place notation_place_, tab_place_;
     // The part being written.
     int part_index_ = 0;
     std::vector<std::int16_t> tuning_;
