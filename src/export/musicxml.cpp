@@ -247,7 +247,7 @@ constexpr std::size_t longest_note = 1536;
 // <step>, <alter> and <octave> of a note's pitch, or the staff tuning's
 // names for them.
 template <bool tuning, typename Sink>
-void put_pitch(Sink& out, const Spelling& spelling)
+[[gnu::always_inline]] inline void put_pitch(Sink& out, const Spelling& spelling)
 {
     constexpr std::string_view open = tuning ? "            <tuning-" : "          <";
     constexpr std::string_view close = tuning ? "</tuning-" : "</";
