@@ -96,6 +96,9 @@ struct Settings {
     // --string-channels: the MIDI channel (1 to 16) of string 1, the highest;
     // each next string on the next channel. 0 without the option.
     std::int16_t string_channels = 0;
+    // --techniques: a line of technique marks under each block of the text,
+    // each note's techniques in the documents.
+    bool show_techniques = false;
     AutoChoices automatic;
     // The options that move the strings (-g, -t, --tuning, --octave, --capo,
     // --auto) as given, in order, so that an error about a string names them.

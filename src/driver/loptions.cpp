@@ -19,7 +19,7 @@ namespace fretscribe {
 
 namespace {
 
-constexpr std::array<LongOption, 17> long_options{{
+constexpr std::array<LongOption, 18> long_options{{
     {"help", LongOptionId::help, "", "Print this text and stop"},
     {"version", LongOptionId::version, "", "Print the program's version and stop"},
     {"auto", LongOptionId::automatic, "",
@@ -41,6 +41,8 @@ constexpr std::array<LongOption, 17> long_options{{
     {"capo", LongOptionId::capo, "<n>", "A capo at fret n, 0 to 12: the tab counts frets from it"},
     {"string-channels", LongOptionId::string_channels, "<first>",
      "Each string on its own MIDI channel, string 1 (the highest) on channel first"},
+    {"techniques", LongOptionId::techniques, "",
+     "Mark bends, slides, hammer-ons, pull-offs and vibrato: under each block, in documents"},
     {"out-dir", LongOptionId::out_dir, "<dir>", "Convert every file and folder named, each to dir/name.ext"},
     {"jobs", LongOptionId::jobs, "<n>", "With --out-dir: convert n files at once (one a core unless given)"},
 }};
@@ -332,6 +334,7 @@ void apply_long_option(const LongOption& option, std::string_view value, Setting
         break;
     case LongOptionId::capo: set_capo(option, value, settings, console); break;
     case LongOptionId::string_channels: set_string_channels(option, value, settings, console); break;
+    case LongOptionId::techniques: settings.show_techniques = true; break;
     case LongOptionId::automatic: settings.automatic.on = true; break;
     case LongOptionId::out_dir:
         if (value.empty()) bad_value(console, option, value, "no folder is named");

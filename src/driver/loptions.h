@@ -28,6 +28,7 @@ enum class LongOptionId : std::uint8_t {
     chord_window,
     capo,
     string_channels,
+    techniques,
     automatic,
     out_dir,
     jobs

@@ -12,6 +12,7 @@
 #include "driver/loptions.h"
 #include "driver/pheader.h"
 #include "driver/reports.h"
+#include "driver/text_techniques.h"
 #include "driver/track_list.h"
 #include "driver/track_strings.h"
 #include "fingering/track_fingering.h"
@@ -114,6 +115,7 @@ void run(Program& g, const std::vector<std::string>& args)
     if (g.settings.format != DocumentFormat::text) {
         refuse_text_options(g.settings, g.console);
         g.db.keep_times = true;
+        g.db.keep_performance = g.settings.show_techniques;
         read_midi_file(g);
         join_chords(g.settings, g.reader.division, g.db, g.console);
         choose_for_tracks(g);
@@ -121,6 +123,8 @@ void run(Program& g, const std::vector<std::string>& args)
         finish_output(g.console);
         return;
     }
+    // The techniques read each note's length and loudness and what its channel did.
+    if (g.settings.show_techniques) g.db.keep_times = g.db.keep_performance = true;
     read_midi_file(g);
     join_chords(g.settings, g.reader.division, g.db, g.console);
     choose_for_tracks(g);
@@ -131,6 +135,7 @@ void run(Program& g, const std::vector<std::string>& args)
     if (g.settings.doprint) {
         print_file_summary(g.settings, reader, g.db, g.console);
         PrinterState printer;
+        const FileBendRanges bend_ranges = first_bend_ranges(g.db.music_db);
         for (std::uint32_t i = 0; i < reader.num_tracks; ++i) {
             // A track left out prints nothing; one the file lacks still ends the run.
             if (!track_selected(g.settings, i + 1) && i < g.db.music_db.size()) continue;
@@ -139,7 +144,12 @@ void run(Program& g, const std::vector<std::string>& args)
             const StringVectors strings = track_strings(choice.strings, choice.octave);
             const TrackHeading heading{choice.octave,
                                        choice.tuning_stated ? tuning_text(choice.strings, g.settings.capo) : ""};
-            print_track(printer, *g.fingering, g.db, g.settings, strings, g.console, reader.division, i, heading);
+            if (g.settings.show_techniques) {
+                print_track_with_techniques(printer, *g.fingering, g.db, bend_ranges, g.settings, strings, g.console,
+                                            reader.division, i, heading);
+            } else {
+                print_track(printer, *g.fingering, g.db, g.settings, strings, g.console, reader.division, i, heading);
+            }
         }
         out.put('\n');
     }

@@ -213,6 +213,18 @@ void put_chord_lines(const PrinterState& printer, const StringVectors& strings, 
     }
 }
 
+// The columns of notes take the track's marks in turn; bars and margins none.
+void put_technique_line(PrinterState& printer, Output& out)
+{
+    TechniqueLine& line = printer.techniques;
+    put_letter_line(printer, out, [&line](const TAB_NODE& column) {
+        const bool notes = column.info == column_label::played || column.info == column_label::below_lowest_string ||
+                           column.info == column_label::out_of_reach;
+        if (!notes || line.shown >= line.marks.size()) return ' ';
+        return line.marks[line.shown++];
+    });
+}
+
 // Waits for RETURN; once standard input has ended no later pause waits.
 void pause_for_return(Console& console)
 {
@@ -241,13 +253,14 @@ void init_line(PrinterState& printer, const Settings& settings)
     printer.cursor.column = 0;
 }
 
-void eject_line(const PrinterState& printer, const Settings& settings, const StringVectors& strings, Console& console)
+void eject_line(PrinterState& printer, const Settings& settings, const StringVectors& strings, Console& console)
 {
     Output& out = *console.output_file;
     put_string_lines(printer, settings, strings.size(), console);
     if (settings.show_channel) put_channel_line(printer, out);
     if (settings.show_special) put_special_line(printer, out);
     if (settings.show_chord) put_chord_lines(printer, strings, out);
+    if (settings.show_techniques) put_technique_line(printer, out);
     out.put('\n');
     if (settings.wait_line) pause_for_return(console);
 }

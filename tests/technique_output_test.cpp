@@ -1,0 +1,145 @@
+// --techniques in what the run writes: the text's line of marks under each
+// block, each mark under its column, and nothing under straight notes; the
+// text without the option as it always was.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "midiwriter/midi_writer.h"
+#include "support/run_cli.h"
+
+namespace fretscribe {
+namespace {
+
+using midiwriter::Bytes;
+using midiwriter::File;
+using midiwriter::Track;
+using midiwriter::wheel_value;
+using testing::CliResult;
+
+constexpr int centre = 8192;
+
+Bytes single(const Track& track)
+{
+    File file;
+    file.tracks.push_back(track);
+    return file.bytes();
+}
+
+CliResult run(const Bytes& midi, std::vector<std::string> options)
+{
+    options.push_back("song.mid");
+    return testing::run_on_bytes(options, midi);
+}
+
+// The lines of the first block of the first track: from its first string
+// line to the empty line that ends it.
+std::vector<std::string> first_block(const std::string& out)
+{
+    std::vector<std::string> lines;
+    std::size_t at = out.find("Track 1:\n");
+    at = out.find('\n', at) + 1;
+    while (at < out.size()) {
+        const std::size_t end = out.find('\n', at);
+        const std::string line = out.substr(at, end - at);
+        at = end + 1;
+        if (line.empty()) break;
+        if (line[0] != '|' && lines.empty()) continue; // the heading's other lines
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A straight note, picked and let go, before each technique: no mark under it.
+Track straight_then()
+{
+    Track track;
+    track.note_on(0, 1, 69, 90).note_off(90, 1, 69);
+    return track;
+}
+
+struct Marked {
+    const char* what;
+    Bytes midi;
+    std::vector<std::string> options;
+    std::vector<std::string> block; // its string lines and the marks under them, dots for spaces
+};
+
+std::vector<Marked> marked_cases()
+{
+    const int half = wheel_value(100, 200);
+    return {
+        {"half bend and release",
+         single(straight_then()
+                    .note_on(6, 1, 64, 90)
+                    .wheel_ramp(48, 1, centre, half, 9, 12)
+                    .wheel_ramp(48, 1, half, centre, 9, 12)
+                    .note_off(48, 1, 64)
+                    .end_of_track()),
+         {},
+         {"|----------|", "|V--------V|", "|E--2-----E|", "|L-----2--L|", "|M--------M|", "|----------|", ".......b...."}},
+        {"pre-bend let down",
+         single(straight_then()
+                    .pitch_wheel(6, 1, 16383)
+                    .note_on(0, 1, 64, 90)
+                    .wheel_ramp(96, 1, 16383, centre, 5, 12)
+                    .note_off(96, 1, 64)
+                    .end_of_track()),
+         {},
+         {"|----------|", "|V--------V|", "|E--2-----E|", "|L-----2--L|", "|M--------M|", "|----------|", ".......r...."}},
+        {"vibrato",
+         single(straight_then()
+                    .note_on(6, 1, 64, 90)
+                    .wheel_wobble(24, 1, centre, wheel_value(30, 200) - centre, 4, 48)
+                    .note_off(24, 1, 64)
+                    .end_of_track()),
+         {},
+         {"|----------|", "|V--------V|", "|E--2-----E|", "|L-----2--L|", "|M--------M|", "|----------|", ".......~...."}},
+        {"slide into the note from below",
+         single(straight_then()
+                    .pitch_wheel(6, 1, 0)
+                    .note_on(0, 1, 64, 90)
+                    .wheel_ramp(0, 1, 0, centre, 5, 6)
+                    .note_off(120, 1, 64)
+                    .end_of_track()),
+         {},
+         {"|----------|", "|V--------V|", "|E--2-----E|", "|L-----2--L|", "|M--------M|", "|----------|", "......./...."}},
+        {"portamento slides up and down one string",
+         single(straight_then()
+                    .portamento(0, 1, true)
+                    .legato(6, 1, {52, 55, 52}, 96, 0)
+                    .portamento(0, 1, false)
+                    .end_of_track()),
+         {"--fingering=playable"},
+         {"|----------------|", "|V--------------V|", "|E--2-----------E|", "|L--------------L|", "|M--------------M|", "|------0--3--0---|", "........../..\\...."}},
+        {"hammer-on and pull-offs",
+         single(straight_then().legato(6, 1, {52, 55, 53, 52}, 96, 6).end_of_track()),
+         {"--fingering=playable"},
+         {"|-------------------|", "|V-----------------V|", "|E--2--------------E|", "|L-----------------L|", "|M-----------------M|", "|------0--3--1--0---|", "..........h..p..p...."}},
+    };
+}
+
+TEST(TechniqueLine, EachMarkUnderItsColumn)
+{
+    for (const Marked& c : marked_cases()) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> options = c.options;
+        options.push_back("--techniques");
+        const CliResult result = run(c.midi, options);
+        ASSERT_EQ(result.status, 0) << result.out;
+        const std::vector<std::string> with = first_block(result.out);
+        const std::vector<std::string> without = first_block(run(c.midi, c.options).out);
+        std::vector<std::string> block = c.block;
+        for (std::string& line : block) std::replace(line.begin(), line.end(), '.', ' ');
+        EXPECT_EQ(with, block);
+        // Without the option, the block as ever, without the marks.
+        block.pop_back();
+        EXPECT_EQ(without, block);
+    }
+}
+
+} // namespace
+} // namespace fretscribe
