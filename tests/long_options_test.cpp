@@ -50,6 +50,7 @@ const std::string long_options =
     "--chord-window=<n>  Join onsets up to n ticks after a chord's first into one column, or auto\n"
     "--capo=<n>          A capo at fret n, 0 to 12: the tab counts frets from it\n"
     "--string-channels=<first> Each string on its own MIDI channel, string 1 (the highest) on channel first\n"
+    "--techniques        Mark bends, slides, hammer-ons, pull-offs and vibrato: under each block, in documents\n"
     "--out-dir=<dir>     Convert every file and folder named, each to dir/name.ext\n"
     "--jobs=<n>          With --out-dir: convert n files at once (one a core unless given)\n";
 

@@ -11,7 +11,6 @@ namespace fretscribe {
 // Empties the columns of a line, and goes to its first.
 void init_line(PrinterState& printer, const Settings& settings);
 // Prints the columns in use as one block, then pauses when -w asked for it.
-void eject_line(PrinterState& printer, const Settings& settings, const StringVectors& strings,
-                Console& console);
+void eject_line(PrinterState& printer, const Settings& settings, const StringVectors& strings, Console& console);
 
 } // namespace fretscribe
