@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ struct Marked {
     Bytes midi;
     std::vector<std::string> options;
     std::vector<std::string> block; // its string lines and the marks under them, dots for spaces
+    std::vector<std::string> json;  // what each note's JSON line gains, from its techniques' list on
 };
 
 std::vector<Marked> marked_cases()
@@ -81,7 +83,8 @@ std::vector<Marked> marked_cases()
                     .end_of_track()),
          {},
          {"|----------|", "|V--------V|", "|E--2-----E|", "|L-----2--L|", "|M--------M|", "|----------|",
-          ".......b...."}},
+          ".......b...."},
+         {"[]", R"(["bend","release"],"bend":{"start":0,"height":2,"end":0,"height_at":144,"end_at":288})"}},
         {"pre-bend let down",
          single(straight_then()
                     .pitch_wheel(6, 1, 16383)
@@ -91,7 +94,8 @@ std::vector<Marked> marked_cases()
                     .end_of_track()),
          {},
          {"|----------|", "|V--------V|", "|E--2-----E|", "|L-----2--L|", "|M--------M|", "|----------|",
-          ".......r...."}},
+          ".......r...."},
+         {"[]", R"(["release","pre-bend"],"bend":{"start":4,"height":4,"end":0,"height_at":0,"end_at":144})"}},
         {"vibrato",
          single(straight_then()
                     .note_on(6, 1, 64, 90)
@@ -100,7 +104,8 @@ std::vector<Marked> marked_cases()
                     .end_of_track()),
          {},
          {"|----------|", "|V--------V|", "|E--2-----E|", "|L-----2--L|", "|M--------M|", "|----------|",
-          ".......~...."}},
+          ".......~...."},
+         {"[]", R"(["vibrato"])"}},
         {"slide into the note from below",
          single(straight_then()
                     .pitch_wheel(6, 1, 0)
@@ -110,7 +115,8 @@ std::vector<Marked> marked_cases()
                     .end_of_track()),
          {},
          {"|----------|", "|V--------V|", "|E--2-----E|", "|L-----2--L|", "|M--------M|", "|----------|",
-          "......./...."}},
+          "......./...."},
+         {"[]", R"(["slide in from below"])"}},
         {"portamento slides up and down one string",
          single(straight_then()
                     .portamento(0, 1, true)
@@ -119,12 +125,14 @@ std::vector<Marked> marked_cases()
                     .end_of_track()),
          {"--fingering=playable"},
          {"|----------------|", "|V--------------V|", "|E--2-----------E|", "|L--------------L|",
-          "|M--------------M|", "|------0--3--0---|", "........../..\\...."}},
+          "|M--------------M|", "|------0--3--0---|", "........../..\\...."},
+         {"[]", "[]", R"(["slide"],"from":1)", R"(["slide"],"from":2)"}},
         {"hammer-on and pull-offs",
          single(straight_then().legato(6, 1, {52, 55, 53, 52}, 96, 6).end_of_track()),
          {"--fingering=playable"},
          {"|-------------------|", "|V-----------------V|", "|E--2--------------E|", "|L-----------------L|",
-          "|M-----------------M|", "|------0--3--1--0---|", "..........h..p..p...."}},
+          "|M-----------------M|", "|------0--3--1--0---|", "..........h..p..p...."},
+         {"[]", "[]", R"(["hammer-on"],"from":1)", R"(["pull-off"],"from":2)", R"(["pull-off"],"from":3)"}},
     };
 }
 
@@ -144,6 +152,29 @@ TEST(TechniqueLine, EachMarkUnderItsColumn)
         // Without the option, the block as ever, without the marks.
         block.pop_back();
         EXPECT_EQ(without, block);
+    }
+}
+
+// Each note's line in the JSON document, with the option, gains its list of
+// techniques (empty for a straight note), its bend and the note it is joined
+// from; nothing else of the document changes.
+TEST(TechniqueLine, EachNoteOfTheJsonDocumentGainsItsTechniques)
+{
+    const std::regex gained(R"(,"techniques":(\[[^\]]*\](,"bend":\{[^}]*\})?(,"from":[0-9]+)?))");
+    for (const Marked& c : marked_cases()) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> options = c.options;
+        options.push_back("--format=json");
+        const std::string without = run(c.midi, options).out;
+        options.push_back("--techniques");
+        const CliResult result = run(c.midi, options);
+        ASSERT_EQ(result.status, 0) << result.out;
+        std::vector<std::string> found;
+        for (auto it = std::sregex_iterator(result.out.begin(), result.out.end(), gained);
+             it != std::sregex_iterator(); ++it)
+            found.push_back((*it)[1]);
+        EXPECT_EQ(found, c.json);
+        EXPECT_EQ(std::regex_replace(result.out, gained, ""), without);
     }
 }
 

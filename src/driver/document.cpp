@@ -15,6 +15,9 @@
 #include "export/musicxml.h"
 #include "fingering/octave.h"
 #include "fingering/track_fingering.h"
+#include "technique/performance_view.h"
+#include "technique/placed_notes.h"
+#include "technique/technique_rule.h"
 
 namespace fretscribe {
 
@@ -44,6 +47,7 @@ void write_parts(Program& g, Writer& writer, const std::vector<std::uint32_t>& t
 {
     writer.begin(file_of(g), parts);
     TrackPlacement placement;
+    const FileBendRanges bend_ranges = first_bend_ranges(g.db.music_db);
     for (std::size_t p = 0; p < parts.size(); ++p) {
         writer.begin_part(parts[p]);
         if (p < tracks.size()) {
@@ -51,7 +55,14 @@ void write_parts(Program& g, Writer& writer, const std::vector<std::uint32_t>& t
             const StringVectors strings =
                 track_strings(choice_for(g.choices, g.strings, tracks[p]).strings, parts[p].octave);
             g.fingering->place_track(track, strings, placement);
-            add_notes(writer, track, placement, strings, g.settings.fit_fret != 0);
+            const bool fold = g.settings.fit_fret != 0;
+            if (g.settings.show_techniques) {
+                const TrackTechniques techniques =
+                    find_techniques(technique_notes(track, placement), performance_of(track, bend_ranges));
+                add_notes(writer, track, placement, strings, fold, &techniques);
+            } else {
+                add_notes(writer, track, placement, strings, fold);
+            }
         }
         writer.end_part();
     }

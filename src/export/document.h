@@ -42,10 +42,11 @@ void refuse_empty_expanse(const MusicDb& db, const Timeline& timeline, const std
                           Console& console);
 
 // Gives `writer` each note of the track as the document holds it; `fold`:
-// the fingering folded notes into the strings' range (-f).
+// the fingering folded notes into the strings' range (-f); `techniques`,
+// the track's with --techniques, else none. A note not shown has none.
 template <typename Writer>
 void add_notes(Writer& writer, const track_node& track, const TrackPlacement& placement, const StringVectors& strings,
-               bool fold)
+               bool fold, const TrackTechniques* techniques = nullptr)
 {
     DocumentNote note;
     std::size_t index = 0;
@@ -65,6 +66,12 @@ void add_notes(Writer& writer, const track_node& track, const TrackPlacement& pl
                 strings.note_vect[static_cast<std::size_t>(note.placement.string)] + note.placement.fret);
         } else {
             note.pitch = static_cast<std::int16_t>(fold ? folded_pitch(stored.note, strings) : stored.note);
+        }
+        if (techniques != nullptr) {
+            const bool shown = note.placement.why_not == NotShown::shown;
+            const NoteTechniques& found = techniques->notes[index];
+            note.techniques = shown ? &found : &no_techniques;
+            note.bend = shown && found.bend != no_note ? &techniques->bends[found.bend] : nullptr;
         }
         writer.add_note(note);
         ++index;

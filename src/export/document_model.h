@@ -13,6 +13,7 @@
 
 #include "fingering/placement.h"
 #include "music/music_db.h"
+#include "technique/techniques.h"
 
 namespace fretscribe {
 
@@ -58,6 +59,10 @@ struct DocumentNote {
     // The pitch it sounds at: when shown, the open string and the fret;
     // else the file's note, folded as the fingering folded it (-f).
     std::int16_t pitch = 0;
+    // With --techniques, how it is played, and its bend's shape when bent;
+    // `joined_from` a note's place in the part.
+    const NoteTechniques* techniques = nullptr;
+    const BendShape* bend = nullptr;
 };
 
 } // namespace fretscribe

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "export/json_note_line.h"
+#include "export/json_techniques.h"
 #include "export/json_text.h"
 
 namespace fretscribe {
@@ -147,7 +148,7 @@ void JsonWriter::add_note(const DocumentNote& note)
 {
     // A run writes a line for every note of the file: room for the longest
     // is taken at once, and what it does not use given back.
-    constexpr std::size_t room = 2 + widest_note_line;
+    const std::size_t room = 2 + widest_note_line + (note.techniques != nullptr ? widest_note_techniques : 0);
     char* const start = out_.extend(room);
     char* at = start;
     if (!first_note_) *at++ = ',';
@@ -173,6 +174,11 @@ void JsonWriter::add_note(const DocumentNote& note)
         length_text_.set(nullptr);
     }
     at = write_note_line(at, onset_text_, length_text_, note);
+    // With --techniques, they go before the line's closing brace.
+    if (note.techniques != nullptr) {
+        at = write_note_techniques(at - 1, *note.techniques, note.bend);
+        *at++ = '}';
+    }
     out_.give_back(room - static_cast<std::size_t>(at - start));
 }
 

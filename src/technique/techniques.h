@@ -58,6 +58,9 @@ struct NoteTechniques {
     std::uint32_t joined_from = no_note; // the note a slur or slide joins it from
 };
 
+// What a note played straight carries.
+inline constexpr NoteTechniques no_techniques{};
+
 // By note, in the track's order.
 struct TrackTechniques {
     std::vector<NoteTechniques> notes;
