@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <regex>
 #include <string>
 #include <vector>
@@ -152,6 +153,107 @@ TEST(TechniqueLine, EachMarkUnderItsColumn)
         // Without the option, the block as ever, without the marks.
         block.pop_back();
         EXPECT_EQ(without, block);
+    }
+}
+
+// Every block of the first track: its lines, the marks last.
+std::vector<std::vector<std::string>> blocks(const std::string& out)
+{
+    std::vector<std::vector<std::string>> all;
+    std::vector<std::string> lines;
+    std::size_t at = out.find("Track 1:\n");
+    for (at = out.find('\n', at) + 1; at < out.size();) {
+        const std::size_t end = out.find('\n', at);
+        const std::string line = out.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty()) {
+            lines.push_back(line);
+        } else if (!lines.empty()) {
+            all.push_back(lines);
+            lines.clear();
+        } else {
+            break;
+        }
+    }
+    return all;
+}
+
+// The marks of every block in order, each checked to stand under a fret.
+std::string marks_under_frets(const std::string& out)
+{
+    std::string marks;
+    for (const std::vector<std::string>& block : blocks(out)) {
+        const std::string& line = block.back();
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == ' ') continue;
+            marks += line[i];
+            bool fret = false;
+            for (std::size_t s = 0; s + 1 < block.size(); ++s) fret = fret || std::isdigit(block[s].at(i));
+            EXPECT_TRUE(fret) << "mark " << line[i] << " at " << i << " under no fret:\n" << out;
+        }
+    }
+    return marks;
+}
+
+// A run of slurs over several lines (-c 10), each mark under its note in
+// whichever line it falls, the classic fingering placing the lines afresh;
+// and a string per channel, one string bent under a chord.
+TEST(TechniqueLine, MarksFollowTheirColumnsAcrossLinesAndChords)
+{
+    const Bytes run_of_slurs = single(
+        Track()
+            .legato(0, 1, {52, 54, 52, 54, 52, 54, 52, 54, 52, 54, 52, 54, 52, 54, 52, 54, 52, 54, 52, 54}, 48, 4)
+            .end_of_track());
+    for (const char* fingering : {"--fingering=nearest", "--fingering=playable"}) {
+        SCOPED_TRACE(fingering);
+        const CliResult result = run(run_of_slurs, {fingering, "-c", "10", "--techniques"});
+        ASSERT_EQ(result.status, 0) << result.out;
+        EXPECT_GT(blocks(result.out).size(), 2U);
+        EXPECT_EQ(marks_under_frets(result.out), "hphphphphphphphphph");
+    }
+    const Bytes bent_string = single(Track()
+                                         .note_on(0, 1, 76, 90)
+                                         .note_on(0, 2, 72, 90)
+                                         .note_on(0, 3, 69, 90)
+                                         .wheel_ramp(24, 2, centre, 16383, 5, 12)
+                                         .note_off(72, 1, 76)
+                                         .note_off(0, 2, 72)
+                                         .note_off(0, 3, 69)
+                                         .pitch_wheel(0, 2, centre)
+                                         .end_of_track());
+    const CliResult result = run(bent_string, {"--string-channels=1", "--techniques"});
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(marks_under_frets(result.out), "b");
+}
+
+// Straight playing shows no mark and no technique, with every fingering:
+// picked notes with gaps, notes that touch as loud as the last, a chord, and
+// a wheel moved only between notes.
+TEST(TechniqueLine, NoneUnderStraightNotes)
+{
+    const std::vector<Bytes> files{
+        single(Track().legato(0, 1, {52, 55, 53, 52}, 90, -6).end_of_track()),
+        single(Track().legato(0, 1, {52, 55, 53, 52}, 96, 0).end_of_track()),
+        single(Track().note_on(0, 1, 52).note_on(0, 1, 59).note_on(0, 1, 64).note_off(96, 1, 52).end_of_track(96)),
+        single(Track()
+                   .note_on(0, 1, 64)
+                   .note_off(96, 1, 64)
+                   .wheel_ramp(0, 1, centre, 16383, 5, 4)
+                   .wheel_ramp(0, 1, 16383, centre, 5, 4)
+                   .note_on(0, 1, 64)
+                   .note_off(96, 1, 64)
+                   .end_of_track()),
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        for (const char* fingering : {"--fingering=nearest", "--fingering=playable"}) {
+            SCOPED_TRACE(std::to_string(i) + " " + fingering);
+            const CliResult text = run(files[i], {fingering, "--techniques"});
+            ASSERT_EQ(text.status, 0);
+            EXPECT_EQ(marks_under_frets(text.out), "");
+            const CliResult json = run(files[i], {fingering, "--techniques", "--format=json"});
+            EXPECT_NE(json.out.find(R"("techniques":[])"), std::string::npos);
+            EXPECT_EQ(json.out.find(R"("techniques":[")"), std::string::npos);
+        }
     }
 }
 
