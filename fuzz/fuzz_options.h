@@ -3,8 +3,8 @@
 // options, two more for the long options when the top bit of the second is
 // set, one more for --octave and --chord-window when the top bit of the
 // fifth is set too, three more for a tuning's name, --capo,
-// --string-channels, a tuning of another string count and --staves when the
-// top bit of the fourth is set as well, and the
+// --string-channels, a tuning of another string count, --staves and
+// --techniques when the top bit of the fourth is set as well, and the
 // rest is the MIDI file. Every option and combination can be reached this
 // way, valid and invalid values alike; -n, --help and --version never are.
 // A campaign's mode can force one kind of output (text, a JSON document, a
@@ -144,6 +144,7 @@ inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::si
             args.emplace_back(std::string("--string-channels=") + first);
         if (!(choice[7] & 0x10U)) add_name();
         if (const char* which = staves[choice[8] & 7U]) args.emplace_back(std::string("--staves=") + which);
+        if (choice[8] & 0x08U) args.emplace_back("--techniques");
     };
     const bool writes_text = mode == Mode::any || mode == Mode::text;
     if (!writes_text) {
@@ -205,15 +206,15 @@ inline std::vector<std::uint8_t> encode_octave(std::vector<std::uint8_t> long_op
 
 // The same with the three bytes of a tuning's name, --capo,
 // --string-channels, a tuning of another string count and --staves: their
-// table entries (0 leaves each out).
+// table entries (0 leaves each out); and whether --techniques is given.
 inline std::vector<std::uint8_t> encode_instrument(std::vector<std::uint8_t> octave_options, unsigned name,
                                                    unsigned capo, unsigned first_channel, unsigned string_count = 0,
-                                                   unsigned staves = 0)
+                                                   unsigned staves = 0, bool techniques = false)
 {
     octave_options[3] = static_cast<std::uint8_t>(octave_options[3] | instrument_bit);
     octave_options.push_back(static_cast<std::uint8_t>((name & 15U) | ((capo & 15U) << 4)));
     octave_options.push_back(static_cast<std::uint8_t>((first_channel & 15U) | ((string_count & 7U) << 5)));
-    octave_options.push_back(static_cast<std::uint8_t>(staves & 7U));
+    octave_options.push_back(static_cast<std::uint8_t>((staves & 7U) | (techniques ? 0x08U : 0U)));
     return octave_options;
 }
 

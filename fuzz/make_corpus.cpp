@@ -76,6 +76,19 @@ File file_of(std::uint16_t format, std::vector<Track> tracks, std::uint16_t divi
     return f;
 }
 
+// What the technique step reads: a bend range, a bend and its release,
+// a wobble, modulation, portamento and a legato run, on two channels.
+Track gestures()
+{
+    Track t;
+    t.bend_range(0, 1, 12).note_on(0, 1, 64, 90).wheel_ramp(12, 1, 8192, 12000, 6, 8);
+    t.wheel_ramp(0, 1, 12000, 8192, 6, 8).note_off(12, 1, 64);
+    t.note_on(0, 2, 67, 90).wheel_wobble(6, 2, 8192, 300, 5, 24).modulation(0, 2, 90).note_off(6, 2, 67);
+    t.portamento(0, 1, true).legato(0, 1, {52, 55, 52}, 48, 0).portamento(0, 1, false);
+    t.legato(0, 1, {52, 54, 55, 54, 52}, 48, 6).end_of_track();
+    return t;
+}
+
 std::vector<Seed> seeds()
 {
     std::vector<Seed> s;
@@ -86,6 +99,7 @@ std::vector<Seed> seeds()
     s.push_back({"format1", type1.bytes()});
     s.push_back({"format2", type2.bytes()});
     s.push_back({"strums", file_of(0, {strums()}, 480).bytes()});
+    s.push_back({"gestures", file_of(1, {gestures(), melody()}).bytes()});
     s.push_back({"division0", file_of(1, {melody()}, 0).bytes()});
     s.push_back({"division-timecode", file_of(1, {melody()}, 0xE728).bytes()});
 
@@ -190,6 +204,18 @@ int main(int argc, char** argv)
                            2)},
         {"staves-bad",
          encode_instrument(encode_octave(encode_long_options(encode_options(0), 0, false, 0, 0), 0), 0, 0, 0, 0, 5)},
+        // The techniques: under the text's blocks with every other line, in a
+        // document, and from a string per channel.
+        {"techniques",
+         encode_instrument(
+             encode_octave(encode_long_options(encode_options(0x08 | 0x10 | 0x80, 1), 0, false, 0, 0), 0), 0, 0, 0, 0,
+             0, true)},
+        {"techniques-playable",
+         encode_instrument(encode_octave(encode_long_options(encode_options(0), 2, false, 0, 0), 0), 0, 0, 0, 0, 0,
+                           true)},
+        {"techniques-strings",
+         encode_instrument(encode_octave(encode_long_options(encode_options(0x04), 1, false, 0, 0), 0), 0, 0, 1, 0, 0,
+                           true)},
     };
     std::size_t written = 0;
     for (const Seed& seed : seeds()) {
