@@ -11,6 +11,7 @@
 #include "driver/loptions.h"
 #include "driver/track_strings.h"
 #include "driver/track_weights.h"
+#include "export/column_chords.h"
 #include "export/document.h"
 #include "export/json_document.h"
 #include "export/musicxml.h"
@@ -64,13 +65,22 @@ void write_parts(Program& g, Writer& writer, const std::vector<std::uint32_t>& t
     writer.begin(file_of(g), parts);
     TrackPlacement placement;
     for (std::size_t p = 0; p < parts.size(); ++p) {
-        writer.begin_part(parts[p]);
-        if (p < tracks.size()) {
-            const StringVectors strings =
-                track_strings(g, choice_for(g.choices, g.strings, tracks[p]).strings, parts[p].octave);
-            place_notes(g, tracks[p], strings, placement);
-            add_notes(writer, g.db.music_db[tracks[p]], placement, strings);
+        if (p >= tracks.size()) {
+            writer.begin_part(parts[p]);
+            writer.end_part();
+            continue;
         }
+        const track_node& track = g.db.music_db[tracks[p]];
+        const StringVectors strings =
+            track_strings(g, choice_for(g.choices, g.strings, tracks[p]).strings, parts[p].octave);
+        place_notes(g, tracks[p], strings, placement);
+        // Whether the part shows chord symbols is a pass over its notes of its own.
+        DocumentPart part = parts[p];
+        PartChordCount chords;
+        add_notes(chords, track, placement, strings);
+        part.plays_chords = chords.plays_chords();
+        writer.begin_part(part);
+        add_notes(writer, track, placement, strings);
         writer.end_part();
     }
     writer.end();

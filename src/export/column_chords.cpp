@@ -1,0 +1,53 @@
+#include "export/column_chords.h"
+
+#include <utility>
+
+namespace fretscribe {
+
+void ShownColumn::clear()
+{
+    pitches = ChordColumn{};
+    frame.clear();
+}
+
+const ShownColumn* ColumnGatherer::add_note(const DocumentNote& note)
+{
+    const bool starts = !open_ || note.column != gathering_.number;
+    const ShownColumn* complete = nullptr;
+    if (starts) {
+        if (open_) {
+            std::swap(gathering_, done_);
+            complete = &done_;
+        }
+        open_ = true;
+        gathering_.clear();
+        gathering_.number = note.column;
+        gathering_.onset = note.onset;
+    }
+    if (note.placement.why_not == NotShown::shown) {
+        gathering_.pitches.add(note.pitch);
+        gathering_.frame.push_back({note.placement.string + 1, note.placement.fret});
+    }
+    return complete;
+}
+
+const ShownColumn* ColumnGatherer::finish()
+{
+    if (!open_) return nullptr;
+    open_ = false;
+    std::swap(gathering_, done_);
+    return &done_;
+}
+
+void PartChordCount::add_note(const DocumentNote& note)
+{
+    if (const ShownColumn* column = columns_.add_note(note)) count_.add_column(column->pitches, rule_);
+}
+
+bool PartChordCount::plays_chords()
+{
+    if (const ShownColumn* column = columns_.finish()) count_.add_column(column->pitches, rule_);
+    return count_.plays_chords(rule_);
+}
+
+} // namespace fretscribe
