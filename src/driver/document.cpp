@@ -77,10 +77,11 @@ void write_parts(Program& g, Writer& writer, const std::vector<std::uint32_t>& t
         // Whether the part shows chord symbols is a pass over its notes of its own.
         DocumentPart part = parts[p];
         PartChordCount chords;
-        add_notes(chords, track, placement, strings);
+        const bool fold = g.settings.fit_fret != 0;
+        add_notes(chords, track, placement, strings, fold);
         part.plays_chords = chords.plays_chords();
         writer.begin_part(part);
-        add_notes(writer, track, placement, strings);
+        add_notes(writer, track, placement, strings, fold);
         writer.end_part();
     }
     writer.end();
