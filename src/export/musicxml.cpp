@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "export/document_text.h"
+#include "export/musicxml_harmony.h"
 
 namespace fretscribe {
 namespace {
@@ -336,6 +337,7 @@ void MusicXmlWriter::begin_part(const DocumentPart& part)
     out_.put("  <part id=\"P");
     put_number(static_cast<std::uint64_t>(part_index_));
     out_.put("\">\n");
+    chord_changes_ = ChordChanges(part.plays_chords);
     builder_.begin_part(*this, ScorePart{part.end, ScoreKey{part.key.fifths, part.key.minor}});
 }
 
@@ -361,6 +363,7 @@ void MusicXmlWriter::end() { out_.put("</score-partwise>\n"); }
 
 void MusicXmlWriter::open_measure(const MeasureOpening& measure)
 {
+    fifths_ = measure.key.fifths;
     flats_ = measure.key.fifths < 0;
     out_.put("    <measure number=\"");
     put_number(measure.number);
@@ -459,12 +462,29 @@ void MusicXmlWriter::piece(const ScorePiece& piece)
         write_note(piece, nullptr, false);
         return;
     }
+    if (piece.starts_column) write_chord_change(*piece.column);
     bool chord = false;
     for (const ScoreNote& note : piece.column->notes) {
         if (!note.shown) continue;
         write_note(piece, &note, chord);
         chord = true;
     }
+}
+
+// The chord symbol and diagram of the notes the tab shows, where it changes.
+void MusicXmlWriter::write_chord_change(const ScoreColumn& column)
+{
+    ChordColumn pitches;
+    chord_frame_.clear();
+    for (const ScoreNote& note : column.notes) {
+        if (!note.shown) continue;
+        pitches.add(note.pitch);
+        chord_frame_.push_back({note.string, note.fret});
+    }
+    const std::optional<ChordName> change = chord_changes_.change_at(pitches);
+    if (!change) return;
+    write_harmony(out_, harmony_parts(*change, fifths_), diagram_of(chord_frame_, static_cast<int>(tuning_.size())),
+                  0);
 }
 
 // One <note> in the schema's order; a rest when `note` is null. A chord's

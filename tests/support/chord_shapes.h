@@ -3,6 +3,7 @@
 // played) for each string from the lowest, one character each, or with
 // dashes between when a fret has two digits ("x-10-12-12-12-10").
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,17 @@ inline std::vector<int> shape_frets(std::string_view shape)
         i = dashed ? end + 1 : end;
     }
     return frets;
+}
+
+// The MIDI notes a shape sounds, lowest string first, in `tuning`.
+inline std::vector<int> shape_pitches(std::string_view shape, const std::vector<int>& tuning = standard_tuning)
+{
+    const std::vector<int> frets = shape_frets(shape);
+    std::vector<int> pitches;
+    for (std::size_t string = 0; string < frets.size(); ++string) {
+        if (frets[string] >= 0) pitches.push_back(tuning[string] + frets[string]);
+    }
+    return pitches;
 }
 
 } // namespace fretscribe::testing
