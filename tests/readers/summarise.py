@@ -47,7 +47,8 @@ def mscx_diagram(element):
         dot = string.find("dot")
         marker = string.findtext("marker")
         strings[int(string.get("no"))] = int(dot.get("fret")) if dot is not None else (0 if marker == "circle" else None)
-    count = int(element.findtext("strings", "6"))
+    # MuseScore lists every string of the frame, a cross on one not played.
+    count = max(strings, default=-1) + 1
     return shape_text([strings.get(i) for i in range(count)])
 
 
