@@ -19,9 +19,15 @@ std::vector<FrameNote> played(std::string_view shape)
     const std::vector<int> frets = testing::shape_frets(shape);
     std::vector<FrameNote> notes;
     for (std::size_t i = 0; i < frets.size(); ++i) {
-        if (frets[i] >= 0) notes.push_back({static_cast<int>(frets.size() - i), frets[i]});
+        if (frets[i] >= 0)
+            notes.push_back({static_cast<std::int8_t>(frets.size() - i), static_cast<std::int8_t>(frets[i])});
     }
     return notes;
+}
+
+std::vector<FrameNote> notes_of(const ChordDiagram& diagram)
+{
+    return {diagram.notes().begin(), diagram.notes().end()};
 }
 
 TEST(ChordDiagram, Shapes)
@@ -52,14 +58,14 @@ TEST(ChordDiagram, Shapes)
         EXPECT_EQ(diagram.strings, 6) << c.shape;
         EXPECT_EQ(diagram.frets, c.frets) << c.shape;
         EXPECT_EQ(diagram.first_fret, c.first_fret) << c.shape;
-        EXPECT_EQ(diagram.notes, c.notes) << c.shape;
+        EXPECT_EQ(notes_of(diagram), c.notes) << c.shape;
     }
 }
 
 TEST(ChordDiagram, TheNotesOfAnyOrderComeLowestStringFirst)
 {
     const std::vector<FrameNote> notes{{1, 0}, {3, 0}, {2, 1}, {5, 3}, {4, 2}};
-    EXPECT_EQ(diagram_of(notes, 6).notes, (std::vector<FrameNote>{{5, 3}, {4, 2}, {3, 0}, {2, 1}, {1, 0}}));
+    EXPECT_EQ(notes_of(diagram_of(notes, 6)), (std::vector<FrameNote>{{5, 3}, {4, 2}, {3, 0}, {2, 1}, {1, 0}}));
 }
 
 // The part's count of strings, not six: a bass, a seven-string.
@@ -70,14 +76,14 @@ TEST(ChordDiagram, StringsOfThePart)
     EXPECT_EQ(bass.first_fret, 3);
     const ChordDiagram seven = diagram_of(std::vector<FrameNote>{{7, 0}, {6, 2}, {1, 0}}, 7);
     EXPECT_EQ(seven.strings, 7);
-    EXPECT_EQ(seven.notes, (std::vector<FrameNote>{{7, 0}, {6, 2}, {1, 0}}));
+    EXPECT_EQ(notes_of(seven), (std::vector<FrameNote>{{7, 0}, {6, 2}, {1, 0}}));
 }
 
 // A string twice keeps its first note; strings the part lacks are left out.
 TEST(ChordDiagram, OneNoteAString)
 {
     const ChordDiagram diagram = diagram_of(std::vector<FrameNote>{{2, 1}, {2, 8}, {7, 3}, {0, 2}, {3, 0}}, 6);
-    EXPECT_EQ(diagram.notes, (std::vector<FrameNote>{{3, 0}, {2, 1}}));
+    EXPECT_EQ(notes_of(diagram), (std::vector<FrameNote>{{3, 0}, {2, 1}}));
     EXPECT_EQ(diagram.first_fret, 1);
     EXPECT_EQ(diagram.frets, 4);
 }

@@ -26,7 +26,7 @@ const ShownColumn* ColumnGatherer::add_note(const DocumentNote& note)
     }
     if (note.placement.why_not == NotShown::shown) {
         gathering_.pitches.add(note.pitch);
-        gathering_.frame.push_back({note.placement.string + 1, note.placement.fret});
+        gathering_.frame.push_back({static_cast<std::int8_t>(note.placement.string + 1), note.placement.fret});
     }
     return complete;
 }

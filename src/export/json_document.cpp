@@ -237,8 +237,8 @@ void JsonWriter::put_chords()
         for (int string = 1; string <= chord.diagram.strings; ++string) {
             if (string > 1) out_.put(", ");
             const auto on_string = [&](const FrameNote& note) { return note.string == string; };
-            const auto note = std::find_if(chord.diagram.notes.begin(), chord.diagram.notes.end(), on_string);
-            if (note == chord.diagram.notes.end()) {
+            const auto note = std::find_if(chord.diagram.notes().begin(), chord.diagram.notes().end(), on_string);
+            if (note == chord.diagram.notes().end()) {
                 out_.put("null");
             } else {
                 put_number(note->fret);

@@ -38,7 +38,7 @@ void put_frame(Output& out, const ChordDiagram& diagram)
         put_number(out, diagram.first_fret);
         out.put("</first-fret>\n");
     }
-    for (const FrameNote& note : diagram.notes) {
+    for (const FrameNote& note : diagram.notes()) {
         out.put("          <frame-note>\n            <string>");
         put_number(out, note.string);
         out.put("</string>\n            <fret>");
@@ -74,7 +74,7 @@ void write_harmony(Output& out, const HarmonyParts& harmony, const ChordDiagram&
         out.put("</degree-type>\n        </degree>\n");
     }
     // A frame holds one note at least; a column the symbol names has two.
-    if (!diagram.notes.empty()) put_frame(out, diagram);
+    if (!diagram.count == 0) put_frame(out, diagram);
     if (staff > 0) {
         out.put("        <staff>");
         put_number(out, staff);
