@@ -74,7 +74,7 @@ void write_harmony(Output& out, const HarmonyParts& harmony, const ChordDiagram&
         out.put("</degree-type>\n        </degree>\n");
     }
     // A frame holds one note at least; a column the symbol names has two.
-    if (!diagram.count == 0) put_frame(out, diagram);
+    if (diagram.count != 0) put_frame(out, diagram);
     if (staff > 0) {
         out.put("        <staff>");
         put_number(out, staff);
