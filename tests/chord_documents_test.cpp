@@ -196,6 +196,32 @@ TEST(ChordDocuments, AStrummedProgressionHasASymbolAndADiagramAChange)
     }
 }
 
+// Drums strike many notes at once but play no chords: three strikes
+// on channel 10 (high bongo, low conga and high agogo) are C, E and G, which
+// on a guitar's channel are C.
+TEST(ChordDocuments, DrumsPlayNoChords)
+{
+    const auto hits = [](int channel) {
+        midiwriter::File file;
+        file.division = quarter;
+        Track track;
+        for (int beat = 0; beat < 8; ++beat) {
+            track.chord(0, channel, {60, 64, 67});
+            track.note_off(quarter, channel, 60).note_off(0, channel, 64).note_off(0, channel, 67);
+        }
+        file.tracks.push_back(track.end_of_track());
+        return file.bytes();
+    };
+    std::vector<std::vector<int>> ticks;
+    for (const int channel : {1, 10}) {
+        SCOPED_TRACE(channel);
+        const std::size_t symbols = channel == 10 ? 0 : 1;
+        EXPECT_EQ(harmonies(run_document(hits(channel), "musicxml")).at(0).size(), symbols);
+        EXPECT_EQ(json_chords(tabcheck::parse_json(run_document(hits(channel), "json")), &ticks).at(0).size(),
+                  symbols);
+    }
+}
+
 // Symbols are spelt as the notes are: flats in a key of flats.
 TEST(ChordDocuments, SymbolsAreSpeltByTheKey)
 {

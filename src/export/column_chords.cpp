@@ -4,6 +4,12 @@
 
 namespace fretscribe {
 
+namespace {
+
+constexpr std::int16_t drum_channel = 10; // General MIDI's, counted from 1
+
+} // namespace
+
 void ShownColumn::clear()
 {
     pitches = ChordColumn{};
@@ -41,6 +47,8 @@ const ShownColumn* ColumnGatherer::finish()
 
 void PartChordCount::add_note(const DocumentNote& note)
 {
+    // Drums sound no chords, however many strike at once: a drum track plays none.
+    if (note.channel == drum_channel) return;
     if (const ShownColumn* column = columns_.add_note(note)) count_.add_column(column->pitches, rule_);
 }
 

@@ -37,7 +37,8 @@ private:
 };
 
 // Whether a part plays chords, counted from all its notes before a document
-// writes them (it takes them as the writers do).
+// writes them (it takes them as the writers do); notes on the drums' channel
+// count for nothing.
 class PartChordCount {
 public:
     void add_note(const DocumentNote& note);
