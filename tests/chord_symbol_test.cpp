@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "score/chord_symbol.h"
 #include "support/chord_shapes.h"
+#include "tabcheck/json_value.h"
 
 namespace fretscribe {
 namespace {
@@ -109,7 +113,7 @@ TEST(ChordSymbol, InversionsAndSlashChords)
         {"332010", "C/G"},
         {"3x2210", "Am7/G"},
         {"xx2010", "C/E"},
-        {"x32210", "Am/C"},
+        {"x32210", "C6"}, // the fifth left out, as chord books write it
         {"x32213", "C6"},
         {"x03210", "Fmaj7/A"},
         {"x02210", "Am"},
@@ -207,6 +211,98 @@ TEST(ChordSymbol, HarmonyParts)
             EXPECT_EQ(parts.degree->type, "add") << c.shape;
         }
     }
+}
+
+// A chord book's voicings (chords-db, beside the project): every voicing of
+// a kind named here whose lowest note is the book's bass is named as the book
+// names it, but for the few whose notes are not the chord the book says.
+TEST(ChordSymbol, AChordBooksVoicings)
+{
+    const std::vector<std::string> book_errors{
+        "Adim [3 1 x 2 1 x ]@3 named nothing",   // A C B D
+        "Baug [x 3 2 1 1 0 ]@12 named EmMaj7/B", // the open E too
+        "Bb6 [x 4 2 2 1 x ]@10 named F#m/A#",    // Bb Db F# A
+        "C9 [2 4 2 1 2 4 ]@7 named Gm/C",        // C G Bb D: no third
+        "C#aug [x 4 4 4 2 2 ]@1 named C#7sus4",  // C# F# B
+        "Dmaj9 [x 2 1 3 1 x ]@4 named nothing",  // D F# C# D#
+        "Dmmaj7 [x 4 2 1 1 0 ]@2 named nothing", // the open E too: a ninth
+        "F/A [3 1 1 3 4 0 ]@3 named Fmaj7/A",    // the open E too
+    };
+    std::ifstream in(HUMAN_TAB_DIR "/chords/chords-db-guitar.json");
+    ASSERT_TRUE(in.good()) << "no chord book at " HUMAN_TAB_DIR;
+    std::ostringstream text;
+    text << in.rdbuf();
+    const tabcheck::JsonValue book = tabcheck::parse_json(text.str());
+    const std::map<std::string, ChordKind> kinds{
+        {"major", ChordKind::major},
+        {"minor", ChordKind::minor},
+        {"dim", ChordKind::diminished},
+        {"dim7", ChordKind::diminished_seventh},
+        {"sus2", ChordKind::sus2},
+        {"sus4", ChordKind::sus4},
+        {"7sus4", ChordKind::seventh_sus4},
+        {"aug", ChordKind::augmented},
+        {"6", ChordKind::sixth},
+        {"7", ChordKind::seventh},
+        {"9", ChordKind::ninth},
+        {"maj7", ChordKind::major_seventh},
+        {"maj9", ChordKind::major_ninth},
+        {"m6", ChordKind::minor_sixth},
+        {"m7", ChordKind::minor_seventh},
+        {"m7b5", ChordKind::half_diminished},
+        {"m9", ChordKind::minor_ninth},
+        {"mmaj7", ChordKind::minor_major_seventh},
+        {"add9", ChordKind::add9},
+    };
+    const std::map<std::string, int> classes{{"C", 0},  {"C#", 1}, {"Db", 1},  {"D", 2},   {"D#", 3}, {"Eb", 3},
+                                             {"E", 4},  {"F", 5},  {"F#", 6},  {"Gb", 6},  {"G", 7},  {"G#", 8},
+                                             {"Ab", 8}, {"A", 9},  {"A#", 10}, {"Bb", 10}, {"B", 11}};
+    int named = 0;
+    std::vector<std::string> misnamed;
+    for (const auto& [key, chords] : book["chords"].object()) {
+        for (const tabcheck::JsonValue& chord : chords.array()) {
+            const std::string& suffix = chord["suffix"].text();
+            // A slash chord of the book: "/E" is a major chord over E, "m/B" a minor one over B.
+            const std::size_t slash = suffix.find('/');
+            const std::string kind = slash == std::string::npos ? suffix
+                                     : slash == 0               ? "major"
+                                                                : suffix.substr(0, slash);
+            if (kinds.count(kind) == 0) continue;
+            const int root = classes.at(chord["key"].text());
+            const int bass = slash == std::string::npos ? root : classes.at(suffix.substr(slash + 1));
+            const ChordName expected{static_cast<std::uint8_t>(root), static_cast<std::uint8_t>(bass),
+                                     kinds.at(kind)};
+            for (const tabcheck::JsonValue& position : chord["positions"].array()) {
+                ChordColumn column;
+                for (const tabcheck::JsonValue& pitch : position["midi"].array()) {
+                    column.add(static_cast<int>(pitch.number()));
+                }
+                // Where the book's bass is not the lowest note, or not a
+                // note of its chord (A/F#), the notes have other names as
+                // good (F#m7): the book's name is one reading, not the one.
+                const int lowest = (column.lowest % 12 + 12) % 12;
+                const int third = kinds.at(kind) == ChordKind::minor ? 3 : 4;
+                const int over = (bass - root + 12) % 12;
+                if (lowest != bass || (over != 0 && over != third && over != 7)) continue;
+                const std::optional<ChordName> name = name_chord(column);
+                ++named;
+                // A diminished seventh or an augmented chord has each of its
+                // notes for a root: the bass names it.
+                const bool symmetric =
+                    expected.kind == ChordKind::diminished_seventh || expected.kind == ChordKind::augmented;
+                if (name && (name == expected || (symmetric && name->kind == expected.kind))) continue;
+                std::string frets;
+                for (const tabcheck::JsonValue& fret : position["frets"].array()) {
+                    frets += (fret.number() < 0 ? "x" : std::to_string(static_cast<int>(fret.number()))) + " ";
+                }
+                misnamed.push_back(chord["key"].text() + suffix + " [" + frets + "]@" +
+                                   std::to_string(static_cast<int>(position["baseFret"].number())) + " named " +
+                                   (name ? chord_text(*name, 0) : std::string("nothing")));
+            }
+        }
+    }
+    EXPECT_GT(named, 600);
+    EXPECT_EQ(misnamed, book_errors);
 }
 
 } // namespace

@@ -52,9 +52,10 @@ struct Shape {
     PitchClasses intervals;
 };
 
-// Whole chords in the kinds' order, then the sevenths and ninths without
-// their fifth: a whole chord on another root names a set before those.
-constexpr std::array<Shape, 27> shapes{{
+// Whole chords in the kinds' order, then the sixths, sevenths and ninths
+// without their fifth, as chord books list guitar voicings of them (x32210 is
+// C6): a whole chord on another root names a set before those.
+constexpr std::array<Shape, 31> shapes{{
     {ChordKind::major, classes_of({0, 4, 7})},
     {ChordKind::minor, classes_of({0, 3, 7})},
     {ChordKind::seventh, classes_of({0, 4, 7, 10})},
@@ -75,10 +76,14 @@ constexpr std::array<Shape, 27> shapes{{
     {ChordKind::ninth, classes_of({0, 2, 4, 7, 10})},
     {ChordKind::major_ninth, classes_of({0, 2, 4, 7, 11})},
     {ChordKind::minor_ninth, classes_of({0, 2, 3, 7, 10})},
+    {ChordKind::sixth, classes_of({0, 4, 9})},
+    {ChordKind::minor_sixth, classes_of({0, 3, 9})},
     {ChordKind::seventh, classes_of({0, 4, 10})},
     {ChordKind::minor_seventh, classes_of({0, 3, 10})},
     {ChordKind::major_seventh, classes_of({0, 4, 11})},
     {ChordKind::minor_major_seventh, classes_of({0, 3, 11})},
+    {ChordKind::seventh_sus4, classes_of({0, 5, 10})},
+    {ChordKind::add9, classes_of({0, 2, 4})},
     {ChordKind::ninth, classes_of({0, 2, 4, 10})},
     {ChordKind::major_ninth, classes_of({0, 2, 4, 11})},
     {ChordKind::minor_ninth, classes_of({0, 2, 3, 10})},

@@ -9,8 +9,9 @@
 // the roots that fit, the bass wins; else the first kind in the order below,
 // and the chord is written over its bass (C/E). Four pitch classes that are
 // a major or minor triad over another note, or name a chord over its ninth,
-// are the triad over the bass (D/G; F/G, not Fadd9/G). Sevenths and ninths also fit
-// without their fifth, which guitarists leave out; a set that fits no kind,
+// are the triad over the bass (D/G; F/G, not Fadd9/G). Sixths, sevenths
+// and ninths (7sus4 and add9 too) also fit without their fifth, which
+// guitarists leave out; a set that fits no kind,
 // and fewer than three pitch classes (but the power chord: two a fifth
 // apart, the lower its root), name no chord rather than a wrong one.
 
