@@ -76,10 +76,12 @@ TEST(ChordChanges, APartPlaysChords)
     const std::vector<Case> cases{
         {"strummed", {"x32010", "x32010", "320003", "x02210"}, true},
         {"power chords", {"355xxx", "x355xx", "577xxx", "355xxx"}, true},
-        {"chords and a bass line", with(melody, {"x32010", "320003", "x02210"}), true},
+        {"chords and a bass line", with(melody, {"x32010", "320003", "x02210", "xx0232"}), true},
+        {"a melody with three chords", with(melody, {"x32010", "320003", "x02210"}), false},
         {"a melody", melody, false},
         {"a melody with one chord", with(melody, {"x32010"}), false},
-        {"a long melody with two chords", with(with(melody, melody), {"x32010", "320003"}), false},
+        {"a long melody with four chords",
+         with(with(with(melody, melody), melody), {"x32010", "320003", "x02210", "xx0232"}), false},
         {"a melody of thirds", {"x32xxx", "xx20xx", "x32xxx"}, false},
         {"no notes", {}, false},
     };

@@ -18,7 +18,7 @@ namespace fretscribe {
 struct ChordSymbolRule {
     int chord_pitch_classes = 3;  // a column of this many pitch classes sounds a chord
     int least_share_percent = 25; // of the part's columns with notes shown, that sound one
-    int least_chord_columns = 2;  // and never fewer than this many
+    int least_chord_columns = 4;  // and never fewer than this many
 };
 
 // Whether a column sounds a chord, in the rule's sense.
