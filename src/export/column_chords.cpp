@@ -49,12 +49,19 @@ void PartChordCount::add_note(const DocumentNote& note)
 {
     // Drums sound no chords, however many strike at once: a drum track plays none.
     if (note.channel == drum_channel) return;
-    if (const ShownColumn* column = columns_.add_note(note)) count_.add_column(column->pitches, rule_);
+    if (!open_ || note.column != column_) {
+        if (open_) count_.add_column(pitches_, rule_);
+        open_ = true;
+        column_ = note.column;
+        pitches_ = ChordColumn{};
+    }
+    if (note.placement.why_not == NotShown::shown) pitches_.add(note.pitch);
 }
 
 bool PartChordCount::plays_chords()
 {
-    if (const ShownColumn* column = columns_.finish()) count_.add_column(column->pitches, rule_);
+    if (open_) count_.add_column(pitches_, rule_);
+    open_ = false;
     return count_.plays_chords(rule_);
 }
 

@@ -46,7 +46,9 @@ public:
 
 private:
     ChordSymbolRule rule_;
-    ColumnGatherer columns_;
+    bool open_ = false;
+    std::uint32_t column_ = 0;
+    ChordColumn pitches_; // of the column counted
     ChordPartCount count_;
 };
 

@@ -189,6 +189,7 @@ void JsonWriter::add_note(const DocumentNote& note)
     }
     at = write_note_line(at, onset_text_, length_text_, note);
     out_.give_back(room - static_cast<std::size_t>(at - start));
+    if (!changes_.plays_chords()) return;
     // A column's notes share its onset, so its key is its first note's.
     if (const ShownColumn* complete = columns_.add_note(note)) take_column(*complete, column_fifths_);
     if (new_onset) column_fifths_ = fifths_at(onset_place_);

@@ -534,6 +534,7 @@ void MusicXmlWriter::write_tab(const ScorePiece& piece)
 // The chord symbol and diagram of the notes the tab shows, where it changes.
 void MusicXmlWriter::write_chord_change(const ScoreColumn& column, int staff)
 {
+    if (!chord_changes_.plays_chords()) return;
     ChordColumn pitches;
     chord_frame_.clear();
     for (const ScoreNote& note : column.notes) {

@@ -39,6 +39,8 @@ private:
 class ChordChanges {
 public:
     explicit ChordChanges(bool plays_chords) : plays_chords_(plays_chords) {}
+    // Whether any column can show one: a part of no chords gathers none.
+    bool plays_chords() const { return plays_chords_; }
     // The chord the column changes to, when it shows a symbol.
     std::optional<ChordName> change_at(const ChordColumn& column);
 
