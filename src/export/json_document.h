@@ -2,10 +2,12 @@
 // The tab as a JSON document for scripts: the file with its tempo and meter
 // changes, then each printed track with its texts and tuning and every note
 // in order, with its time in ticks and seconds, its measure and beat, where
-// the tab shows it or why it does not. Written a note at a time.
+// the tab shows it or why it does not, then the track's chord changes.
+// Written a note at a time; a track's chord changes, a few bytes each, are
+// kept until its notes are written.
 //
 // Its layout is an interface: the manual page describes it, and a change to
-// it changes `json_version`.
+// it changes `json_version` (keys added keep it).
 
 #include <array>
 #include <cstdint>
