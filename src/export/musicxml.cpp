@@ -8,6 +8,7 @@
 
 #include "export/document_text.h"
 #include "export/musicxml_harmony.h"
+#include "export/musicxml_techniques.h"
 
 namespace fretscribe {
 namespace {
@@ -351,8 +352,9 @@ void MusicXmlWriter::add_note(const DocumentNote& note)
         return;
     }
     const bool shown = note.placement.why_not == NotShown::shown;
-    const ScoreNote score_note{note.pitch, static_cast<std::int8_t>(shown ? note.placement.string + 1 : 0),
-                               shown ? note.placement.fret : std::int8_t{0}, shown};
+    ScoreNote score_note{note.pitch, static_cast<std::int8_t>(shown ? note.placement.string + 1 : 0),
+                         shown ? note.placement.fret : std::int8_t{0}, shown};
+    musicxml_techniques::carry(note, score_note);
     builder_.add_note(note.column, note.onset, note.duration, &score_note);
 }
 
@@ -564,7 +566,11 @@ void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, 
     const NoteValue& value = *piece.value;
     // A score writes one for every note and rest: room for the longest is
     // taken at once, and what it does not use given back.
-    char* const start = out_.extend(longest_note);
+    namespace techniques = musicxml_techniques;
+    const techniques::NoteEnds ends{!piece.tied_from, !piece.tied_to};
+    const bool played = note != nullptr && techniques::any(*note, ends);
+    const std::size_t room = longest_note + (played ? techniques::longest : 0);
+    char* const start = out_.extend(room);
     TakenRoom out(start);
     if (staff == NoteStaff::tab_of_two && !chord) {
         out.put("      <backup>\n        <duration>");
@@ -613,7 +619,8 @@ void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, 
     }
     if constexpr (!staff_line.empty()) out.put(staff_line);
     const TupletBracket bracket = chord ? TupletBracket{} : piece.bracket;
-    const bool marked = tied_from || tied_to || bracket.start || bracket.stop || (note != nullptr && piece.staccato);
+    const bool marked =
+        tied_from || tied_to || bracket.start || bracket.stop || (note != nullptr && piece.staccato) || played;
     if (note == nullptr || (!tab && !marked)) {
         if (bracket.start || bracket.stop) {
             out.put("        <notations>\n");
@@ -622,7 +629,7 @@ void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, 
             out.put("        </notations>\n");
         }
         out.put("      </note>\n");
-        out_.give_back(longest_note - static_cast<std::size_t>(out.at() - start));
+        out_.give_back(room - static_cast<std::size_t>(out.at() - start));
         return;
     }
     out.put("        <notations>\n");
@@ -630,18 +637,35 @@ void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, 
     if (tied_to) out.put("          <tied type=\"start\"/>\n");
     if (bracket.start) out.put("          <tuplet type=\"start\"/>\n");
     if (bracket.stop) out.put("          <tuplet type=\"stop\"/>\n");
+    // Each string's joins numbered apart, and the staves' apart.
+    const int number = note->string + (tab ? 0 : 8);
+    if (played) {
+        techniques::put_joins(out, *note, ends, number);
+        techniques::put_ornaments(out, *note, ends, number);
+    }
     if constexpr (tab) {
         out.put("          <technical>\n            <string>");
         out.put_decimal(std::int64_t{note->string});
         out.put("</string>\n            <fret>");
         out.put_decimal(std::int64_t{note->fret});
-        out.put("</fret>\n          </technical>\n");
+        out.put("</fret>\n");
+        if (played) techniques::put_technical(out, *note, ends, number);
+        out.put("          </technical>\n");
+    } else {
+        if (played && techniques::has_technical(*note, ends)) {
+            out.put("          <technical>\n");
+            techniques::put_technical(out, *note, ends, number);
+            out.put("          </technical>\n");
+        }
     }
-    if (piece.staccato) {
-        out.put("          <articulations>\n            <staccato/>\n          </articulations>\n");
+    if (piece.staccato || (played && techniques::has_articulations(*note, ends))) {
+        out.put("          <articulations>\n");
+        if (piece.staccato) out.put("            <staccato/>\n");
+        if (played) techniques::put_articulations(out, *note, ends);
+        out.put("          </articulations>\n");
     }
     out.put("        </notations>\n      </note>\n");
-    out_.give_back(longest_note - static_cast<std::size_t>(out.at() - start));
+    out_.give_back(room - static_cast<std::size_t>(out.at() - start));
 }
 
 void MusicXmlWriter::put_number(std::uint64_t value) { out_.put_decimal(value); }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "technique/techniques.h"
+
 namespace fretscribe {
 
 // Note types from the shortest: 0 is the 1024th, 8 the quarter, 11 the breve.
@@ -26,11 +28,24 @@ struct NoteValue {
 // A note of a column. One the tab shows has its string (1 the highest) and
 // fret and sounds at the open string and the fret; one it does not show
 // sounds at the file's note (folded with -f, as the fingering tried it).
+// With --techniques, a shown note carries how it is played: its
+// techniques, the joins that start from it, and its bend in quarter tones.
 struct ScoreNote {
+    ScoreNote() = default;
+    ScoreNote(std::int16_t pitch_, std::int8_t string_, std::int8_t fret_, bool shown_)
+        : pitch(pitch_), string(string_), fret(fret_), shown(shown_)
+    {
+    }
+
     std::int16_t pitch = 0;
     std::int8_t string = 0;
     std::int8_t fret = 0;
     bool shown = false;
+    TechniqueSet techniques;
+    TechniqueSet starts;
+    std::int8_t bend_start = 0;
+    std::int8_t bend_height = 0;
+    std::int8_t bend_end = 0;
 };
 
 // A column of the tab: every note that sounds in it, in the track's order.
