@@ -637,11 +637,11 @@ void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, 
     if (tied_to) out.put("          <tied type=\"start\"/>\n");
     if (bracket.start) out.put("          <tuplet type=\"start\"/>\n");
     if (bracket.stop) out.put("          <tuplet type=\"stop\"/>\n");
-    // Each string's joins numbered apart, and the staves' apart.
-    const int number = note->string + (tab ? 0 : 8);
+    // The joins go on the TAB staff, or on the one staff there is.
+    constexpr bool joins = staff != NoteStaff::notation_of_two;
     if (played) {
-        techniques::put_joins(out, *note, ends, number);
-        techniques::put_ornaments(out, *note, ends, number);
+        if (joins) techniques::put_joins(out, *note, ends);
+        techniques::put_ornaments(out, *note, ends);
     }
     if constexpr (tab) {
         out.put("          <technical>\n            <string>");
@@ -649,12 +649,12 @@ void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, 
         out.put("</string>\n            <fret>");
         out.put_decimal(std::int64_t{note->fret});
         out.put("</fret>\n");
-        if (played) techniques::put_technical(out, *note, ends, number);
+        if (played) techniques::put_technical(out, *note, ends, joins);
         out.put("          </technical>\n");
     } else {
-        if (played && techniques::has_technical(*note, ends)) {
+        if (played && techniques::has_technical(*note, ends, joins)) {
             out.put("          <technical>\n");
-            techniques::put_technical(out, *note, ends, number);
+            techniques::put_technical(out, *note, ends, joins);
             out.put("          </technical>\n");
         }
     }

@@ -4,9 +4,15 @@
 // string's note before, <slide> for a portamento slide between two notes,
 // <bend>s (a pre-bend, a bend, a release, each its own), <scoop/>, <plop/>,
 // <doit/> and <falloff/> for a slide into or out of a note, and vibrato as a
-// <wavy-line> over it. Joins are numbered by string, 1 to 8 on the TAB
-// staff and 9 to 16 on a notation staff, so that each string's run of
-// slurs is its own.
+// <wavy-line> over it.
+//
+// The joins (slurs, slides, hammer-ons and pull-offs) go on one staff, the
+// TAB staff where there is one; the rest on every staff. Readers take the
+// numbers 1 to 6 apart (MusicXML 3.1's): a string's slurs and vibrato are
+// numbered by the string (the seventh and eighth share the first's and
+// second's numbers), its slides by the string and whether the slide is an
+// odd one of its run (1 to 3 even, 4 to 6 odd), so that a note a slide
+// ends at and the next starts from holds two numbers.
 //
 // A note cut into tied pieces takes what happens at its onset (the bends,
 // a slide in, the end of a join, vibrato's start) on its first piece, and
@@ -31,6 +37,7 @@ inline void carry(const DocumentNote& note, ScoreNote& score_note)
     if (note.techniques == nullptr || !score_note.shown) return;
     score_note.techniques = note.techniques->techniques;
     score_note.starts = note.techniques->starts;
+    score_note.odd_join = note.techniques->odd_join;
     if (note.bend == nullptr) return;
     const auto quarters = [](std::int16_t value) {
         return static_cast<std::int8_t>(value < -99 ? -99 : value > 99 ? 99 : value);
@@ -59,11 +66,10 @@ inline bool slurs_on(const ScoreNote& note)
 
 inline bool has_ornaments(const ScoreNote& note) { return note.techniques.has(Technique::vibrato); }
 
-inline bool has_technical(const ScoreNote& note, NoteEnds ends)
+inline bool has_technical(const ScoreNote& note, NoteEnds ends, bool joins)
 {
-    return (ends.first &&
-            (slurred_to(note) || note.techniques.has(Technique::bend) || note.techniques.has(Technique::pre_bend))) ||
-           (ends.last && slurs_on(note));
+    const bool bent = note.techniques.has(Technique::bend) || note.techniques.has(Technique::pre_bend);
+    return (ends.first && (bent || (joins && slurred_to(note)))) || (joins && ends.last && slurs_on(note));
 }
 
 inline bool has_articulations(const ScoreNote& note, NoteEnds ends)
@@ -81,7 +87,8 @@ inline bool has_joins(const ScoreNote& note, NoteEnds ends)
 
 inline bool any(const ScoreNote& note, NoteEnds ends)
 {
-    return has_joins(note, ends) || has_ornaments(note) || has_technical(note, ends) || has_articulations(note, ends);
+    return has_joins(note, ends) || has_ornaments(note) || has_technical(note, ends, true) ||
+           has_articulations(note, ends);
 }
 
 template <typename Sink>
@@ -92,15 +99,20 @@ void put_number_attribute(Sink& out, int number)
     out.put('"');
 }
 
+// The numbers of a note's string: for slurs and vibrato, and for a slide.
+inline int string_number(const ScoreNote& note) { return 1 + (note.string + 5) % 6; }
+inline int slide_number(const ScoreNote& note, bool odd) { return 1 + (note.string + 2) % 3 + (odd ? 3 : 0); }
+
 // Slurs and slides, directly in <notations>.
 template <typename Sink>
-void put_joins(Sink& out, const ScoreNote& note, NoteEnds ends, int number)
+void put_joins(Sink& out, const ScoreNote& note, NoteEnds ends)
 {
+    const int number = string_number(note);
     const bool slur_stop = ends.first && slurred_to(note) && !slurs_on(note);
     const bool slur_start = ends.last && slurs_on(note) && !slurred_to(note);
     if (ends.first && note.techniques.has(Technique::slide_from_previous)) {
         out.put("          <slide type=\"stop\"");
-        put_number_attribute(out, number);
+        put_number_attribute(out, slide_number(note, note.odd_join));
         out.put("/>\n");
     }
     if (slur_stop) {
@@ -115,16 +127,17 @@ void put_joins(Sink& out, const ScoreNote& note, NoteEnds ends, int number)
     }
     if (ends.last && note.starts.has(Technique::slide_from_previous)) {
         out.put("          <slide type=\"start\"");
-        put_number_attribute(out, number);
+        put_number_attribute(out, slide_number(note, !note.odd_join));
         out.put(" line-type=\"solid\"/>\n");
     }
 }
 
 // Vibrato over the note, from its first piece to its last.
 template <typename Sink>
-void put_ornaments(Sink& out, const ScoreNote& note, NoteEnds ends, int number)
+void put_ornaments(Sink& out, const ScoreNote& note, NoteEnds ends)
 {
     if (!has_ornaments(note)) return;
+    const int number = string_number(note);
     out.put("          <ornaments>\n");
     if (ends.first) {
         out.put("            <wavy-line type=\"start\"");
@@ -169,9 +182,10 @@ void put_bend(Sink& out, int quarters, std::string_view kind)
 }
 
 // The pieces of <technical> after a TAB note's string and fret: the
-// hammer-on or pull-off it ends and the one it starts, then its bends.
+// hammer-on or pull-off it ends and the one it starts (`joins`: on this
+// staff), then its bends.
 template <typename Sink>
-void put_technical(Sink& out, const ScoreNote& note, NoteEnds ends, int number)
+void put_technical(Sink& out, const ScoreNote& note, NoteEnds ends, bool joins)
 {
     const auto join = [&](std::string_view name, std::string_view type, std::string_view text) {
         out.put("            <");
@@ -179,7 +193,7 @@ void put_technical(Sink& out, const ScoreNote& note, NoteEnds ends, int number)
         out.put(" type=\"");
         out.put(type);
         out.put("\"");
-        put_number_attribute(out, number);
+        put_number_attribute(out, string_number(note));
         if (text.empty()) {
             out.put("/>\n");
             return;
@@ -191,10 +205,10 @@ void put_technical(Sink& out, const ScoreNote& note, NoteEnds ends, int number)
         out.put(">\n");
     };
     const TechniqueSet t = note.techniques;
-    if (ends.first && t.has(Technique::hammer_on)) join("hammer-on", "stop", "");
-    if (ends.first && t.has(Technique::pull_off)) join("pull-off", "stop", "");
-    if (ends.last && note.starts.has(Technique::hammer_on)) join("hammer-on", "start", "H");
-    if (ends.last && note.starts.has(Technique::pull_off)) join("pull-off", "start", "P");
+    if (joins && ends.first && t.has(Technique::hammer_on)) join("hammer-on", "stop", "");
+    if (joins && ends.first && t.has(Technique::pull_off)) join("pull-off", "stop", "");
+    if (joins && ends.last && note.starts.has(Technique::hammer_on)) join("hammer-on", "start", "H");
+    if (joins && ends.last && note.starts.has(Technique::pull_off)) join("pull-off", "start", "P");
     if (!ends.first) return;
     const bool pre_bent = t.has(Technique::pre_bend);
     if (pre_bent) put_bend(out, note.bend_start, "<pre-bend/>");

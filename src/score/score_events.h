@@ -43,6 +43,7 @@ struct ScoreNote {
     bool shown = false;
     TechniqueSet techniques;
     TechniqueSet starts;
+    bool odd_join = false;
     std::int8_t bend_start = 0;
     std::int8_t bend_height = 0;
     std::int8_t bend_end = 0;

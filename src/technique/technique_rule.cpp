@@ -181,9 +181,12 @@ TrackTechniques find_techniques(std::span<const TechniqueNote> notes, const Perf
         if (before != no_note) legato_techniques(gestures, at, notes[before], note, before, found, weights);
         last[string] = static_cast<std::uint32_t>(i);
     }
-    // Each join starts at the note it joins from.
-    for (const NoteTechniques& note : track.notes) {
+    // Each join starts at the note it joins from; along a string's run of
+    // joins every other one is odd, so that a writer tells the join a note
+    // ends from the one it starts.
+    for (NoteTechniques& note : track.notes) {
         if (note.joined_from == no_note) continue;
+        note.odd_join = !track.notes[note.joined_from].odd_join;
         TechniqueSet& starts = track.notes[note.joined_from].starts;
         for (const Technique join : {Technique::hammer_on, Technique::pull_off, Technique::slide_from_previous}) {
             if (note.techniques.has(join)) starts.add(join);

@@ -54,8 +54,9 @@ inline constexpr std::uint32_t no_note = std::numeric_limits<std::uint32_t>::max
 
 struct NoteTechniques {
     TechniqueSet techniques;
-    TechniqueSet starts;                 // the joins (hammer-on, pull-off, slide) from it to the string's next note
-    std::uint32_t bend = no_note;        // its bend's place in TrackTechniques::bends, when bent
+    TechniqueSet starts;          // the joins (hammer-on, pull-off, slide) from it to the string's next note
+    bool odd_join = false;        // the join to it is an odd one (the 1st, the 3rd...) of its string's run of joins
+    std::uint32_t bend = no_note; // its bend's place in TrackTechniques::bends, when bent
     std::uint32_t joined_from = no_note; // the note a slur or slide joins it from
 };
 
