@@ -69,6 +69,8 @@ struct Marked {
     std::vector<std::string> options;
     std::vector<std::string> block; // its string lines and the marks under them, dots for spaces
     std::vector<std::string> json;  // what each note's JSON line gains, from its techniques' list on
+    // What each note on the TAB staff holds of its techniques in MusicXML.
+    std::vector<std::vector<std::string>> musicxml;
 };
 
 std::vector<Marked> marked_cases()
@@ -85,7 +87,10 @@ std::vector<Marked> marked_cases()
          {},
          {"|----------|", "|V--------V|", "|E--2-----E|", "|L-----2--L|", "|M--------M|", "|----------|",
           ".......b...."},
-         {"[]", R"(["bend","release"],"bend":{"start":0,"height":2,"end":0,"height_at":144,"end_at":288})"}},
+         {"[]", R"(["bend","release"],"bend":{"start":0,"height":2,"end":0,"height_at":144,"end_at":288})"},
+         {{},
+          {"<bend-alter>1</bend-alter>\n            </bend>",
+           "<bend-alter>-1</bend-alter>\n              <release/>"}}},
         {"pre-bend let down",
          single(straight_then()
                     .pitch_wheel(6, 1, 16383)
@@ -96,7 +101,10 @@ std::vector<Marked> marked_cases()
          {},
          {"|----------|", "|V--------V|", "|E--2-----E|", "|L-----2--L|", "|M--------M|", "|----------|",
           ".......r...."},
-         {"[]", R"(["release","pre-bend"],"bend":{"start":4,"height":4,"end":0,"height_at":0,"end_at":144})"}},
+         {"[]", R"(["release","pre-bend"],"bend":{"start":4,"height":4,"end":0,"height_at":0,"end_at":144})"},
+         {{},
+          {"<bend-alter>2</bend-alter>\n              <pre-bend/>",
+           "<bend-alter>-2</bend-alter>\n              <release/>"}}},
         {"vibrato",
          single(straight_then()
                     .note_on(6, 1, 64, 90)
@@ -106,7 +114,8 @@ std::vector<Marked> marked_cases()
          {},
          {"|----------|", "|V--------V|", "|E--2-----E|", "|L-----2--L|", "|M--------M|", "|----------|",
           ".......~...."},
-         {"[]", R"(["vibrato"])"}},
+         {"[]", R"(["vibrato"])"},
+         {{}, {"<wavy-line type=\"start\" number=\"4\"/>"}}},
         {"slide into the note from below",
          single(straight_then()
                     .pitch_wheel(6, 1, 0)
@@ -117,7 +126,8 @@ std::vector<Marked> marked_cases()
          {},
          {"|----------|", "|V--------V|", "|E--2-----E|", "|L-----2--L|", "|M--------M|", "|----------|",
           "......./...."},
-         {"[]", R"(["slide in from below"])"}},
+         {"[]", R"(["slide in from below"])"},
+         {{}, {"<scoop/>"}}},
         {"portamento slides up and down one string",
          single(straight_then()
                     .portamento(0, 1, true)
@@ -127,13 +137,22 @@ std::vector<Marked> marked_cases()
          {"--fingering=playable"},
          {"|----------------|", "|V--------------V|", "|E--2-----------E|", "|L--------------L|",
           "|M--------------M|", "|------0--3--0---|", "........../..\\...."},
-         {"[]", "[]", R"(["slide"],"from":1)", R"(["slide"],"from":2)"}},
+         {"[]", "[]", R"(["slide"],"from":1)", R"(["slide"],"from":2)"},
+         {{},
+          {"<slide type=\"start\" number=\"6\" line-type=\"solid\"/>"},
+          {"<slide type=\"stop\" number=\"6\"/>", "<slide type=\"start\" number=\"3\" line-type=\"solid\"/>"},
+          {"<slide type=\"stop\" number=\"3\"/>"}}},
         {"hammer-on and pull-offs",
          single(straight_then().legato(6, 1, {52, 55, 53, 52}, 96, 6).end_of_track()),
          {"--fingering=playable"},
          {"|-------------------|", "|V-----------------V|", "|E--2--------------E|", "|L-----------------L|",
           "|M-----------------M|", "|------0--3--1--0---|", "..........h..p..p...."},
-         {"[]", "[]", R"(["hammer-on"],"from":1)", R"(["pull-off"],"from":2)", R"(["pull-off"],"from":3)"}},
+         {"[]", "[]", R"(["hammer-on"],"from":1)", R"(["pull-off"],"from":2)", R"(["pull-off"],"from":3)"},
+         {{},
+          {"<slur type=\"start\" number=\"6\"/>", "<hammer-on type=\"start\" number=\"6\">H</hammer-on>"},
+          {"<hammer-on type=\"stop\" number=\"6\"/>", "<pull-off type=\"start\" number=\"6\">P</pull-off>"},
+          {"<pull-off type=\"stop\" number=\"6\"/>", "<pull-off type=\"start\" number=\"6\">P</pull-off>"},
+          {"<pull-off type=\"stop\" number=\"6\"/>", "<slur type=\"stop\" number=\"6\"/>"}}},
     };
 }
 
@@ -153,6 +172,44 @@ TEST(TechniqueLine, EachMarkUnderItsColumn)
         // Without the option, the block as ever, without the marks.
         block.pop_back();
         EXPECT_EQ(without, block);
+    }
+}
+
+// The <note>s of the TAB staff, in order, each note's first piece.
+std::vector<std::string> tab_notes(const std::string& score)
+{
+    std::vector<std::string> notes;
+    for (std::size_t at = score.find("<note>"); at != std::string::npos; at = score.find("<note>", at + 1)) {
+        const std::string note = score.substr(at, score.find("</note>", at) - at);
+        if (note.find("<fret>") != std::string::npos && note.find("<tie type=\"stop\"/>") == std::string::npos)
+            notes.push_back(note);
+    }
+    return notes;
+}
+
+// Each note of the TAB staff holds its techniques' elements, and nothing
+// of them without the option.
+TEST(TechniqueLine, EachNoteOfTheScoreHoldsItsTechniques)
+{
+    const std::regex any_technique("<(bend|slur|slide|hammer-on|pull-off|wavy-line|scoop|plop|doit|falloff)[ />]");
+    for (const Marked& c : marked_cases()) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> options = c.options;
+        options.insert(options.end(), {"--format=musicxml", "--staves=tab"});
+        EXPECT_FALSE(std::regex_search(run(c.midi, options).out, any_technique));
+        options.push_back("--techniques");
+        const CliResult result = run(c.midi, options);
+        ASSERT_EQ(result.status, 0);
+        const std::vector<std::string> notes = tab_notes(result.out);
+        ASSERT_EQ(notes.size(), c.musicxml.size()) << result.out;
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            SCOPED_TRACE("note " + std::to_string(i));
+            for (const std::string& element : c.musicxml[i])
+                EXPECT_NE(notes[i].find(element), std::string::npos) << notes[i];
+            if (c.musicxml[i].empty()) {
+                EXPECT_FALSE(std::regex_search(notes[i], any_technique)) << notes[i];
+            }
+        }
     }
 }
 
