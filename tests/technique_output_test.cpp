@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -191,12 +190,18 @@ std::vector<std::string> tab_notes(const std::string& score)
 // of them without the option.
 TEST(TechniqueLine, EachNoteOfTheScoreHoldsItsTechniques)
 {
-    const std::regex any_technique("<(bend|slur|slide|hammer-on|pull-off|wavy-line|scoop|plop|doit|falloff)[ />]");
+    const auto any_technique = [](const std::string& text) {
+        for (const char* element : {"<bend>", "<slur ", "<slide ", "<hammer-on ", "<pull-off ", "<wavy-line ",
+                                    "<scoop/>", "<plop/>", "<doit/>", "<falloff/>"}) {
+            if (text.find(element) != std::string::npos) return true;
+        }
+        return false;
+    };
     for (const Marked& c : marked_cases()) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> options = c.options;
         options.insert(options.end(), {"--format=musicxml", "--staves=tab"});
-        EXPECT_FALSE(std::regex_search(run(c.midi, options).out, any_technique));
+        EXPECT_FALSE(any_technique(run(c.midi, options).out));
         options.push_back("--techniques");
         const CliResult result = run(c.midi, options);
         ASSERT_EQ(result.status, 0);
@@ -207,7 +212,7 @@ TEST(TechniqueLine, EachNoteOfTheScoreHoldsItsTechniques)
             for (const std::string& element : c.musicxml[i])
                 EXPECT_NE(notes[i].find(element), std::string::npos) << notes[i];
             if (c.musicxml[i].empty()) {
-                EXPECT_FALSE(std::regex_search(notes[i], any_technique)) << notes[i];
+                EXPECT_FALSE(any_technique(notes[i])) << notes[i];
             }
         }
     }
@@ -319,7 +324,7 @@ TEST(TechniqueLine, NoneUnderStraightNotes)
 // from; nothing else of the document changes.
 TEST(TechniqueLine, EachNoteOfTheJsonDocumentGainsItsTechniques)
 {
-    const std::regex gained(R"(,"techniques":(\[[^\]]*\](,"bend":\{[^}]*\})?(,"from":[0-9]+)?))");
+    const std::string key = ",\"techniques\":";
     for (const Marked& c : marked_cases()) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> options = c.options;
@@ -328,12 +333,16 @@ TEST(TechniqueLine, EachNoteOfTheJsonDocumentGainsItsTechniques)
         options.push_back("--techniques");
         const CliResult result = run(c.midi, options);
         ASSERT_EQ(result.status, 0) << result.out;
+        // A note's line ends with what it gains, then its closing brace.
         std::vector<std::string> found;
-        for (auto it = std::sregex_iterator(result.out.begin(), result.out.end(), gained);
-             it != std::sregex_iterator(); ++it)
-            found.push_back((*it)[1]);
+        std::string others = result.out;
+        for (std::size_t at = others.find(key); at != std::string::npos; at = others.find(key, at)) {
+            const std::size_t brace = others.rfind('}', others.find('\n', at));
+            found.push_back(others.substr(at + key.size(), brace - at - key.size()));
+            others.erase(at, brace - at);
+        }
         EXPECT_EQ(found, c.json);
-        EXPECT_EQ(std::regex_replace(result.out, gained, ""), without);
+        EXPECT_EQ(others, without);
     }
 }
 
