@@ -18,8 +18,9 @@ using Graph = std::map<std::string, std::set<std::string>>; // file -> the proje
 
 // Which folders each folder may include from, besides itself.
 const std::map<std::string, std::set<std::string>> allowed{
-    {"driver", {"export", "tablature", "fingering", "midi", "music", "base"}},
-    {"export", {"fingering", "music", "base"}},
+    {"driver", {"export", "score", "tablature", "fingering", "midi", "music", "base"}},
+    {"export", {"score", "fingering", "music", "base"}},
+    {"score", {"fingering", "music", "base"}},
     {"tablature", {"fingering", "music", "base"}},
     {"fingering", {"music", "base"}},
     {"midi", {"music", "base"}},

@@ -1,0 +1,77 @@
+#pragma once
+// Swing: the passages of a part whose off-beat eighths sit near two thirds
+// of the beat (long-short pairs), which musicians write as straight eighths
+// under a "Swing" mark rather than as triplets. A pass over a stored track
+// before its part is written finds them; the score writes them straight.
+// The rule's reasons are in the manual page (docs/fretscribe.1, Swing).
+
+#include <cstdint>
+#include <vector>
+
+#include "music/note_store.h"
+
+namespace fretscribe {
+
+struct SwingWeights {
+    // A passage is swung when it holds at least this many swung beats: a
+    // mark claims a passage, not a beat or two that happen to be long-short.
+    std::uint64_t least_swung_beats = 4;
+    // ...and at least this many times as many swung beats as straight ones:
+    // a shuffle's player plays a straight pair now and then, but a passage
+    // of both alike is no shuffle.
+    std::uint64_t swung_per_straight = 2;
+    // A passage ends where this many straight beats follow one another
+    // (beats that show neither feel neither count nor break the run): two
+    // bars of 4/4, so that a straight fill of a bar does not end a shuffle.
+    std::uint64_t straight_beats_to_end = 8;
+};
+
+inline constexpr SwingWeights swing_weights{};
+
+// The points of a quarter note a listener tells apart: the beat, its
+// sixteenths, its eighth-note triplets and its half.
+enum class BeatPoint : std::uint8_t { on_beat, first_sixteenth, first_third, half, second_third, last_sixteenth };
+
+// The quarter note an onset belongs to (from the file's start, from 0) and
+// the point of it the onset is nearest to; an onset in the last eighth of a
+// quarter note is the next one's beat, played early.
+struct BeatPlace {
+    std::uint64_t quarter_note = 0;
+    BeatPoint point = BeatPoint::on_beat;
+};
+BeatPlace beat_place(std::uint64_t tick, std::uint32_t division); // division above 0
+
+// The points one quarter note's onsets fall on.
+class BeatPoints {
+public:
+    void add(BeatPoint point) { bits_ |= bit(point); }
+    bool empty() const { return bits_ == 0; }
+    // Its onsets near two thirds and, if any, on the beat, and nowhere else:
+    // a long-short pair, or its short note alone. The score writes these
+    // straight inside a swung passage.
+    bool long_short() const;
+    // Evidence of swing: a long-short pair, both onsets played.
+    bool swung() const { return long_short() && (bits_ & bit(BeatPoint::on_beat)) != 0; }
+    // Evidence of straight playing: an off-beat at the half, no triplet's.
+    bool straight() const;
+
+private:
+    static std::uint8_t bit(BeatPoint point) { return static_cast<std::uint8_t>(1U << static_cast<unsigned>(point)); }
+    std::uint8_t bits_ = 0;
+};
+
+// Ticks from `start` up to, not including, `end`.
+struct TickRange {
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+    bool operator==(const TickRange&) const = default;
+};
+
+// The swung passages of a track's notes, in order, each from the start of
+// its first swung beat's quarter note to the start of the straight run that
+// ends it (or the end of the quarter note of its last onset). One pass,
+// memory for the passages found; a division of 0 has no beats and none.
+std::vector<TickRange> swung_passages(const NoteStore& notes, std::uint32_t division,
+                                      const SwingWeights& weights = swing_weights);
+
+} // namespace fretscribe
