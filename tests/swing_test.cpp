@@ -17,7 +17,8 @@ namespace fretscribe {
 
 std::ostream& operator<<(std::ostream& os, const TickRange& range)
 {
-    return os << "[" << range.start << ", " << range.end << ")";
+    os << "[" << range.start << ", ";
+    return range.end == to_the_end ? os << "the end)" : os << range.end << ")";
 }
 
 namespace {
@@ -91,16 +92,16 @@ void expect_passages(const std::vector<SongCase>& cases, Playing playing = {})
 TEST(SwingRule, FindsTheShufflesOfASong)
 {
     expect_passages({
-        {"a shuffle", {{&shuffle, 32}}, {{0, 32 * q}}},
+        {"a shuffle", {{&shuffle, 32}}, {{0, to_the_end}}},
         {"straight eighths", {{&straight, 32}}, {}},
         {"eighth triplets", {{&triplets, 32}}, {}},
         {"sixteenths", {{&sixteenths, 32}}, {}},
         {"a dotted eighth and a sixteenth, beat after beat", {{&dotted, 32}}, {}},
         {"quarter notes", {{&quarters, 32}}, {}},
         {"a shuffle inside a straight piece", {{&straight, 32}, {&shuffle, 32}, {&straight, 32}}, {{32 * q, 64 * q}}},
-        {"a shuffle after straight quarter notes", {{&quarters, 8}, {&shuffle, 16}}, {{8 * q, 24 * q}}},
-        {"triplet fills inside a shuffle", {{&shuffle, 8}, {&triplets, 4}, {&shuffle, 8}}, {{0, 20 * q}}},
-        {"a shuffle, a long rest, a shuffle", {{&shuffle, 8}, {&rest, 200}, {&shuffle, 8}}, {{0, 216 * q}}},
+        {"a shuffle after straight quarter notes", {{&quarters, 8}, {&shuffle, 16}}, {{8 * q, to_the_end}}},
+        {"triplet fills inside a shuffle", {{&shuffle, 8}, {&triplets, 4}, {&shuffle, 8}}, {{0, to_the_end}}},
+        {"a shuffle, a long rest, a shuffle", {{&shuffle, 8}, {&rest, 200}, {&shuffle, 8}}, {{0, to_the_end}}},
     });
 }
 
@@ -110,11 +111,11 @@ TEST(SwingRule, OneOddBeatOrBarDoesNotToggle)
         {"a swung beat in a straight piece", {{&straight, 16}, {&shuffle, 1}, {&straight, 16}}, {}},
         {"three swung beats are no passage", {{&shuffle, 3}, {&straight, 16}}, {}},
         {"four are", {{&shuffle, 4}, {&straight, 16}}, {{0, 4 * q}}},
-        {"a straight bar inside a shuffle", {{&shuffle, 16}, {&straight, 4}, {&shuffle, 16}}, {{0, 36 * q}}},
+        {"a straight bar inside a shuffle", {{&shuffle, 16}, {&straight, 4}, {&shuffle, 16}}, {{0, to_the_end}}},
         {"two straight bars end it",
          {{&shuffle, 16}, {&straight, 8}, {&shuffle, 16}},
-         {{0, 16 * q}, {24 * q, 40 * q}}},
-        {"twice as many swung beats as straight", {{&shuffle, 4}, {&straight, 4}, {&shuffle, 4}}, {{0, 12 * q}}},
+         {{0, 16 * q}, {24 * q, to_the_end}}},
+        {"twice as many swung beats as straight", {{&shuffle, 4}, {&straight, 4}, {&shuffle, 4}}, {{0, to_the_end}}},
         {"fewer are no shuffle", {{&shuffle, 4}, {&straight, 4}, {&shuffle, 3}}, {}},
     });
 }
@@ -124,7 +125,7 @@ TEST(SwingRule, HearsAShuffleAsAPersonPlaysIt)
     // Strummed chords, each onset up to 15 ticks (1/32 of a beat) off.
     expect_passages(
         {
-            {"a shuffle", {{&shuffle, 64}}, {{0, 64 * q}}},
+            {"a shuffle", {{&shuffle, 64}}, {{0, to_the_end}}},
             {"straight eighths", {{&straight, 64}}, {}},
             {"eighth triplets", {{&triplets, 64}}, {}},
             {"a shuffle inside a straight piece",

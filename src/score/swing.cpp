@@ -4,14 +4,14 @@ namespace fretscribe {
 
 namespace {
 
-// A passage being gathered: where it starts and how far its beats reach,
-// its evidence, and the straight beats that follow one another at its end.
+// A passage being gathered: where it starts, its evidence, and the straight
+// beats that follow one another at its end.
 class Passage {
 public:
     Passage(std::vector<TickRange>& found, const SwingWeights& weights) : found_(found), weights_(weights) {}
 
-    // The next quarter note with onsets (`start` to `end` in ticks).
-    void add_beat(const BeatPoints& points, std::uint64_t start, std::uint64_t end)
+    // The next quarter note with onsets, from `start` in ticks.
+    void add_beat(const BeatPoints& points, std::uint64_t start)
     {
         if (points.swung()) {
             if (!open_) {
@@ -22,9 +22,7 @@ public:
             }
             ++swung_;
             straight_run_ = 0;
-        } else if (!open_) {
-            return;
-        } else if (points.straight()) {
+        } else if (open_ && points.straight()) {
             if (straight_run_ == 0) run_start_ = start;
             ++straight_run_;
             ++straight_;
@@ -33,12 +31,18 @@ public:
                 straight_ -= straight_run_;
                 range_.end = run_start_;
                 close();
-                return;
             }
         }
-        range_.end = end;
     }
 
+    // The notes are over: an open passage lasts as long as the part.
+    void end()
+    {
+        range_.end = to_the_end;
+        close();
+    }
+
+private:
     // The passage, when it is one, goes to the list.
     void close()
     {
@@ -48,7 +52,6 @@ public:
         straight_run_ = 0;
     }
 
-private:
     std::vector<TickRange>& found_;
     const SwingWeights& weights_;
     bool open_ = false;
@@ -96,7 +99,7 @@ std::vector<TickRange> swung_passages(const NoteStore& notes, std::uint32_t divi
     std::uint64_t quarter = 0;
     BeatPoints points;
     const auto end_beat = [&] {
-        passage.add_beat(points, quarter * division, (quarter + 1) * division);
+        passage.add_beat(points, quarter * division);
         points = BeatPoints{};
     };
     for (const stored_note note : notes) {
@@ -107,7 +110,7 @@ std::vector<TickRange> swung_passages(const NoteStore& notes, std::uint32_t divi
         points.add(place.point);
     }
     if (!points.empty()) end_beat();
-    passage.close();
+    passage.end();
     return found;
 }
 

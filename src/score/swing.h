@@ -67,10 +67,13 @@ struct TickRange {
     bool operator==(const TickRange&) const = default;
 };
 
+// A passage that lasts as long as its part: no straight playing follows.
+inline constexpr std::uint64_t to_the_end = ~std::uint64_t{0};
+
 // The swung passages of a track's notes, in order, each from the start of
 // its first swung beat's quarter note to the start of the straight run that
-// ends it (or the end of the quarter note of its last onset). One pass,
-// memory for the passages found; a division of 0 has no beats and none.
+// ends it, or `to_the_end`. One pass, memory for the passages found; a
+// division of 0 has no beats and none.
 std::vector<TickRange> swung_passages(const NoteStore& notes, std::uint32_t division,
                                       const SwingWeights& weights = swing_weights);
 
