@@ -26,14 +26,17 @@ namespace {
 constexpr std::uint32_t division = 480;
 constexpr std::uint64_t q = division; // a quarter note
 
-// Where a beat's onsets fall, in twelfths of it.
-const std::vector<int> shuffle{0, 8};
-const std::vector<int> straight{0, 6};
-const std::vector<int> triplets{0, 4, 8};
-const std::vector<int> dotted{0, 9}; // a dotted eighth and a sixteenth
-const std::vector<int> quarters{0};  // a note a beat
-const std::vector<int> sixteenths{0, 3, 6, 9};
+// Where a beat's onsets fall, in ticks from its start.
+const std::vector<int> shuffle{0, 320};
+const std::vector<int> straight{0, 240};
+const std::vector<int> triplets{0, 160, 320};
+const std::vector<int> dotted{0, 360}; // a dotted eighth and a sixteenth
+const std::vector<int> quarters{0};    // a note a beat
+const std::vector<int> sixteenths{0, 120, 240, 360};
 const std::vector<int> rest{};
+// A track that lags the file's beat by a tenth of it.
+const std::vector<int> late_straight{48, 288};
+const std::vector<int> late_shuffle{48, 368};
 
 // So many beats of one pattern.
 struct Stretch {
@@ -46,6 +49,7 @@ struct Stretch {
 struct Playing {
     int jitter = 0;
     int strum = 1;
+    int spread = 6; // at most, between a chord's notes
 };
 
 NoteStore played(const std::vector<Stretch>& song, Playing playing = {}, std::uint32_t seed = 1)
@@ -55,13 +59,13 @@ NoteStore played(const std::vector<Stretch>& song, Playing playing = {}, std::ui
     std::uint64_t beat = 0;
     for (const Stretch& stretch : song) {
         for (std::uint64_t b = 0; b < stretch.beats; ++b, ++beat) {
-            for (const int twelfth : *stretch.pattern) {
-                const auto exact = static_cast<std::int64_t>(beat * q + static_cast<std::uint64_t>(twelfth) * q / 12);
+            for (const int into : *stretch.pattern) {
+                const auto exact = static_cast<std::int64_t>(beat * q) + into;
                 std::int64_t tick =
                     std::max<std::int64_t>(0, exact + random.between(-playing.jitter, playing.jitter));
                 for (int n = 0; n < playing.strum; ++n) {
                     onsets.push_back(static_cast<std::uint64_t>(tick));
-                    tick += random.between(0, 6);
+                    tick += random.between(0, playing.spread);
                 }
             }
         }
@@ -94,6 +98,8 @@ TEST(SwingRule, FindsTheShufflesOfASong)
     expect_passages({
         {"a shuffle", {{&shuffle, 32}}, {{0, to_the_end}}},
         {"straight eighths", {{&straight, 32}}, {}},
+        {"straight eighths a tenth of a beat late", {{&late_straight, 32}}, {}},
+        {"a shuffle a tenth of a beat late", {{&late_shuffle, 32}}, {{0, to_the_end}}},
         {"eighth triplets", {{&triplets, 32}}, {}},
         {"sixteenths", {{&sixteenths, 32}}, {}},
         {"a dotted eighth and a sixteenth, beat after beat", {{&dotted, 32}}, {}},
@@ -135,27 +141,67 @@ TEST(SwingRule, HearsAShuffleAsAPersonPlaysIt)
         {15, 3});
 }
 
-TEST(SwingRule, OnsetsGoToTheNearestPointOfTheirBeat)
+// How one quarter note's onsets read, after a quarter note whose beat fell
+// `lag` ticks late.
+struct BeatCase {
+    std::string what;
+    std::int64_t lag;
+    std::vector<std::int64_t> onsets; // from the quarter note's start
+    bool swung, straight, long_short;
+};
+
+TEST(SwingRule, ReadsEachQuarterNoteFromItsPlayedBeat)
+{
+    const std::vector<BeatCase> cases{
+        {"a long-short pair at two thirds", 0, {0, 320}, true, false, true},
+        {"a light swing, 3 to 2", 0, {0, 288}, true, false, true},
+        {"lighter still: straight", 0, {0, 279}, false, true, false},
+        {"a hard swing, 7 to 3", 0, {0, 336}, true, false, true},
+        {"3 to 1: a dotted eighth and a sixteenth", 0, {0, 360}, false, false, false},
+        {"eighth triplets", 0, {0, 160, 320}, false, false, false},
+        {"straight sixteenths", 0, {0, 120, 240, 360}, false, true, false},
+        {"the short note alone", 0, {320}, false, false, true},
+        {"a pair strummed, each chord over 20 ticks", 0, {0, 10, 20, 320, 330, 340}, true, false, true},
+        {"the beat played early", 0, {-40, 280}, true, false, true},
+        {"straight eighths a tenth of a beat late", 0, {48, 288}, false, true, false},
+        {"a late note of the beat before is not this one's beat", 48, {-30, 288}, false, true, false},
+        {"...but with no lag it is", 0, {-30, 288}, true, false, true},
+    };
+    for (const BeatCase& c : cases) {
+        // One quarter note on its played beat sets the lag; the case's is the next.
+        BeatTracker beats(division);
+        beats.add(static_cast<std::uint64_t>(4 * static_cast<std::int64_t>(q) + c.lag));
+        for (const std::int64_t onset : c.onsets)
+            beats.add(static_cast<std::uint64_t>(5 * static_cast<std::int64_t>(q) + onset));
+        const BeatReading* reading = beats.reading_of(5);
+        ASSERT_NE(reading, nullptr) << c.what;
+        EXPECT_EQ(reading->points().swung(), c.swung) << c.what;
+        EXPECT_EQ(reading->points().straight(), c.straight) << c.what;
+        EXPECT_EQ(reading->points().long_short(), c.long_short) << c.what;
+    }
+}
+
+TEST(SwingRule, StraightensALongShortPairFromItsPlayedBeat)
 {
     struct Case {
+        std::uint64_t beat; // where the beat was played, from the quarter note's start
         std::uint64_t tick;
-        std::uint64_t quarter_note;
-        BeatPoint point;
+        std::uint64_t written;
     };
     const std::vector<Case> cases{
-        {5 * q + 320, 5, BeatPoint::second_third},   // two thirds
-        {5 * q + 288, 5, BeatPoint::second_third},   // a light swing, 3 to 2
-        {5 * q + 279, 5, BeatPoint::half},           // lighter still: straight
-        {5 * q + 336, 5, BeatPoint::second_third},   // a hard swing, 7 to 3
-        {5 * q + 360, 5, BeatPoint::last_sixteenth}, // 3 to 1: a dotted eighth's sixteenth
-        {5 * q + 160, 5, BeatPoint::first_third},    // a triplet's second note
-        {5 * q + 470, 6, BeatPoint::on_beat},        // the next beat, played early
-        {5 * q + 59, 5, BeatPoint::on_beat},         // this beat, played late
+        {0, 0, 0},      // the beat stays
+        {0, 320, 240},  // two thirds go to the half
+        {0, 160, 120},  // the long note's half: its half
+        {0, 400, 360},  // the short note's half: its half
+        {0, 480, 480},  // the next beat stays
+        {0, 300, 225},  // a light swing: before the half, as a straight grid rounds it
+        {48, 368, 288}, // a late beat: two thirds after it, the half after it
+        {48, 40, 40},   // before the beat: stays
     };
     for (const Case& c : cases) {
-        const BeatPlace place = beat_place(c.tick, division);
-        EXPECT_EQ(place.quarter_note, c.quarter_note) << c.tick;
-        EXPECT_EQ(place.point, c.point) << c.tick;
+        BeatReading reading(5, division, 0);
+        reading.add(5 * q + c.beat);
+        EXPECT_EQ(reading.straightened(5 * q + c.tick), 5 * q + c.written) << c.beat << " " << c.tick;
     }
 }
 

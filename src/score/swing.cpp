@@ -62,20 +62,91 @@ private:
 
 } // namespace
 
-BeatPlace beat_place(std::uint64_t tick, std::uint32_t division)
+// Halfway between neighbouring points, in 1/24 of a quarter note: the beat
+// 0, the sixteenths 6 and 18, the thirds 8 and 16, the half 12, and the next
+// beat 24.
+std::uint64_t quarter_note_of(std::uint64_t tick, std::uint32_t division)
 {
-    // Halfway between neighbouring points, in 1/24 of a quarter note: the
-    // beat 0, sixteenths 6 and 18, thirds 8 and 16, the half 12.
     const std::uint64_t quarter = tick / division;
-    const std::uint64_t into = tick % division * 24;
+    return tick % division * 24 >= std::uint64_t{21} * division ? quarter + 1 : quarter;
+}
+
+BeatPoint beat_point(std::uint64_t into, std::uint32_t division)
+{
+    const std::uint64_t at = into * 24;
     const std::uint64_t d = division;
-    if (into < 3 * d) return {quarter, BeatPoint::on_beat};
-    if (into < 7 * d) return {quarter, BeatPoint::first_sixteenth};
-    if (into < 10 * d) return {quarter, BeatPoint::first_third};
-    if (into < 14 * d) return {quarter, BeatPoint::half};
-    if (into < 17 * d) return {quarter, BeatPoint::second_third};
-    if (into < 21 * d) return {quarter, BeatPoint::last_sixteenth};
-    return {quarter + 1, BeatPoint::on_beat};
+    if (at < 3 * d) return BeatPoint::on_beat;
+    if (at < 7 * d) return BeatPoint::first_sixteenth;
+    if (at < 10 * d) return BeatPoint::first_third;
+    if (at < 14 * d) return BeatPoint::half;
+    if (at < 17 * d) return BeatPoint::second_third;
+    return BeatPoint::last_sixteenth;
+}
+
+BeatReading::BeatReading(std::uint64_t quarter_note, std::uint32_t division, std::int64_t lag)
+    : quarter_note_(quarter_note), start_(quarter_note * division), beat_(start_), division_(division)
+{
+    // Before the file's start, the beat falls at it.
+    if (lag >= 0 || start_ >= static_cast<std::uint64_t>(-lag)) beat_ = start_ + static_cast<std::uint64_t>(lag);
+}
+
+std::int64_t BeatReading::lag() const
+{
+    return beat_ >= start_ ? static_cast<std::int64_t>(beat_ - start_) : -static_cast<std::int64_t>(start_ - beat_);
+}
+
+void BeatReading::add(std::uint64_t tick)
+{
+    const bool first = points_.empty();
+    if (!first && tick - cluster_ < division_ / 16) return;
+    cluster_ = tick;
+    // Near the beat: within an eighth of a beat of where it falls, and of
+    // the quarter note's start (an onset before that is the beat before's).
+    const bool near_beat = (tick < beat_ ? beat_ - tick : tick - beat_) * 8 < division_;
+    const bool near_start = tick < start_ || beat_point(tick - start_, division_) == BeatPoint::on_beat;
+    if (first && near_beat && near_start) {
+        beat_ = tick;
+        played_beat_ = true;
+        points_.add(BeatPoint::on_beat);
+        return;
+    }
+    points_.add(tick < beat_ ? BeatPoint::last_sixteenth : beat_point(tick - beat_, division_));
+}
+
+std::uint64_t BeatReading::straightened(std::uint64_t tick) const
+{
+    if (tick < beat_ || tick - beat_ >= division_) return tick;
+    const std::uint64_t into = tick - beat_;
+    const std::uint64_t d = division_;
+    // Up to two thirds, 3/4 of the way; after, the half and 3/2 of the way
+    // past two thirds: (3 * into - d) / 2.
+    if (3 * into <= 2 * d) return beat_ + (3 * into + 2) / 4;
+    return beat_ + (3 * into - d + 1) / 2;
+}
+
+const BeatReading* BeatTracker::add(std::uint64_t tick)
+{
+    const std::uint64_t quarter_note = quarter_note_of(tick, division_);
+    const bool another = !started_ || quarter_note != current_.quarter_note();
+    if (another) {
+        if (started_) {
+            if (current_.played_beat()) lag_ = current_.lag();
+            done_ = current_;
+            done_any_ = true;
+        }
+        current_ = BeatReading(quarter_note, division_, lag_);
+    }
+    current_.add(tick);
+    const bool completes = another && started_;
+    started_ = true;
+    return completes ? &done_ : nullptr;
+}
+
+const BeatReading* BeatTracker::reading_of(std::uint64_t quarter_note) const
+{
+    if (started_ && current_.quarter_note() == quarter_note) return &current_;
+    if (done_any_ && done_.quarter_note() == quarter_note) return &done_;
+    return nullptr;
 }
 
 bool BeatPoints::long_short() const
@@ -95,21 +166,14 @@ std::vector<TickRange> swung_passages(const NoteStore& notes, std::uint32_t divi
     std::vector<TickRange> found;
     if (division == 0) return found;
     Passage passage(found, weights);
+    BeatTracker beats(division);
     std::uint64_t tick = 0;
-    std::uint64_t quarter = 0;
-    BeatPoints points;
-    const auto end_beat = [&] {
-        passage.add_beat(points, quarter * division);
-        points = BeatPoints{};
-    };
     for (const stored_note note : notes) {
         tick += note.dt;
-        const BeatPlace place = beat_place(tick, division);
-        if (place.quarter_note != quarter && !points.empty()) end_beat();
-        quarter = place.quarter_note;
-        points.add(place.point);
+        if (const BeatReading* done = beats.add(tick))
+            passage.add_beat(done->points(), done->quarter_note() * division);
     }
-    if (!points.empty()) end_beat();
+    if (const BeatReading* last = beats.last()) passage.add_beat(last->points(), last->quarter_note() * division);
     passage.end();
     return found;
 }

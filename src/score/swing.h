@@ -32,14 +32,14 @@ inline constexpr SwingWeights swing_weights{};
 // sixteenths, its eighth-note triplets and its half.
 enum class BeatPoint : std::uint8_t { on_beat, first_sixteenth, first_third, half, second_third, last_sixteenth };
 
-// The quarter note an onset belongs to (from the file's start, from 0) and
-// the point of it the onset is nearest to; an onset in the last eighth of a
-// quarter note is the next one's beat, played early.
-struct BeatPlace {
-    std::uint64_t quarter_note = 0;
-    BeatPoint point = BeatPoint::on_beat;
-};
-BeatPlace beat_place(std::uint64_t tick, std::uint32_t division); // division above 0
+// The quarter note an onset belongs to, from the file's start, from 0: an
+// onset in the last eighth of a quarter note is the next one's beat, played
+// early. The division is above 0 here and below.
+std::uint64_t quarter_note_of(std::uint64_t tick, std::uint32_t division);
+
+// The point nearest to a time `into` a beat (everything past the last
+// sixteenth is a late one).
+BeatPoint beat_point(std::uint64_t into, std::uint32_t division);
 
 // The points one quarter note's onsets fall on.
 class BeatPoints {
@@ -58,6 +58,58 @@ public:
 private:
     static std::uint8_t bit(BeatPoint point) { return static_cast<std::uint8_t>(1U << static_cast<unsigned>(point)); }
     std::uint8_t bits_ = 0;
+};
+
+// One quarter note's onsets as the rule hears them, given in order. The
+// player's beat falls where the beat before fell, as far from the quarter
+// note's start (the lag, under an eighth of a beat); a first onset near it is
+// the beat, and the others are measured from that: a track that lags or
+// leads the file's beat keeps its rhythm, and a late note of the beat before
+// is not taken for this one's. Onsets less than a 64th note after the one
+// that starts their cluster are a strum's or a chord's, one onset.
+class BeatReading {
+public:
+    BeatReading(std::uint64_t quarter_note, std::uint32_t division, std::int64_t lag);
+    void add(std::uint64_t tick); // an onset of the quarter note (quarter_note_of)
+    std::uint64_t quarter_note() const { return quarter_note_; }
+    const BeatPoints& points() const { return points_; }
+    // Where the beat fell against the quarter note's start, when played.
+    bool played_beat() const { return played_beat_; }
+    std::int64_t lag() const;
+    // Where a tick of a long-short quarter note is written straight: the
+    // beat stays, two thirds of it go to its half, and the time between
+    // moves in proportion, so that each note keeps its share of its part of
+    // the beat (to the nearest tick). Ticks outside the beat stay.
+    std::uint64_t straightened(std::uint64_t tick) const;
+
+private:
+    std::uint64_t quarter_note_;
+    std::uint64_t start_;       // the quarter note's, in ticks
+    std::uint64_t beat_;        // where the beat falls, in ticks
+    std::uint64_t cluster_ = 0; // the onset the last cluster started with
+    std::uint32_t division_;
+    bool played_beat_ = false;
+    BeatPoints points_;
+};
+
+// A track's onsets, in order, read a quarter note at a time, each with the
+// lag the quarter notes before it left.
+class BeatTracker {
+public:
+    explicit BeatTracker(std::uint32_t division) : division_(division), current_(0, division, 0), done_(current_) {}
+    // Returns the reading of the quarter note before when the onset starts
+    // another one (null otherwise).
+    const BeatReading* add(std::uint64_t tick);
+    // The quarter note the onsets reached, after the last onset; or null.
+    const BeatReading* last() const { return started_ ? &current_ : nullptr; }
+    // The reading of a quarter note, if it is the last one or the one before.
+    const BeatReading* reading_of(std::uint64_t quarter_note) const;
+
+private:
+    std::uint32_t division_;
+    std::int64_t lag_ = 0;
+    BeatReading current_, done_;
+    bool started_ = false, done_any_ = false;
 };
 
 // Ticks from `start` up to, not including, `end`.
