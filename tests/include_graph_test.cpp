@@ -1,6 +1,6 @@
 // The layering of the source tree, read from its #include lines: every
 // include points down, from the driver at the top through the printer and
-// the documents, the fingering, the reader and the music store to the
+// the documents, the score, the fingering, the reader and the music store to the
 // ground floor every folder uses. No file reaches itself through its includes.
 
 #include <gtest/gtest.h>
