@@ -13,7 +13,8 @@
 namespace fretscribe {
 namespace {
 
-// Each event as a line: "measure 2 4/4", "tempo 0", "piece 1536 notes 64,-40 first tied-to", "rest 96", "close".
+// Each event as a line: "measure 2 4/4", "swing", "straight", "tempo 0", "piece 1536 notes 64,-40 first tied-to",
+// "rest 96", "close".
 class RecordingSink : public ScoreSink {
 public:
     std::vector<std::string> events;
@@ -25,6 +26,7 @@ private:
                          std::to_string(measure.beat_type) + (measure.first ? " first" : "") +
                          (measure.meter_changed ? " meter" : ""));
     }
+    void swing(const SwingMark& mark) override { events.push_back(mark.swung ? "swing" : "straight"); }
     void tempo(const TempoMark& mark) override { events.push_back("tempo " + std::to_string(mark.offset)); }
     void piece(const ScorePiece& piece) override
     {
@@ -59,7 +61,7 @@ TEST(ScoreBuilder, ColumnsCarryEveryNoteAndTieAcrossBarLines)
     const std::uint64_t quarter = builder.divisions();
     RecordingSink sink;
     builder.include_part_end(8 * division);
-    builder.begin_part(sink, ScorePart{8 * division, {}});
+    builder.begin_part(sink, ScorePart{8 * division, {}, {}});
     const ScoreNote high = shown(64), low = not_shown(28);
     builder.add_note(1, division, 5 * division, &high);
     builder.add_note(1, division, 5 * division, &low);
@@ -87,7 +89,7 @@ TEST(ScoreBuilder, AColumnShowingNothingIsARest)
     ScoreBuilder builder(timeline, Grid{});
     const std::uint64_t quarter = builder.divisions();
     RecordingSink sink;
-    builder.begin_part(sink, ScorePart{4 * division, {}});
+    builder.begin_part(sink, ScorePart{4 * division, {}, {}});
     const ScoreNote hidden = not_shown(20), played = shown(60);
     builder.add_note(1, 0, division, &hidden);
     builder.add_note(2, 2 * division, division, nullptr);
@@ -115,7 +117,7 @@ TEST(ScoreBuilder, TempoMarksGoWithTheFirstPart)
     for (int part = 1; part <= 2; ++part) {
         SCOPED_TRACE(part);
         RecordingSink sink;
-        builder.begin_part(sink, ScorePart{8 * division, {}});
+        builder.begin_part(sink, ScorePart{8 * division, {}, {}});
         builder.end_part();
         const std::vector<std::string> first = {"measure 1 4/4 first",
                                                 "tempo 0",
@@ -130,6 +132,44 @@ TEST(ScoreBuilder, TempoMarksGoWithTheFirstPart)
         std::erase_if(second, [](const std::string& event) { return event.starts_with("tempo"); });
         EXPECT_EQ(sink.events, part == 1 ? first : second);
     }
+}
+
+// A swung passage covers the measures it starts and ends in: marked at the
+// first, written in straight eighths but for its real triplets, and marked
+// straight where straight playing follows.
+TEST(ScoreBuilder, SwungPassagesAreMarkedAndWrittenStraight)
+{
+    Timeline timeline;
+    timeline.division = division;
+    ScoreBuilder builder(timeline, Grid{});
+    const std::uint64_t quarter = builder.divisions();
+    RecordingSink sink;
+    // From the second beat of the second measure to the third measure.
+    builder.begin_part(sink, ScorePart{12 * division, {}, {{5 * division, 8 * division}}});
+    std::vector<std::uint64_t> onsets;
+    for (std::uint64_t beat = 0; beat < 12; ++beat) {
+        const bool triplets = beat == 7, swung = beat >= 4 && beat < 8;
+        const std::vector<std::uint64_t> into = triplets ? std::vector<std::uint64_t>{0, 32, 64}
+                                                : swung  ? std::vector<std::uint64_t>{0, 64}
+                                                         : std::vector<std::uint64_t>{0, 48};
+        for (const std::uint64_t at : into) onsets.push_back(beat * division + at);
+    }
+    onsets.push_back(12 * division);
+    const ScoreNote note = shown(60);
+    for (std::size_t k = 0; k + 1 < onsets.size(); ++k)
+        builder.add_note(static_cast<std::uint32_t>(k + 1), onsets[k], onsets[k + 1] - onsets[k], &note);
+    builder.end_part();
+    const std::string eighth = "piece " + std::to_string(quarter / 2) + " notes 60 first";
+    const std::string triplet = "piece " + std::to_string(quarter / 3) + " notes 60 first";
+    std::vector<std::string> expected{"measure 1 4/4 first"};
+    expected.insert(expected.end(), 8, eighth);
+    expected.insert(expected.end(), {"close", "measure 2 4/4", "swing"});
+    expected.insert(expected.end(), 6, eighth);
+    expected.insert(expected.end(), 3, triplet);
+    expected.insert(expected.end(), {"close", "measure 3 4/4", "straight"});
+    expected.insert(expected.end(), 8, eighth);
+    expected.push_back("close");
+    EXPECT_EQ(sink.events, expected);
 }
 
 // The score's measures and the JSON's measure numbers come from one rule:
@@ -155,7 +195,7 @@ TEST(ScoreBuilder, MeasuresAgreeWithTheTimeMap)
         timeline.meters = c.meters;
         ScoreBuilder builder(timeline, Grid{});
         RecordingSink sink;
-        builder.begin_part(sink, ScorePart{24 * division, {}});
+        builder.begin_part(sink, ScorePart{24 * division, {}, {}});
         // A quarter note on every beat, each a column.
         std::vector<ScoreNote> notes(24, shown(60));
         for (std::uint32_t k = 0; k < 24; ++k) builder.add_note(k + 1, k * division, division, &notes[k]);

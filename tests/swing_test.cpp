@@ -157,7 +157,7 @@ TEST(SwingRule, ReadsEachQuarterNoteFromItsPlayedBeat)
         {"a light swing, 3 to 2", 0, {0, 288}, true, false, true},
         {"lighter still: straight", 0, {0, 279}, false, true, false},
         {"a hard swing, 7 to 3", 0, {0, 336}, true, false, true},
-        {"3 to 1: a dotted eighth and a sixteenth", 0, {0, 360}, false, false, false},
+        {"3 to 1: a dotted eighth and a sixteenth, written straight as that", 0, {0, 360}, false, false, true},
         {"eighth triplets", 0, {0, 160, 320}, false, false, false},
         {"straight sixteenths", 0, {0, 120, 240, 360}, false, true, false},
         {"the short note alone", 0, {320}, false, false, true},
@@ -195,6 +195,7 @@ TEST(SwingRule, StraightensALongShortPairFromItsPlayedBeat)
         {0, 400, 360},  // the short note's half: its half
         {0, 480, 480},  // the next beat stays
         {0, 300, 225},  // a light swing: before the half, as a straight grid rounds it
+        {0, 340, 270},  // a harder one: nearer the half than the last sixteenth
         {48, 368, 288}, // a late beat: two thirds after it, the half after it
         {48, 40, 40},   // before the beat: stays
     };

@@ -7,6 +7,9 @@
 //
 // - Tempo marks are <direction>s with a <metronome> and a <sound tempo>, at
 //   their offset into the measure.
+// - A swing mark is a <direction> with the words "Swing" and a <sound> of
+//   <swing> 2 to 1 on eighths; where straight playing follows, "Straight"
+//   and <swing><straight/>.
 // - A quarter note is cut into the builder's divisions. Tuplets carry
 //   <time-modification> and a bracket over each group (<tuplet type="start"/
 //   "stop">).
@@ -51,6 +54,7 @@ public:
 
 private:
     void open_measure(const MeasureOpening& measure) override;
+    void swing(const SwingMark& mark) override;
     void tempo(const TempoMark& mark) override;
     void piece(const ScorePiece& piece) override;
     void close_measure() override;

@@ -149,10 +149,12 @@ const BeatReading* BeatTracker::reading_of(std::uint64_t quarter_note) const
     return nullptr;
 }
 
+bool BeatPoints::swung() const { return bits_ == (bit(BeatPoint::on_beat) | bit(BeatPoint::second_third)); }
+
 bool BeatPoints::long_short() const
 {
-    const std::uint8_t pair = bit(BeatPoint::on_beat) | bit(BeatPoint::second_third);
-    return (bits_ & bit(BeatPoint::second_third)) != 0 && (bits_ & ~pair) == 0;
+    const std::uint8_t short_note = bit(BeatPoint::second_third) | bit(BeatPoint::last_sixteenth);
+    return (bits_ & short_note) != 0 && (bits_ & ~(short_note | bit(BeatPoint::on_beat))) == 0;
 }
 
 bool BeatPoints::straight() const

@@ -46,12 +46,13 @@ class BeatPoints {
 public:
     void add(BeatPoint point) { bits_ |= bit(point); }
     bool empty() const { return bits_ == 0; }
-    // Its onsets near two thirds and, if any, on the beat, and nowhere else:
-    // a long-short pair, or its short note alone. The score writes these
-    // straight inside a swung passage.
+    // Evidence of swing: onsets on the beat and near two thirds, and nowhere
+    // else: a long-short pair, both played.
+    bool swung() const;
+    // An off-beat near two thirds or later (a harder swing) and, if any, an
+    // onset on the beat, and nowhere else: a long-short pair or its short
+    // note alone, which the score writes straight inside a swung passage.
     bool long_short() const;
-    // Evidence of swing: a long-short pair, both onsets played.
-    bool swung() const { return long_short() && (bits_ & bit(BeatPoint::on_beat)) != 0; }
     // Evidence of straight playing: an off-beat at the half, no triplet's.
     bool straight() const;
 

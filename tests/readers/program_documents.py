@@ -10,8 +10,8 @@ same pitches and alphaTab the same strings, frets, tuning and capo as the
 JSON document of the same run gives, each of its columns as one chord, and the
 two readers must read the same rhythm, bar by bar. Played fixtures must also
 read as a musician writes them: a staccato line as eighths with staccato
-marks, a swung line in tuplet brackets (check-musicxml rejects a tuplet
-MuseScore reads without one)."""
+marks, a swung line as straight eighths under a swing mark and its triplets
+in brackets (check-musicxml rejects a tuplet MuseScore reads without one)."""
 import json
 import os
 import subprocess
@@ -74,20 +74,23 @@ def staccato_eighths(xml, bars):
     return faults
 
 
-def swung_brackets(xml, bars):
-    """Swung eighths as a quarter and an eighth of a triplet, each beat in a bracket."""
+def swung_straight(xml, bars):
+    """Swung eighths as straight eighths under a swing mark, the triplets in brackets."""
     faults = []
+    if xml.count('<words>Swing</words>') != 1 or xml.count('<first>2</first>') != 1:
+        faults.append('%d swing marks, not one' % xml.count('<words>Swing</words>'))
     starts, stops = xml.count('<tuplet type="start"/>'), xml.count('<tuplet type="stop"/>')
-    # Two bars of swung beats and one of triplets: twelve brackets.
-    if starts != 12 or stops != 12:
-        faults.append('%d tuplet starts and %d stops, not 12' % (starts, stops))
-    if rhythm(bars[0]) != ['4', '8'] * 4:
-        faults.append('the first bar reads %s' % bars[0])
+    # Two bars of swung beats and one of triplets: a bracket a beat of the triplets.
+    if starts != 4 or stops != 4:
+        faults.append('%d tuplet starts and %d stops, not 4' % (starts, stops))
+    for bar in bars[:2]:
+        if rhythm(bar) != ['8'] * 8:
+            faults.append('a swung bar reads %s' % bar)
     return faults
 
 
 # What a played fixture must read as, from its MuseScore bars and the document.
-READS_AS = {'documents/staccato.desc': staccato_eighths, 'documents/swing.desc': swung_brackets}
+READS_AS = {'documents/staccato.desc': staccato_eighths, 'documents/swing.desc': swung_straight}
 
 
 def midi_file(name):
