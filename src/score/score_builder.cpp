@@ -190,7 +190,9 @@ void ScoreBuilder::straighten_beat()
         if (quarter_note_of(column.onset, division_) != beat_) continue;
         column.onset = reading->straightened(column.onset);
         column.end = reading->straightened(column.end);
-        column.on_grid = grid_.all().fit(column.onset);
+        // Notation stays notation where it lands on the grid; played notes
+        // stay played wherever they land.
+        if (column.on_grid.miss == 0) column.on_grid = grid_.all().fit(column.onset);
     }
 }
 
