@@ -172,6 +172,41 @@ TEST(ScoreBuilder, SwungPassagesAreMarkedAndWrittenStraight)
     EXPECT_EQ(sink.events, expected);
 }
 
+// A track that lags the file's beat by a tenth of it is written on the beat
+// it plays: sixteenths after a rest on the beat are sixteenths, not the
+// triplets their times from the file's beat would fit better.
+TEST(ScoreBuilder, PlayedBeatIsTheBeat)
+{
+    Timeline timeline;
+    timeline.division = division;
+    ScoreBuilder builder(timeline, Grid{});
+    const std::uint64_t quarter = builder.divisions();
+    RecordingSink sink;
+    builder.begin_part(sink, ScorePart{8 * division, {}, {}});
+    const std::uint64_t lag = 10;
+    std::vector<std::uint64_t> written; // where each onset belongs, in divisions
+    const ScoreNote note = shown(60);
+    std::uint32_t column = 0;
+    for (std::uint64_t beat = 0; beat < 8; ++beat) {
+        // Four sixteenths, then a sixteenth's rest and two.
+        const std::vector<std::uint64_t> sixteenths =
+            beat % 2 == 0 ? std::vector<std::uint64_t>{0, 1, 2, 3} : std::vector<std::uint64_t>{1, 2};
+        for (const std::uint64_t k : sixteenths) {
+            builder.add_note(++column, beat * division + k * division / 4 + lag, division / 8, &note);
+            written.push_back(beat * quarter + k * quarter / 4);
+        }
+    }
+    builder.end_part();
+    std::vector<std::uint64_t> onsets;
+    std::uint64_t at = 0;
+    for (const std::string& event : sink.events) {
+        if (!event.starts_with("piece ") && !event.starts_with("rest ")) continue;
+        if (event.find(" first") != std::string::npos) onsets.push_back(at);
+        at += std::stoull(event.substr(event.find(' ') + 1));
+    }
+    EXPECT_EQ(onsets, written);
+}
+
 // The score's measures and the JSON's measure numbers come from one rule:
 // for meters that change mid-measure, twice at one bar line, or that no
 // score can write, the measure each onset falls in is the same.

@@ -196,11 +196,31 @@ void ScoreBuilder::straighten_beat()
     }
 }
 
+// A played quarter note's onsets as far from the grid's beat as from the
+// beat the player played; a column on the next quarter note's beat, played
+// early, as far from that.
+void ScoreBuilder::follow_played_beat()
+{
+    const bool on_grid = std::all_of(beat_columns_.begin(), beat_columns_.end(),
+                                     [](const PendingColumn& column) { return column.on_grid.miss == 0; });
+    if (on_grid) return; // written from notation
+    for (PendingColumn& column : beat_columns_) {
+        const BeatReading* reading = beats_heard_.reading_of(quarter_note_of(column.onset, division_));
+        if (reading == nullptr) continue;
+        const std::int64_t lag = reading->lag();
+        if (lag == 0 || (lag > 0 && column.onset < static_cast<std::uint64_t>(lag))) continue;
+        // Played notes stay played, wherever they land.
+        column.onset = static_cast<std::uint64_t>(static_cast<std::int64_t>(column.onset) - lag);
+        column.end = static_cast<std::uint64_t>(static_cast<std::int64_t>(column.end) - lag);
+    }
+}
+
 // Each held column onto its grid, each handed on once the next one's onset
 // says how long it lasts.
 void ScoreBuilder::place_beat()
 {
     if (swung_beat()) straighten_beat();
+    follow_played_beat();
     const GridPoints& points = beat_points();
     const bool exact = &points == &grid_.all();
     tuplet_beat_ = !exact && &points != &grid_.straight();
