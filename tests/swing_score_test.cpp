@@ -106,7 +106,7 @@ struct Case {
     std::string what;
     std::vector<Stretch> song;
     std::map<int, std::string> marks;
-    std::size_t tuplet_notes; // notes and rests with a <time-modification>
+    std::size_t tuplet_notes; // notes and rests with a <time-modification>, on each of the two staves
 };
 
 const std::vector<Case> cases{
@@ -128,7 +128,7 @@ TEST(SwungScore, IsWrittenInStraightEighthsUnderItsMark)
     for (const Case& c : cases) {
         const std::string score = score_of(played(c.song));
         EXPECT_EQ(marks(score), c.marks) << c.what;
-        EXPECT_EQ(count(score, "<time-modification>"), c.tuplet_notes) << c.what;
+        EXPECT_EQ(count(score, "<time-modification>"), 2 * c.tuplet_notes) << c.what;
         // Every note of the line is written as the eighth it is heard as, in
         // tuplets or not.
         EXPECT_EQ(count(score, "<type>eighth</type>"), count(score, "<note>") - count(score, "<rest/>")) << c.what;
