@@ -181,6 +181,33 @@ TEST(SwingRule, ReadsEachQuarterNoteFromItsPlayedBeat)
     }
 }
 
+// The track's lag is the middle of its last five played beats' lags.
+TEST(SwingRule, ATracksLagIsLearntFromItsLastBeats)
+{
+    struct Case {
+        std::string what;
+        std::vector<std::int64_t> lags; // of the beats played, in order
+        std::int64_t track_lag;         // the next beat's
+    };
+    const std::vector<Case> cases{
+        {"one beat played late moves it little", {0, 0, 0, 0, 0, 40}, 0},
+        {"two do not yet", {0, 0, 0, 0, 0, 48, 48}, 0},
+        {"three steady beats are the lag", {0, 0, 0, 0, 0, 48, 48, 48}, 48},
+        {"a track that leads the beat", {-20, -22, -18}, -20},
+        {"the first beat's own", {30}, 30},
+    };
+    for (const Case& c : cases) {
+        BeatTracker beats(division);
+        std::uint64_t quarter_note = 1;
+        for (const std::int64_t lag : c.lags)
+            beats.add(static_cast<std::uint64_t>(static_cast<std::int64_t>(quarter_note++ * q) + lag));
+        beats.add(quarter_note * q + 240); // the next beat's off-beat alone
+        const BeatReading* next = beats.reading_of(quarter_note);
+        ASSERT_NE(next, nullptr) << c.what;
+        EXPECT_EQ(next->track_lag(), c.track_lag) << c.what;
+    }
+}
+
 TEST(SwingRule, StraightensALongShortPairFromItsPlayedBeat)
 {
     struct Case {

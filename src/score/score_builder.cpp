@@ -196,9 +196,9 @@ void ScoreBuilder::straighten_beat()
     }
 }
 
-// A played quarter note's onsets as far from the grid's beat as from the
-// beat the player played; a column on the next quarter note's beat, played
-// early, as far from that.
+// A played quarter note's onsets and ends moved by the track's lag as it
+// stood at the quarter note; a column on the next quarter note's beat,
+// played early, by the lag there.
 void ScoreBuilder::follow_played_beat()
 {
     const bool on_grid = std::all_of(beat_columns_.begin(), beat_columns_.end(),
@@ -207,7 +207,7 @@ void ScoreBuilder::follow_played_beat()
     for (PendingColumn& column : beat_columns_) {
         const BeatReading* reading = beats_heard_.reading_of(quarter_note_of(column.onset, division_));
         if (reading == nullptr) continue;
-        const std::int64_t lag = reading->lag();
+        const std::int64_t lag = reading->track_lag();
         if (lag == 0 || (lag > 0 && column.onset < static_cast<std::uint64_t>(lag))) continue;
         // Played notes stay played, wherever they land.
         column.onset = static_cast<std::uint64_t>(static_cast<std::int64_t>(column.onset) - lag);

@@ -9,9 +9,9 @@
 //   them exactly on points of the grid, as a file written from notation puts
 //   them, they stay there; else the straight grid's points (the grid's
 //   powers of two), unless a tuplet grid fits them clearly better.
-// - A played quarter note's onsets and ends are measured from its beat as
-//   the player played it (score/swing.h), as far from the grid's beat: a
-//   track that lags or leads the file's beat is written on the beat it plays.
+// - A played quarter note's onsets and ends are moved by the track's lag
+//   (score/swing.h): a track that lags or leads the file's beat is written
+//   on the beat it plays.
 // - A column that would land on or before the one before it takes the next
 //   point of its grid after that one, so columns never merge. A column from
 //   notation lasts to its end on the grid, at least one grid step, and at

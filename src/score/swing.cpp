@@ -1,5 +1,7 @@
 #include "score/swing.h"
 
+#include <algorithm>
+
 namespace fretscribe {
 
 namespace {
@@ -83,11 +85,13 @@ BeatPoint beat_point(std::uint64_t into, std::uint32_t division)
     return BeatPoint::last_sixteenth;
 }
 
-BeatReading::BeatReading(std::uint64_t quarter_note, std::uint32_t division, std::int64_t lag)
-    : quarter_note_(quarter_note), start_(quarter_note * division), beat_(start_), division_(division)
+BeatReading::BeatReading(std::uint64_t quarter_note, std::uint32_t division, std::int64_t track_lag)
+    : quarter_note_(quarter_note), start_(quarter_note * division), beat_(start_), track_lag_(track_lag),
+      division_(division)
 {
     // Before the file's start, the beat falls at it.
-    if (lag >= 0 || start_ >= static_cast<std::uint64_t>(-lag)) beat_ = start_ + static_cast<std::uint64_t>(lag);
+    if (track_lag >= 0 || start_ >= static_cast<std::uint64_t>(-track_lag))
+        beat_ = start_ + static_cast<std::uint64_t>(track_lag);
 }
 
 std::int64_t BeatReading::lag() const
@@ -130,16 +134,27 @@ const BeatReading* BeatTracker::add(std::uint64_t tick)
     const bool another = !started_ || quarter_note != current_.quarter_note();
     if (another) {
         if (started_) {
-            if (current_.played_beat()) lag_ = current_.lag();
+            if (current_.played_beat()) lags_[played_++ % lags_.size()] = current_.lag();
             done_ = current_;
             done_any_ = true;
         }
-        current_ = BeatReading(quarter_note, division_, lag_);
+        current_ = BeatReading(quarter_note, division_, track_lag());
     }
     current_.add(tick);
     const bool completes = another && started_;
     started_ = true;
     return completes ? &done_ : nullptr;
+}
+
+std::int64_t BeatTracker::track_lag() const
+{
+    // Until five beats are played, the middle of those there are (the lower of two).
+    const auto count = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(played_, lags_.size()));
+    if (count == 0) return 0;
+    std::array<std::int64_t, 5> sorted = lags_;
+    const auto middle = sorted.begin() + (count - 1) / 2;
+    std::nth_element(sorted.begin(), middle, sorted.begin() + count);
+    return *middle;
 }
 
 const BeatReading* BeatTracker::reading_of(std::uint64_t quarter_note) const

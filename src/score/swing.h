@@ -5,6 +5,7 @@
 // before its part is written finds them; the score writes them straight.
 // The rule's reasons are in the manual page (docs/fretscribe.1, Swing).
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -62,21 +63,24 @@ private:
 };
 
 // One quarter note's onsets as the rule hears them, given in order. The
-// player's beat falls where the beat before fell, as far from the quarter
-// note's start (the lag, under an eighth of a beat); a first onset near it is
-// the beat, and the others are measured from that: a track that lags or
-// leads the file's beat keeps its rhythm, and a late note of the beat before
-// is not taken for this one's. Onsets less than a 64th note after the one
-// that starts their cluster are a strum's or a chord's, one onset.
+// player's beat falls as far from the quarter note's start as the track's
+// beats have lately fallen from theirs (the track's lag, under an eighth of
+// a beat); a first onset near there is the beat, and the others are measured
+// from it: a track that lags or leads the file's beat keeps its rhythm, and
+// a late note of the beat before is not taken for this one's. Onsets less
+// than a 64th note after the one that starts their cluster are a strum's or
+// a chord's, one onset.
 class BeatReading {
 public:
-    BeatReading(std::uint64_t quarter_note, std::uint32_t division, std::int64_t lag);
+    BeatReading(std::uint64_t quarter_note, std::uint32_t division, std::int64_t track_lag);
     void add(std::uint64_t tick); // an onset of the quarter note (quarter_note_of)
     std::uint64_t quarter_note() const { return quarter_note_; }
     const BeatPoints& points() const { return points_; }
     // Where the beat fell against the quarter note's start, when played.
     bool played_beat() const { return played_beat_; }
     std::int64_t lag() const;
+    // The track's lag as it stood before this quarter note.
+    std::int64_t track_lag() const { return track_lag_; }
     // Where a tick of a long-short quarter note is written straight: the
     // beat stays, two thirds of it go to its half, and the time between
     // moves in proportion, so that each note keeps its share of its part of
@@ -88,13 +92,16 @@ private:
     std::uint64_t start_;       // the quarter note's, in ticks
     std::uint64_t beat_;        // where the beat falls, in ticks
     std::uint64_t cluster_ = 0; // the onset the last cluster started with
+    std::int64_t track_lag_;
     std::uint32_t division_;
     bool played_beat_ = false;
     BeatPoints points_;
 };
 
 // A track's onsets, in order, read a quarter note at a time, each with the
-// lag the quarter notes before it left.
+// track's lag: the middle of the last five played beats' lags, so that one
+// beat played early or late moves it little and a steady lag is learnt in
+// three beats.
 class BeatTracker {
 public:
     explicit BeatTracker(std::uint32_t division) : division_(division), current_(0, division, 0), done_(current_) {}
@@ -107,8 +114,11 @@ public:
     const BeatReading* reading_of(std::uint64_t quarter_note) const;
 
 private:
+    std::int64_t track_lag() const;
+
     std::uint32_t division_;
-    std::int64_t lag_ = 0;
+    std::array<std::int64_t, 5> lags_{}; // of the last five played beats, in turn
+    std::uint64_t played_ = 0;
     BeatReading current_, done_;
     bool started_ = false, done_any_ = false;
 };
