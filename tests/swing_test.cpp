@@ -181,7 +181,7 @@ TEST(SwingRule, ReadsEachQuarterNoteFromItsPlayedBeat)
     }
 }
 
-// The track's lag is the middle of its last five played beats' lags.
+// The track's lag is the middle of its last three played beats' lags.
 TEST(SwingRule, ATracksLagIsLearntFromItsLastBeats)
 {
     struct Case {
@@ -190,11 +190,13 @@ TEST(SwingRule, ATracksLagIsLearntFromItsLastBeats)
         std::int64_t track_lag;         // the next beat's
     };
     const std::vector<Case> cases{
-        {"one beat played late moves it little", {0, 0, 0, 0, 0, 40}, 0},
-        {"two do not yet", {0, 0, 0, 0, 0, 48, 48}, 0},
-        {"three steady beats are the lag", {0, 0, 0, 0, 0, 48, 48, 48}, 48},
+        {"one beat played late does not move it", {0, 0, 0, 40}, 0},
+        {"two steady beats are the lag", {0, 0, 0, 48, 48}, 48},
+        {"the middle of three", {0, 0, 48, 48, 10}, 48},
         {"a track that leads the beat", {-20, -22, -18}, -20},
         {"the first beat's own", {30}, 30},
+        {"under a 32nd of a beat, none", {14, 14, 14}, 0},
+        {"a 32nd", {-15, -15}, -15},
     };
     for (const Case& c : cases) {
         BeatTracker beats(division);

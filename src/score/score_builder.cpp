@@ -186,8 +186,9 @@ void ScoreBuilder::straighten_beat()
 {
     const BeatReading* reading = beats_heard_.reading_of(beat_);
     if (reading == nullptr || !reading->points().long_short()) return;
+    const std::uint64_t early = early_beat_from(beat_, division_);
     for (PendingColumn& column : beat_columns_) {
-        if (quarter_note_of(column.onset, division_) != beat_) continue;
+        if (column.onset >= early) continue;
         column.onset = reading->straightened(column.onset);
         column.end = reading->straightened(column.end);
         // Notation stays notation where it lands on the grid; played notes
@@ -204,8 +205,9 @@ void ScoreBuilder::follow_played_beat()
     const bool on_grid = std::all_of(beat_columns_.begin(), beat_columns_.end(),
                                      [](const PendingColumn& column) { return column.on_grid.miss == 0; });
     if (on_grid) return; // written from notation
+    const std::uint64_t early = early_beat_from(beat_, division_);
     for (PendingColumn& column : beat_columns_) {
-        const BeatReading* reading = beats_heard_.reading_of(quarter_note_of(column.onset, division_));
+        const BeatReading* reading = beats_heard_.reading_of(column.onset < early ? beat_ : beat_ + 1);
         if (reading == nullptr) continue;
         const std::int64_t lag = reading->track_lag();
         if (lag == 0 || (lag > 0 && column.onset < static_cast<std::uint64_t>(lag))) continue;

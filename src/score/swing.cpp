@@ -67,10 +67,15 @@ private:
 // Halfway between neighbouring points, in 1/24 of a quarter note: the beat
 // 0, the sixteenths 6 and 18, the thirds 8 and 16, the half 12, and the next
 // beat 24.
+std::uint64_t early_beat_from(std::uint64_t quarter_note, std::uint32_t division)
+{
+    // The first tick at least 21/24 of the way.
+    return quarter_note * division + (std::uint64_t{21} * division + 23) / 24;
+}
+
 std::uint64_t quarter_note_of(std::uint64_t tick, std::uint32_t division)
 {
-    const std::uint64_t quarter = tick / division;
-    return tick % division * 24 >= std::uint64_t{21} * division ? quarter + 1 : quarter;
+    return (tick + division - (early_beat_from(0, division))) / division;
 }
 
 BeatPoint beat_point(std::uint64_t into, std::uint32_t division)
@@ -130,31 +135,36 @@ std::uint64_t BeatReading::straightened(std::uint64_t tick) const
 
 const BeatReading* BeatTracker::add(std::uint64_t tick)
 {
-    const std::uint64_t quarter_note = quarter_note_of(tick, division_);
-    const bool another = !started_ || quarter_note != current_.quarter_note();
-    if (another) {
-        if (started_) {
-            if (current_.played_beat()) lags_[played_++ % lags_.size()] = current_.lag();
-            done_ = current_;
-            done_any_ = true;
-        }
-        current_ = BeatReading(quarter_note, division_, track_lag());
+    if (started_ && tick >= current_from_ && tick < current_to_) {
+        current_.add(tick);
+        return nullptr;
     }
+    const std::uint64_t quarter_note = quarter_note_of(tick, division_);
+    const bool completes = started_;
+    if (started_) {
+        if (current_.played_beat()) learn_lag(current_.lag());
+        done_ = current_;
+        done_any_ = true;
+    }
+    current_ = BeatReading(quarter_note, division_, track_lag_);
+    current_from_ = quarter_note == 0 ? 0 : early_beat_from(quarter_note - 1, division_);
+    current_to_ = early_beat_from(quarter_note, division_);
     current_.add(tick);
-    const bool completes = another && started_;
     started_ = true;
     return completes ? &done_ : nullptr;
 }
 
-std::int64_t BeatTracker::track_lag() const
+void BeatTracker::learn_lag(std::int64_t lag)
 {
-    // Until five beats are played, the middle of those there are (the lower of two).
-    const auto count = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(played_, lags_.size()));
-    if (count == 0) return 0;
-    std::array<std::int64_t, 5> sorted = lags_;
-    const auto middle = sorted.begin() + (count - 1) / 2;
-    std::nth_element(sorted.begin(), middle, sorted.begin() + count);
-    return *middle;
+    // Until three beats are played, the first's.
+    if (played_ == 0) latest_[1] = latest_[2] = lag;
+    latest_[played_++ % latest_.size()] = lag;
+    const std::int64_t a = latest_[0], b = latest_[1], c = latest_[2];
+    const std::int64_t middle = std::max(std::min(a, b), std::min(std::max(a, b), c));
+    // Under a 32nd of a beat, a lag is a player's unevenness, which the
+    // grid takes as it comes; taken for a lag, it would move the other onsets
+    // by as much.
+    track_lag_ = static_cast<std::uint64_t>(middle < 0 ? -middle : middle) * 32 < division_ ? 0 : middle;
 }
 
 const BeatReading* BeatTracker::reading_of(std::uint64_t quarter_note) const

@@ -37,6 +37,8 @@ enum class BeatPoint : std::uint8_t { on_beat, first_sixteenth, first_third, hal
 // onset in the last eighth of a quarter note is the next one's beat, played
 // early. The division is above 0 here and below.
 std::uint64_t quarter_note_of(std::uint64_t tick, std::uint32_t division);
+// The first tick of a quarter note that is the next one's beat.
+std::uint64_t early_beat_from(std::uint64_t quarter_note, std::uint32_t division);
 
 // The point nearest to a time `into` a beat (everything past the last
 // sixteenth is a late one).
@@ -99,9 +101,9 @@ private:
 };
 
 // A track's onsets, in order, read a quarter note at a time, each with the
-// track's lag: the middle of the last five played beats' lags, so that one
-// beat played early or late moves it little and a steady lag is learnt in
-// three beats.
+// track's lag: the middle of the last three played beats' lags, so that one
+// beat played early or late does not move it and a steady lag is learnt in
+// two beats; none while that is under a 32nd of a beat.
 class BeatTracker {
 public:
     explicit BeatTracker(std::uint32_t division) : division_(division), current_(0, division, 0), done_(current_) {}
@@ -114,12 +116,15 @@ public:
     const BeatReading* reading_of(std::uint64_t quarter_note) const;
 
 private:
-    std::int64_t track_lag() const;
+    void learn_lag(std::int64_t lag);
 
     std::uint32_t division_;
-    std::array<std::int64_t, 5> lags_{}; // of the last five played beats, in turn
+    std::array<std::int64_t, 3> latest_{}; // the lags of the last three played beats, in turn
     std::uint64_t played_ = 0;
+    std::int64_t track_lag_ = 0;
     BeatReading current_, done_;
+    // The ticks of the current quarter note's onsets, found without a division.
+    std::uint64_t current_from_ = 0, current_to_ = 0;
     bool started_ = false, done_any_ = false;
 };
 
