@@ -12,6 +12,7 @@
 #include "driver/track_strings.h"
 #include "driver/track_weights.h"
 #include "export/document.h"
+#include "export/gp5.h"
 #include "export/json_document.h"
 #include "export/musicxml.h"
 #include "fingering/octave.h"
@@ -25,7 +26,7 @@ namespace {
 
 std::string_view format_name(DocumentFormat format)
 {
-    return format == DocumentFormat::musicxml ? "musicxml" : "json";
+    return format == DocumentFormat::musicxml ? "musicxml" : format == DocumentFormat::gp5 ? "gp5" : "json";
 }
 
 // Where the run's fingering puts each note of the track, on `strings`.
@@ -74,6 +75,26 @@ void write_parts(Program& g, Writer& writer, const std::vector<std::uint32_t>& t
         writer.end_part();
     }
     writer.end();
+}
+
+// Ends the run with an error when a Guitar Pro file cannot hold the parts:
+// too many of them, or a part of more strings than a track has.
+void refuse_past_gp5(const std::vector<DocumentPart>& parts, Console& console)
+{
+    if (parts.size() > gp5_most_tracks) {
+        console.error_str = format_text<"A Guitar Pro file holds %d tracks at most; %d would print.">(
+            static_cast<std::int32_t>(gp5_most_tracks), static_cast<std::int32_t>(parts.size()));
+        end_error(console, console.error_str);
+    }
+    for (const DocumentPart& part : parts) {
+        if (part.tuning.size() <= gp5_most_strings) continue;
+        // A score without a printed track has one part on the run's strings.
+        const std::string who =
+            part.number == 0 ? "the strings" : format_text<"track %d">(static_cast<std::int32_t>(part.number));
+        console.error_str = format_text<"A Guitar Pro track holds %d strings at most, not the %d of %s.">(
+            static_cast<std::int32_t>(gp5_most_strings), static_cast<std::int32_t>(part.tuning.size()), who);
+        end_error(console, console.error_str);
+    }
 }
 
 } // namespace
@@ -127,6 +148,12 @@ void write_document(Program& g)
     if (parts.empty()) {
         parts.push_back(empty_part(g.strings));
         put_capo(parts.back(), g.settings.capo);
+    }
+    if (g.settings.format == DocumentFormat::gp5) {
+        refuse_past_gp5(parts, g.console);
+        Gp5Writer file(out, timeline, Grid{g.settings.grid});
+        write_parts(g, file, tracks, parts);
+        return;
     }
     MusicXmlWriter score(out, timeline, Grid{g.settings.grid});
     write_parts(g, score, tracks, parts);

@@ -1,0 +1,168 @@
+#include "export/gp5_measures.h"
+
+#include <algorithm>
+#include <array>
+
+namespace fretscribe {
+namespace {
+
+// A beat's flags, a note's and its effects'.
+constexpr int beat_dotted = 0x01;
+constexpr int beat_mix_table = 0x10;
+constexpr int beat_tuplet = 0x20;
+constexpr int beat_status = 0x40;
+constexpr int beat_rest = 0x02; // the status of a rest
+constexpr int note_effects = 0x08;
+constexpr int note_type_and_fret = 0x20;
+constexpr int note_normal = 1, note_tied = 2;
+constexpr int effect_staccato = 0x01; // of the second effects byte
+constexpr int header_meter = 0x03;    // numerator and denominator
+constexpr int header_key = 0x40;
+constexpr int most_strings = 7;
+
+// How the eighths of a measure are beamed: by its beats, or by three in a
+// compound meter; four groups at most, as the header holds them.
+std::array<int, 4> beams_of(const MeasureOpening& measure)
+{
+    const bool compound = measure.beat_type >= 8 && measure.beats > 3 && measure.beats % 3 == 0;
+    const int eighths = compound ? 3 : std::max(1, 8 / measure.beat_type);
+    const int groups = compound ? measure.beats / 3 : measure.beats;
+    std::array<int, 4> beams{};
+    for (int k = 0; k < std::min(groups, 4); ++k) beams[static_cast<std::size_t>(k)] = eighths;
+    return beams;
+}
+
+// The mix table change of a tempo alone: every other setting -1, unchanged.
+void put_tempo_change(Gp5Bytes& out, int tempo)
+{
+    out.put_byte(-1);            // instrument
+    out.put_bytes(0xFF, 16);     // its sound bank
+    out.put_bytes(0xFF, 6);      // volume, balance, chorus, reverb, phaser, tremolo
+    out.put_int_byte_string(""); // the tempo's name
+    out.put_int(tempo);
+    out.put_byte(0);  // reached at once
+    out.put_byte(0);  // applies to this track
+    out.put_byte(-1); // no wah-wah
+}
+
+} // namespace
+
+int gp5_tempo(const TempoMark& mark)
+{
+    const std::uint64_t us = mark.microseconds_per_quarter;
+    return static_cast<int>(std::max<std::uint64_t>(1, (60'000'000ULL + us / 2) / us));
+}
+
+std::string_view Gp5Measures::measure(std::size_t index) const
+{
+    const std::size_t end = index + 1 < starts_.size() ? starts_[index + 1] : bytes_.size();
+    return std::string_view(bytes_).substr(starts_[index], end - starts_[index]);
+}
+
+void Gp5Measures::open_measure(const MeasureOpening& measure)
+{
+    starts_.push_back(bytes_.size());
+    out_.put_int(0); // the beats, counted as they come
+    beats_ = 0;
+    at_ = 0;
+    tempos_.clear();
+    next_tempo_ = 0;
+    if (first_) write_header(measure);
+}
+
+void Gp5Measures::write_header(const MeasureOpening& measure)
+{
+    if (!measure.first) headers_out_.put_byte(0);
+    const bool meter = measure.first || measure.meter_changed;
+    const bool key = measure.first || measure.key_changed;
+    headers_out_.put_byte((meter ? header_meter : 0) | (key ? header_key : 0));
+    if (meter) {
+        headers_out_.put_byte(measure.beats);
+        headers_out_.put_byte(measure.beat_type);
+    }
+    if (key) {
+        headers_out_.put_byte(measure.key.fifths);
+        headers_out_.put_byte(measure.key.minor ? 1 : 0);
+    }
+    if (meter) {
+        for (const int beam : beams_of(measure)) headers_out_.put_byte(beam);
+    }
+    headers_out_.put_byte(0); // no alternate ending
+    headers_out_.put_byte(0); // no triplet feel
+}
+
+void Gp5Measures::tempo(const TempoMark& mark)
+{
+    if (starts_.size() == 1 && mark.offset == 0 && !song_tempo_) {
+        song_tempo_ = gp5_tempo(mark);
+        return;
+    }
+    tempos_.emplace_back(mark.offset, gp5_tempo(mark));
+}
+
+void Gp5Measures::piece(const ScorePiece& piece)
+{
+    const Gp5Values values = gp5_values(*piece.value);
+    for (std::size_t k = 0; k < values.count; ++k) write_beat(piece, values.values[k], k == 0, k + 1 == values.count);
+    at_ += piece.value->length;
+}
+
+void Gp5Measures::write_beat(const ScorePiece& piece, const Gp5Value& value, bool first, bool last)
+{
+    ++beats_;
+    // The last tempo mark that falls while the piece sounds.
+    std::optional<int> tempo;
+    if (first) {
+        for (; next_tempo_ < tempos_.size() && tempos_[next_tempo_].first < at_ + piece.value->length; ++next_tempo_)
+            tempo = tempos_[next_tempo_].second;
+    }
+    // The shown notes by string, the highest first; one a string.
+    std::array<int, most_strings> frets;
+    frets.fill(-1);
+    if (piece.column != nullptr) {
+        for (const ScoreNote& note : piece.column->notes) {
+            if (!note.shown || note.string < 1 || note.string > most_strings) continue;
+            int& fret = frets[static_cast<std::size_t>(note.string - 1)];
+            if (fret < 0) fret = note.fret;
+        }
+    }
+    int strings = 0;
+    for (std::size_t s = 0; s < frets.size(); ++s) {
+        if (frets[s] >= 0) strings |= 1 << (most_strings - 1 - static_cast<int>(s));
+    }
+    const bool rest = strings == 0;
+    int flags = value.dotted ? beat_dotted : 0;
+    if (value.tuplet != 0) flags |= beat_tuplet;
+    if (rest) flags |= beat_status;
+    if (tempo) flags |= beat_mix_table;
+    out_.put_byte(flags);
+    if (rest) out_.put_byte(beat_rest);
+    out_.put_byte(value.duration);
+    if (value.tuplet != 0) out_.put_int(value.tuplet);
+    if (tempo) put_tempo_change(out_, *tempo);
+    out_.put_byte(strings);
+    const bool tied = piece.tied_from || !first;
+    const bool staccato = piece.staccato && last;
+    for (const int fret : frets) {
+        if (fret < 0) continue;
+        highest_fret_ = std::max(highest_fret_, fret);
+        out_.put_byte(note_type_and_fret | (staccato ? note_effects : 0));
+        out_.put_byte(tied ? note_tied : note_normal);
+        out_.put_byte(fret);
+        out_.put_byte(0); // accidentals as the key spells them
+        if (staccato) {
+            out_.put_byte(0);
+            out_.put_byte(effect_staccato);
+        }
+    }
+    out_.put_short(0); // beaming and octave signs as the reader lays them out
+}
+
+void Gp5Measures::close_measure()
+{
+    out_.patch_int(starts_.back(), beats_);
+    out_.put_int(0);  // the second voice: no beats
+    out_.put_byte(0); // no line break
+}
+
+} // namespace fretscribe
