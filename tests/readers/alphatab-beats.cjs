@@ -1,0 +1,34 @@
+// The beats alphaTab reads from a score (a Guitar Pro or MusicXML file), as
+// JSON on stdout: the title and tempo, and for each staff its track's name,
+// tuning (MIDI notes, the highest string first), capo and bars, each bar a
+// list of beats in its first voice: where it starts in the bar and how long
+// it lasts in alphaTab's ticks (960 a quarter note), its written duration
+// (4 a quarter), dots and tuplet, and its notes as [string, fret, tied,
+// staccato] with string 1 the highest. Exit status 1 when alphaTab cannot import the file.
+// Usage: NODE_PATH=DIR/node_modules node alphatab-beats.cjs FILE
+const alphaTab = require('@coderline/alphatab');
+const fs = require('fs');
+let score;
+try {
+  score = alphaTab.importer.ScoreLoader.loadScoreFromBytes(new Uint8Array(fs.readFileSync(process.argv[2])),
+    new alphaTab.Settings());
+} catch (e) {
+  console.error('alphaTab cannot import ' + process.argv[2] + ': ' + e.message);
+  process.exit(1);
+}
+const staves = [];
+for (const track of score.tracks) for (const staff of track.staves) {
+  const strings = staff.tuning.length;
+  staves.push({
+    track: track.name, tab: staff.showTablature, tuning: staff.tuning, capo: staff.capo,
+    meters: staff.bars.map((bar, i) => [score.masterBars[i].timeSignatureNumerator,
+      score.masterBars[i].timeSignatureDenominator]),
+    bars: staff.bars.map(bar => bar.voices[0].beats.filter(beat => !beat.isEmpty).map(beat => ({
+      start: beat.playbackStart, length: beat.playbackDuration, duration: beat.duration, dots: beat.dots,
+      tuplet: [beat.tupletNumerator, beat.tupletDenominator],
+      notes: beat.isRest ? [] : beat.notes.map(n => [strings - n.string + 1, n.fret, n.isTieDestination, n.isStaccato])
+        .sort((a, b) => a[0] - b[0]),
+    }))),
+  });
+}
+console.log(JSON.stringify({title: score.title, tempo: score.tempo, staves}));

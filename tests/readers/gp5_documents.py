@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""The program's Guitar Pro 5 files through real readers, against its JSON and MusicXML.
+
+    gp5_documents.py FRETSCRIBE MIDIWRITE NPM_DIR WORK_DIR
+
+For each file and option set, alphaTab and TuxGuitar's own reader (its gtp
+plugin run as a library, headless) must read the .gp5 file with the tracks,
+tuning, capo and, column by column, the strings and frets the JSON document
+of the same run gives (each column one chord), the tempo in whole quarter
+notes a minute, the names the score's, and with the rhythm alphaTab
+reads from the MusicXML score of the same run: bar by bar the same meters and
+beats, each beat's start and length in ticks, tied beats and rests that
+follow one another taken as one (a value the Guitar Pro file cannot hold is
+written as tied values that last as long), and as many staccato notes. The title is the file's name.
+A run of more strings than a track holds is refused."""
+import json
+import os
+import subprocess
+import sys
+
+exe, midiwrite, npm_dir, work = sys.argv[1:5]
+here = os.path.dirname(os.path.abspath(__file__))
+root = os.path.dirname(os.path.dirname(here))
+fixtures = os.path.join(root, 'tests', 'fixtures')
+tuxguitar_jars = ['/usr/share/tuxguitar/lib/tuxguitar-lib.jar', '/usr/share/tuxguitar/plugins/tuxguitar-gtp.jar']
+
+CASES = [
+    ('examples/example.mid', []),
+    ('examples/example.mid', ['--fingering=playable']),
+    ('examples/chords.mid', []),
+    ('examples/chords.mid', ['--capo=2']),
+    ('documents/meters.desc', []),
+    ('documents/meters.desc', ['--fingering=playable', '--grid=8,16t']),
+    ('documents/triplets.desc', []),
+    ('documents/band.desc', ['-f', '--no-drums']),
+    ('documents/band.desc', ['-f', '--fingering=playable', '--capo=5', '--tuning=drop-c']),
+    ('random-chords.mid', ['-f', '--fingering=playable']),
+    ('documents/no-notes.desc', []),
+    ('examples/example.mid', ['--tracks=9']),
+    ('documents/unisons.desc', ['--string-channels=1']),
+    ('documents/strummed.desc', ['--chord-window=auto']),
+    ('documents/staccato.desc', []),
+    ('documents/swing.desc', []),
+    ('documents/swing.desc', ['--fingering=playable', '--grid=32,16t']),
+    ('documents/walking-bass.desc', ['--auto']),
+    ('documents/walking-bass.desc', ['--tuning=B2,E3,A3,D4,G4', '--fingering=playable']),
+    ('documents/drop-a-riff.desc', ['--tuning=A3,E4,A4,D5,G5,B5,E6']),
+]
+
+
+def midi_file(name):
+    if name.startswith('examples/'):
+        return os.path.join(root, name)
+    path = os.path.join(fixtures, name)
+    if not name.endswith('.desc'):
+        return path
+    made = os.path.join(work, os.path.basename(name)[:-5] + '.mid')
+    subprocess.run([midiwrite, path, made], check=True)
+    return made
+
+
+def run(args):
+    done = subprocess.run([exe] + args, capture_output=True)
+    if done.returncode != 0:
+        raise SystemExit('%s: status %d\n%s' % (' '.join(args), done.returncode, done.stdout.decode(errors='replace')))
+    return done.stdout
+
+
+def read_with(command, path):
+    done = subprocess.run(command + [path], capture_output=True, text=True,
+                          env=dict(os.environ, NODE_PATH=os.path.join(npm_dir, 'node_modules')))
+    if done.returncode != 0:
+        return None, done.stderr
+    return json.loads(done.stdout), ''
+
+
+def alphatab(path):
+    return read_with(['node', os.path.join(here, 'alphatab-beats.cjs')], path)
+
+
+def tuxguitar(path):
+    return read_with(['java', '-cp', ':'.join(tuxguitar_jars), os.path.join(here, 'TuxguitarBeats.java')], path)
+
+
+def merged(bar):
+    """A bar's beats as (start, length, notes), each tied beat or rest joined to the one before it."""
+    beats = []
+    for beat in bar:
+        notes = tuple((s, f) for s, f, *_ in beat['notes'])
+        tied = bool(beat['notes']) and all(t for _, _, t, _ in beat['notes'])
+        if beats and beats[-1][2] == notes and (tied or not notes):
+            start, length, _ = beats[-1]
+            beats[-1] = (start, length + beat['length'], notes)
+        else:
+            beats.append((beat['start'], beat['length'], notes))
+    return beats
+
+
+def chords(staff):
+    """Each beat's notes that are not all tied, in order: one a column of the tab."""
+    found = []
+    for bar in staff['bars']:
+        for beat in bar:
+            if beat['notes'] and not all(t for _, _, t, _ in beat['notes']):
+                found.append(['%d/%d' % (s, f) for s, f, *_ in beat['notes']])
+    return found
+
+
+for tool in ('node', 'npm', 'java'):
+    if subprocess.run(['sh', '-c', 'command -v ' + tool], capture_output=True).returncode != 0:
+        raise SystemExit('gp5_documents: %s is missing (scripts/install-deps readers installs it)' % tool)
+for jar in tuxguitar_jars:
+    if not os.path.exists(jar):
+        raise SystemExit('gp5_documents: no %s (scripts/install-deps readers installs TuxGuitar)' % jar)
+if subprocess.run(['bash', os.path.join(here, 'install-alphatab'), npm_dir]).returncode != 0:
+    raise SystemExit('gp5_documents: cannot install alphaTab into %s' % npm_dir)
+
+failures = []
+os.makedirs(work, exist_ok=True)
+for number, (name, options) in enumerate(CASES):
+    what = '%s %s' % (name, ' '.join(options))
+    midi = midi_file(name)
+    document = json.loads(run(options + ['--format=json', midi]))
+    paths = {}
+    for kind in ('gp5', 'musicxml'):
+        paths[kind] = os.path.join(work, 'case%d.%s' % (number, kind))
+        with open(paths[kind], 'wb') as f:
+            f.write(run(options + ['--format=' + kind, midi]))
+    score, error = alphatab(paths['musicxml'])
+    if score is None:
+        failures.append('%s: alphaTab cannot read the MusicXML score:\n%s' % (what, error))
+        continue
+    score_staves = [staff for staff in score['staves'] if staff['tab']]
+    for reader, read in (('alphaTab', alphatab), ('TuxGuitar', tuxguitar)):
+        song, error = read(paths['gp5'])
+        if song is None:
+            failures.append('%s: %s refuses the Guitar Pro file:\n%s' % (what, reader, error))
+            continue
+        where = '%s, %s' % (what, reader)
+        title = os.path.splitext(os.path.basename(midi))[0]
+        if song['title'] != title:
+            failures.append('%s: the title %r, not %r' % (where, song['title'], title))
+        # The file holds whole quarter notes a minute.
+        if song['tempo'] != int(score['tempo'] + 0.5):
+            failures.append('%s: tempo %s, the score %s' % (where, song['tempo'], score['tempo']))
+        tracks = document['tracks'] or [None]  # a run that prints no track has one part of rests
+        if len(song['staves']) != len(tracks) or len(score_staves) != len(tracks):
+            failures.append('%s: %d tracks, the document %d, the score %d' % (where, len(song['staves']),
+                                                                           len(tracks), len(score_staves)))
+            continue
+        for staff, track, tab in zip(song['staves'], tracks, score_staves):
+            here_ = '%s, track %s' % (where, staff['track'])
+            # alphaTab reads a MusicXML name's spaces as no-break spaces.
+            if staff['track'] != tab['track'].replace('\xa0', ' ')[:40]:
+                failures.append('%s: named %r, the score %r' % (here_, staff['track'], tab['track']))
+            if track is not None:
+                if staff['tuning'] != list(reversed(track['tuning'])):
+                    failures.append('%s: tuning %s, wrote %s' % (here_, staff['tuning'], track['tuning']))
+                if staff['capo'] != track.get('capo', 0):
+                    failures.append('%s: capo %s, wrote %s' % (here_, staff['capo'], track.get('capo', 0)))
+                columns = {}
+                for note in track['notes']:
+                    if note['string'] is not None:
+                        columns.setdefault(note['column'], []).append(note)
+                want = [['%d/%d' % (n['string'], n['fret']) for n in sorted(columns[c], key=lambda n: n['string'])]
+                        for c in sorted(columns)]
+                if chords(staff) != want:
+                    failures.append('%s: the chords\n  %s\n  wrote\n  %s' % (here_, chords(staff), want))
+            if staff['meters'] != tab['meters']:
+                failures.append('%s: meters %s, the score %s' % (here_, staff['meters'], tab['meters']))
+            got = [merged(bar) for bar in staff['bars']]
+            want = [merged(bar) for bar in tab['bars']]
+            for bar, (g, w) in enumerate(zip(got, want), start=1):
+                if g != w:
+                    failures.append('%s, bar %d: the rhythm\n  %s\n  the score\n  %s' % (here_, bar, g, w))
+            staccato = [sum(n[3] for bar in staff['bars'] for beat in bar for n in beat['notes'])
+                        for staff in (staff, tab)]
+            if staccato[0] != staccato[1]:
+                failures.append('%s: %d staccato notes, the score %d' % (here_, *staccato))
+            if len(got) != len(want):
+                failures.append('%s: %d bars, the score %d' % (here_, len(got), len(want)))
+
+# Eight strings are more than a Guitar Pro track holds.
+done = subprocess.run([exe, '--format=gp5', '--tuning=F#3,B3,E4,A4,D5,G5,B5,E6',
+                       os.path.join(root, 'examples/example.mid')], capture_output=True, text=True)
+refusal = 'ERROR: A Guitar Pro track holds 7 strings at most, not the 8 of track 1.\n'
+if done.returncode != 255 or done.stdout != refusal:
+    failures.append('eight strings: status %d, %r' % (done.returncode, done.stdout))
+
+if failures:
+    print('\n'.join(failures))
+    sys.exit(1)
+print('%d Guitar Pro files read as written' % len(CASES))
