@@ -1,6 +1,8 @@
 // The beats alphaTab reads from a score (a Guitar Pro or MusicXML file), as
-// JSON on stdout: the title and tempo, and for each staff its track's name,
-// tuning (MIDI notes, the highest string first), capo and bars, each bar a
+// JSON on stdout: the title and tempo, the tempo changes as [bar, where in
+// it from 0 to 1, quarter notes a minute], and for each staff its track's
+// name, tuning (MIDI notes, the highest string first), capo, each bar's meter
+// and key (sharps above 0, flats below) and its bars, each bar a
 // list of beats in its first voice: where it starts in the bar and how long
 // it lasts in alphaTab's ticks (960 a quarter note), its written duration
 // (4 a quarter), dots and tuplet, and its notes as [string, fret, tied,
@@ -23,6 +25,7 @@ for (const track of score.tracks) for (const staff of track.staves) {
     track: track.name, tab: staff.showTablature, tuning: staff.tuning, capo: staff.capo,
     meters: staff.bars.map((bar, i) => [score.masterBars[i].timeSignatureNumerator,
       score.masterBars[i].timeSignatureDenominator]),
+    keys: staff.bars.map(bar => bar.keySignature),
     bars: staff.bars.map(bar => bar.voices[0].beats.filter(beat => !beat.isEmpty).map(beat => ({
       start: beat.playbackStart, length: beat.playbackDuration, duration: beat.duration, dots: beat.dots,
       tuplet: [beat.tupletNumerator, beat.tupletDenominator],
@@ -31,4 +34,8 @@ for (const track of score.tracks) for (const staff of track.staves) {
     }))),
   });
 }
-console.log(JSON.stringify({title: score.title, tempo: score.tempo, staves}));
+const tempos = [];
+score.masterBars.forEach((bar, i) => {
+  for (const change of bar.tempoAutomations) tempos.push([i + 1, change.ratioPosition, change.value]);
+});
+console.log(JSON.stringify({title: score.title, tempo: score.tempo, tempos, staves}));

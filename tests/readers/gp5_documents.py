@@ -6,13 +6,15 @@
 For each file and option set, alphaTab and TuxGuitar's own reader (its gtp
 plugin run as a library, headless) must read the .gp5 file with the tracks,
 tuning, capo and, column by column, the strings and frets the JSON document
-of the same run gives (each column one chord), the tempo in whole quarter
-notes a minute, the names the score's, and with the rhythm alphaTab
-reads from the MusicXML score of the same run: bar by bar the same meters and
-beats, each beat's start and length in ticks, tied beats and rests that
-follow one another taken as one (a value the Guitar Pro file cannot hold is
-written as tied values that last as long), and as many staccato notes. The title is the file's name.
-A run of more strings than a track holds is refused."""
+of the same run gives (each column one chord); the title the file's name;
+and as the MusicXML score of the same run reads in alphaTab: its track names,
+tempo (in whole quarter notes a minute) and tempo changes, the first part's
+keys, and bar by bar the same meters and beats, each beat's start and length
+in ticks, tied beats and rests that follow one another taken as one (a value
+the Guitar Pro file cannot hold is written as tied values that last as
+long), and as many staccato notes. The golden file of the writer's test
+must read as gp5-tiny.expected.txt says. A run of more strings than a track
+holds is refused."""
 import json
 import os
 import subprocess
@@ -45,7 +47,12 @@ CASES = [
     ('documents/walking-bass.desc', ['--auto']),
     ('documents/walking-bass.desc', ['--tuning=B2,E3,A3,D4,G4', '--fingering=playable']),
     ('documents/drop-a-riff.desc', ['--tuning=A3,E4,A4,D5,G5,B5,E6']),
+    ('documents/gp5-tiny.desc', []),
 ]
+# The golden file of the writer's test (tests/gp5_test.cpp) and what the
+# readers must read in it.
+GOLDEN = os.path.join(fixtures, 'documents', 'gp5-tiny.gp5')
+GOLDEN_READS = os.path.join(here, 'gp5-tiny.expected.txt')
 
 
 def midi_file(name):
@@ -96,6 +103,28 @@ def merged(bar):
     return beats
 
 
+def tempos(song):
+    """The tempo changes as (bar, quarter notes a minute), each once."""
+    return sorted({(bar, int(value + 0.5)) for bar, _, value in song['tempos']})
+
+
+def summary(song):
+    """What a reader read, as lines: the title and tempos, each track's tuning and capo, and
+    each bar's meter, key and beats (string/fret of each note, "~" tied, "." staccato, ":" length)."""
+    lines = ['title %r tempo %s' % (song['title'], song['tempo']),
+             'tempos %s' % ' '.join('%d:%s' % (bar, '%g' % round(at, 3)) + '=%d' % int(value + 0.5)
+                                    for bar, at, value in song['tempos'])]
+    for staff in song['staves']:
+        lines.append('track %r tuning %s capo %d' % (staff['track'], staff['tuning'], staff['capo']))
+        for bar, beats in enumerate(staff['bars']):
+            tokens = ['+'.join('%d/%d%s%s' % (s, f, '~' if t else '', '.' if st else '') for s, f, t, st in
+                               beat['notes']) or 'r' for beat in beats]
+            lines.append(' bar %d (%d/%d) key %d: %s' % (
+                bar + 1, *staff['meters'][bar], staff['keys'][bar],
+                '  '.join('%s:%d' % (token, beat['length']) for token, beat in zip(tokens, beats))))
+    return '\n'.join(lines) + '\n'
+
+
 def chords(staff):
     """Each beat's notes that are not all tied, in order: one a column of the tab."""
     found = []
@@ -143,6 +172,8 @@ for number, (name, options) in enumerate(CASES):
         # The file holds whole quarter notes a minute.
         if song['tempo'] != int(score['tempo'] + 0.5):
             failures.append('%s: tempo %s, the score %s' % (where, song['tempo'], score['tempo']))
+        if reader == 'alphaTab' and tempos(song) != tempos(score):
+            failures.append('%s: tempos %s, the score %s' % (where, tempos(song), tempos(score)))
         tracks = document['tracks'] or [None]  # a run that prints no track has one part of rests
         if len(song['staves']) != len(tracks) or len(score_staves) != len(tracks):
             failures.append('%s: %d tracks, the document %d, the score %d' % (where, len(song['staves']),
@@ -166,6 +197,9 @@ for number, (name, options) in enumerate(CASES):
                         for c in sorted(columns)]
                 if chords(staff) != want:
                     failures.append('%s: the chords\n  %s\n  wrote\n  %s' % (here_, chords(staff), want))
+            # The file has one key for all tracks: the first part's.
+            if reader == 'alphaTab' and staff['keys'] != score_staves[0]['keys']:
+                failures.append('%s: keys %s, the score %s' % (here_, staff['keys'], score_staves[0]['keys']))
             if staff['meters'] != tab['meters']:
                 failures.append('%s: meters %s, the score %s' % (here_, staff['meters'], tab['meters']))
             got = [merged(bar) for bar in staff['bars']]
@@ -179,6 +213,18 @@ for number, (name, options) in enumerate(CASES):
                 failures.append('%s: %d staccato notes, the score %d' % (here_, *staccato))
             if len(got) != len(want):
                 failures.append('%s: %d bars, the score %d' % (here_, len(got), len(want)))
+
+for reader, read in (('alphaTab', alphatab), ('TuxGuitar', tuxguitar)):
+    song, error = read(GOLDEN)
+    with open(GOLDEN_READS, encoding='utf-8') as f:
+        expected = f.read()
+    if song is None:
+        failures.append('the golden file: %s refuses it:\n%s' % (reader, error))
+    elif reader == 'alphaTab' and summary(song) != expected:
+        failures.append('the golden file: alphaTab reads\n%s' % summary(song))
+    elif reader == 'TuxGuitar' and [merged(b) for b in song['staves'][0]['bars']] != [
+            merged(b) for b in alphatab(GOLDEN)[0]['staves'][0]['bars']]:
+        failures.append('the golden file: TuxGuitar reads another rhythm than alphaTab')
 
 # Eight strings are more than a Guitar Pro track holds.
 done = subprocess.run([exe, '--format=gp5', '--tuning=F#3,B3,E4,A4,D5,G5,B5,E6',
