@@ -19,6 +19,28 @@ constexpr int effect_staccato = 0x01; // of the second effects byte
 constexpr int header_meter = 0x03;    // numerator and denominator
 constexpr int header_key = 0x40;
 constexpr int most_strings = 7;
+constexpr std::size_t block_size = 1 << 20;
+// A block holds this much room at least when a measure starts in it.
+constexpr std::size_t measure_room = 1 << 16;
+// The most bytes of a beat but its mix table: flags, status, value, tuplet,
+// strings, six bytes each of 7 notes, the display flags.
+constexpr std::size_t longest_beat = 1 + 1 + 1 + 4 + 1 + 6 * most_strings + 2;
+
+// A beat's bytes, put together before they are added at once.
+class Room {
+public:
+    explicit Room(char* at) : at_(at) {}
+    void put(int value) { *at_++ = static_cast<char>(value & 0xFF); }
+    void put_int(std::int32_t value)
+    {
+        const auto bits = static_cast<std::uint32_t>(value);
+        for (int shift = 0; shift < 32; shift += 8) put(static_cast<int>(bits >> shift));
+    }
+    char* at() const { return at_; }
+
+private:
+    char* at_;
+};
 
 // How the eighths of a measure are beamed: by its beats, or by three in a
 // compound meter; four groups at most, as the header holds them.
@@ -55,14 +77,21 @@ int gp5_tempo(const TempoMark& mark)
 
 std::string_view Gp5Measures::measure(std::size_t index) const
 {
-    const std::size_t end = index + 1 < starts_.size() ? starts_[index + 1] : bytes_.size();
-    return std::string_view(bytes_).substr(starts_[index], end - starts_[index]);
+    const Start start = starts_[index];
+    const std::string& block = blocks_[start.block];
+    const bool next_in_block = index + 1 < starts_.size() && starts_[index + 1].block == start.block;
+    const std::size_t end = next_in_block ? starts_[index + 1].at : block.size();
+    return std::string_view(block).substr(start.at, end - start.at);
 }
 
 void Gp5Measures::open_measure(const MeasureOpening& measure)
 {
-    starts_.push_back(bytes_.size());
-    out_.put_int(0); // the beats, counted as they come
+    if (blocks_.empty() || bytes().size() + measure_room > bytes().capacity()) {
+        blocks_.emplace_back();
+        bytes().reserve(block_size);
+    }
+    starts_.push_back({blocks_.size() - 1, bytes().size()});
+    Gp5Bytes(bytes()).put_int(0); // the beats, counted as they come
     beats_ = 0;
     at_ = 0;
     tempos_.clear();
@@ -102,6 +131,26 @@ void Gp5Measures::tempo(const TempoMark& mark)
 
 void Gp5Measures::piece(const ScorePiece& piece)
 {
+    // A piece that goes on with its column's notes has the strings and frets before it.
+    if (piece.starts_column || piece.column == nullptr) {
+        std::array<int, most_strings> frets;
+        frets.fill(-1);
+        if (piece.column != nullptr && piece.column->shown != 0) {
+            for (const ScoreNote& note : piece.column->notes) {
+                if (!note.shown || note.string < 1 || note.string > most_strings) continue;
+                int& fret = frets[static_cast<std::size_t>(note.string - 1)];
+                if (fret < 0) fret = note.fret;
+            }
+        }
+        int strings = 0;
+        for (std::size_t s = 0; s < frets.size(); ++s) {
+            if (frets[s] < 0) continue;
+            strings |= 1 << (most_strings - 1 - static_cast<int>(s));
+            highest_fret_ = std::max(highest_fret_, frets[s]);
+        }
+        frets_ = frets;
+        strings_ = strings;
+    }
     const Gp5Values values = gp5_values(*piece.value);
     for (std::size_t k = 0; k < values.count; ++k) write_beat(piece, values.values[k], k == 0, k + 1 == values.count);
     at_ += piece.value->length;
@@ -116,53 +165,49 @@ void Gp5Measures::write_beat(const ScorePiece& piece, const Gp5Value& value, boo
         for (; next_tempo_ < tempos_.size() && tempos_[next_tempo_].first < at_ + piece.value->length; ++next_tempo_)
             tempo = tempos_[next_tempo_].second;
     }
-    // The shown notes by string, the highest first; one a string.
-    std::array<int, most_strings> frets;
-    frets.fill(-1);
-    if (piece.column != nullptr) {
-        for (const ScoreNote& note : piece.column->notes) {
-            if (!note.shown || note.string < 1 || note.string > most_strings) continue;
-            int& fret = frets[static_cast<std::size_t>(note.string - 1)];
-            if (fret < 0) fret = note.fret;
-        }
-    }
-    int strings = 0;
-    for (std::size_t s = 0; s < frets.size(); ++s) {
-        if (frets[s] >= 0) strings |= 1 << (most_strings - 1 - static_cast<int>(s));
-    }
-    const bool rest = strings == 0;
+    const bool rest = strings_ == 0;
     int flags = value.dotted ? beat_dotted : 0;
     if (value.tuplet != 0) flags |= beat_tuplet;
     if (rest) flags |= beat_status;
     if (tempo) flags |= beat_mix_table;
-    out_.put_byte(flags);
-    if (rest) out_.put_byte(beat_rest);
-    out_.put_byte(value.duration);
-    if (value.tuplet != 0) out_.put_int(value.tuplet);
-    if (tempo) put_tempo_change(out_, *tempo);
-    out_.put_byte(strings);
+    std::array<char, longest_beat> beat;
+    Room room(beat.data());
+    room.put(flags);
+    if (rest) room.put(beat_rest);
+    room.put(value.duration);
+    if (value.tuplet != 0) room.put_int(value.tuplet);
+    std::string& out = bytes();
+    if (tempo) {
+        out.append(beat.data(), room.at());
+        Gp5Bytes bytes(out);
+        put_tempo_change(bytes, *tempo);
+        room = Room(beat.data());
+    }
+    room.put(strings_);
     const bool tied = piece.tied_from || !first;
     const bool staccato = piece.staccato && last;
-    for (const int fret : frets) {
+    for (const int fret : frets_) {
         if (fret < 0) continue;
-        highest_fret_ = std::max(highest_fret_, fret);
-        out_.put_byte(note_type_and_fret | (staccato ? note_effects : 0));
-        out_.put_byte(tied ? note_tied : note_normal);
-        out_.put_byte(fret);
-        out_.put_byte(0); // accidentals as the key spells them
+        room.put(note_type_and_fret | (staccato ? note_effects : 0));
+        room.put(tied ? note_tied : note_normal);
+        room.put(fret);
+        room.put(0); // accidentals as the key spells them
         if (staccato) {
-            out_.put_byte(0);
-            out_.put_byte(effect_staccato);
+            room.put(0);
+            room.put(effect_staccato);
         }
     }
-    out_.put_short(0); // beaming and octave signs as the reader lays them out
+    room.put(0); // beaming and octave signs as the reader lays them out
+    room.put(0);
+    out.append(beat.data(), room.at());
 }
 
 void Gp5Measures::close_measure()
 {
-    out_.patch_int(starts_.back(), beats_);
-    out_.put_int(0);  // the second voice: no beats
-    out_.put_byte(0); // no line break
+    Gp5Bytes out(bytes());
+    out.patch_int(starts_.back().at, beats_);
+    out.put_int(0);  // the second voice: no beats
+    out.put_byte(0); // no line break
 }
 
 } // namespace fretscribe

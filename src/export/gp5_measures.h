@@ -5,7 +5,8 @@
 // then every track's measure 2...) while the score comes a part at a time,
 // so each part's measures are kept as bytes, in order, until the file is
 // put together: the memory is that of the encoded beats of the whole score,
-// a few bytes a piece (see export/gp5.h).
+// a few bytes a piece (see export/gp5.h), in blocks of a megabyte, so that
+// growing never copies what is held.
 //
 // - Each piece is a beat, or the beats export/gp5_values.h makes of its
 //   value, tied together; a piece whose column the tab shows no note of is
@@ -15,6 +16,7 @@
 //   first measure is the song's tempo, and each later one a mix table change
 //   on the beat that sounds when it falls, in quarter notes a minute.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -32,7 +34,7 @@ namespace fretscribe {
 class Gp5Measures : public ScoreSink {
 public:
     // `first`: the score's first part, whose sink keeps the headers and tempos.
-    explicit Gp5Measures(bool first) : first_(first), out_(bytes_), headers_out_(headers_) {}
+    explicit Gp5Measures(bool first) : first_(first), headers_out_(headers_) {}
 
     void open_measure(const MeasureOpening& measure) override;
     void tempo(const TempoMark& mark) override;
@@ -47,15 +49,20 @@ public:
     int highest_fret() const { return highest_fret_; }
 
 private:
+    // Where a measure's bytes start: in which block, where in it.
+    struct Start {
+        std::size_t block = 0;
+        std::size_t at = 0;
+    };
     void write_header(const MeasureOpening& measure);
     void write_beat(const ScorePiece& piece, const Gp5Value& value, bool first, bool last);
+    std::string& bytes() { return blocks_.back(); }
 
     bool first_;
-    std::string bytes_;
-    Gp5Bytes out_;
-    std::vector<std::size_t> starts_; // of each measure in bytes_
-    std::int32_t beats_ = 0;          // of the measure open
-    std::uint64_t at_ = 0;            // where in it the next piece starts, in divisions
+    std::vector<std::string> blocks_; // each measure whole in one
+    std::vector<Start> starts_;
+    std::int32_t beats_ = 0; // of the measure open
+    std::uint64_t at_ = 0;   // where in it the next piece starts, in divisions
     std::string headers_;
     Gp5Bytes headers_out_;
     std::optional<int> song_tempo_;
@@ -63,6 +70,10 @@ private:
     std::vector<std::pair<std::uint64_t, int>> tempos_;
     std::size_t next_tempo_ = 0;
     int highest_fret_ = 0;
+    // The shown notes of the piece being written by string, the highest
+    // first (-1: none), and the bits of the strings they are on.
+    std::array<int, 7> frets_{};
+    int strings_ = 0;
 };
 
 // The tempo a mark states, in whole quarter notes a minute (at least 1).
