@@ -13,8 +13,9 @@ keys, and bar by bar the same meters and beats, each beat's start and length
 in ticks, tied beats and rests that follow one another taken as one (a value
 the Guitar Pro file cannot hold is written as tied values that last as
 long), and as many staccato notes. The golden file of the writer's test
-must read as gp5-tiny.expected.txt says. A run of more strings than a track
-holds is refused."""
+must read as gp5-tiny.expected.txt says. MuseScore 3 must import each file
+(headless) with the score's bars. A run of more strings than a track holds
+is refused."""
 import json
 import os
 import subprocess
@@ -89,6 +90,18 @@ def tuxguitar(path):
     return read_with(['java', '-cp', ':'.join(tuxguitar_jars), os.path.join(here, 'TuxguitarBeats.java')], path)
 
 
+def musescore(path):
+    """MuseScore 3's import of the file, headless: the bars it reports, or None and its words."""
+    out = os.path.splitext(path)[0] + '.mscx'
+    done = subprocess.run(['timeout', '120', 'musescore3', '-o', out, path], capture_output=True, text=True,
+                          env=dict(os.environ, QT_QPA_PLATFORM='offscreen'))
+    words = done.stdout + done.stderr
+    bars = [line.split()[1] for line in words.splitlines() if line.startswith('measures ')]
+    if done.returncode != 0 or '... success!' not in words or not os.path.exists(out) or not bars:
+        return None, words
+    return int(bars[0]), ''
+
+
 def merged(bar):
     """A bar's beats as (start, length, notes), each tied beat or rest joined to the one before it."""
     beats = []
@@ -135,7 +148,7 @@ def chords(staff):
     return found
 
 
-for tool in ('node', 'npm', 'java'):
+for tool in ('node', 'npm', 'java', 'musescore3', 'timeout'):
     if subprocess.run(['sh', '-c', 'command -v ' + tool], capture_output=True).returncode != 0:
         raise SystemExit('gp5_documents: %s is missing (scripts/install-deps readers installs it)' % tool)
 for jar in tuxguitar_jars:
@@ -160,6 +173,11 @@ for number, (name, options) in enumerate(CASES):
         failures.append('%s: alphaTab cannot read the MusicXML score:\n%s' % (what, error))
         continue
     score_staves = [staff for staff in score['staves'] if staff['tab']]
+    bars, words = musescore(paths['gp5'])
+    if bars is None:
+        failures.append('%s: MuseScore 3 cannot import the Guitar Pro file:\n%s' % (what, words[-2000:]))
+    elif bars != len(score_staves[0]['bars']):
+        failures.append('%s: MuseScore 3 reads %d bars, the score has %d' % (what, bars, len(score_staves[0]['bars'])))
     for reader, read in (('alphaTab', alphatab), ('TuxGuitar', tuxguitar)):
         song, error = read(paths['gp5'])
         if song is None:
