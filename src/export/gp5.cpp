@@ -22,7 +22,11 @@ std::string gp5_title(std::string_view file_name, const std::vector<DocumentPart
     return std::string(stem);
 }
 
-Gp5Writer::Gp5Writer(Output& out, const Timeline& timeline, const Grid& grid) : out_(out), builder_(timeline, grid) {}
+// A tab: the rhythm of the notes it shows, as the TAB staff alone has it.
+Gp5Writer::Gp5Writer(Output& out, const Timeline& timeline, const Grid& grid)
+    : out_(out), builder_(timeline, grid, ScoreNotes::shown)
+{
+}
 
 void Gp5Writer::begin(const DocumentFile& file, const std::vector<DocumentPart>& parts)
 {
