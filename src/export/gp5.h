@@ -13,8 +13,9 @@
 // comes a part at a time: each part's measures are encoded to bytes as they
 // come (export/gp5_measures.h) and the file is put together at end(). The
 // writer's memory is thus the encoded beats of the whole score, of the order
-// of the file it writes (the bound in the manual page), beside the score's
-// own per quarter note.
+// of the file it writes (some 9 bytes a note; the bound in the manual page),
+// beside the score's own per quarter note. Driving the parts' builders in
+// step instead would hold every track's placements at once, no less.
 //
 // Preconditions the driver ensures: at most 100 parts, each of 1 to 7 strings.
 
