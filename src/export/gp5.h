@@ -15,7 +15,9 @@
 // writer's memory is thus the encoded beats of the whole score, of the order
 // of the file it writes (some 9 bytes a note; the bound in the manual page),
 // beside the score's own per quarter note. Driving the parts' builders in
-// step instead would hold every track's placements at once, no less.
+// step would hold every track's placements at once instead (some 4 bytes a
+// note) and change the order the driver hands parts over in, which every
+// writer shares.
 //
 // Preconditions the driver ensures: at most 100 parts, each of 1 to 7 strings.
 
