@@ -18,8 +18,10 @@ must read as gp5-tiny.expected.txt says. MuseScore 3 must import each file
 is refused."""
 import json
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
 exe, midiwrite, npm_dir, work = sys.argv[1:5]
 here = os.path.dirname(os.path.abspath(__file__))
@@ -93,8 +95,14 @@ def tuxguitar(path):
 def musescore(path):
     """MuseScore 3's import of the file, headless: the bars it reports, or None and its words."""
     out = os.path.splitext(path)[0] + '.mscx'
+    # A home of its own, as check-musicxml gives it: MuseScores run at once
+    # (other tests, other builds) must not share their settings.
+    home = tempfile.mkdtemp(dir=work)
+    environment = dict(os.environ, QT_QPA_PLATFORM='offscreen', HOME=home, XDG_RUNTIME_DIR=home,
+                       XDG_CONFIG_HOME=os.path.join(home, '.config'), XDG_DATA_HOME=os.path.join(home, '.local', 'share'))
     done = subprocess.run(['timeout', '120', 'musescore3', '-o', out, path], capture_output=True, text=True,
-                          env=dict(os.environ, QT_QPA_PLATFORM='offscreen'))
+                          env=environment)
+    shutil.rmtree(home, ignore_errors=True)
     words = done.stdout + done.stderr
     bars = [line.split()[1] for line in words.splitlines() if line.startswith('measures ')]
     if done.returncode != 0 or '... success!' not in words or not os.path.exists(out) or not bars:
