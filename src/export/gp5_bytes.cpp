@@ -46,10 +46,4 @@ void Gp5Bytes::put_field_string(std::string_view text, std::size_t field)
     put_bytes(0, field - kept.size());
 }
 
-void Gp5Bytes::patch_int(std::size_t at, std::int32_t value)
-{
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (std::size_t k = 0; k < 4; ++k) bytes_[at + k] = static_cast<char>((bits >> (8 * k)) & 0xFF);
-}
-
 } // namespace fretscribe

@@ -43,9 +43,6 @@ public:
     // Its size as a byte, the bytes in a field of `field` bytes padded with zeros.
     void put_field_string(std::string_view text, std::size_t field);
 
-    // Writes `value` over the int at `at`, once what it counts is known.
-    void patch_int(std::size_t at, std::int32_t value);
-
 private:
     std::string& bytes_;
 };

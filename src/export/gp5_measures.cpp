@@ -19,14 +19,13 @@ constexpr int effect_staccato = 0x01; // of the second effects byte
 constexpr int header_meter = 0x03;    // numerator and denominator
 constexpr int header_key = 0x40;
 constexpr int most_strings = 7;
-constexpr std::size_t block_size = 1 << 20;
-// A block holds this much room at least when a measure starts in it.
-constexpr std::size_t measure_room = 1 << 16;
-// The most bytes of a beat but its mix table: flags, status, value, tuplet,
-// strings, six bytes each of 7 notes, the display flags.
-constexpr std::size_t longest_beat = 1 + 1 + 1 + 4 + 1 + 6 * most_strings + 2;
+// The bytes of a tempo's mix table change, and the most of a beat with one:
+// flags, status, value, tuplet, the change, strings, six bytes each of 7
+// notes, the display flags.
+constexpr std::size_t tempo_change_size = 1 + 16 + 6 + 5 + 4 + 3;
+constexpr std::size_t longest_beat = 1 + 1 + 1 + 4 + tempo_change_size + 1 + 6 * most_strings + 2;
 
-// A beat's bytes, put together before they are added at once.
+// Bytes put into room taken beforehand, without a test for each.
 class Room {
 public:
     explicit Room(char* at) : at_(at) {}
@@ -55,16 +54,15 @@ std::array<int, 4> beams_of(const MeasureOpening& measure)
 }
 
 // The mix table change of a tempo alone: every other setting -1, unchanged.
-void put_tempo_change(Gp5Bytes& out, int tempo)
+void put_tempo_change(Room& out, int tempo)
 {
-    out.put_byte(-1);            // instrument
-    out.put_bytes(0xFF, 16);     // its sound bank
-    out.put_bytes(0xFF, 6);      // volume, balance, chorus, reverb, phaser, tremolo
-    out.put_int_byte_string(""); // the tempo's name
+    for (int k = 0; k < 1 + 16 + 6; ++k) out.put(-1); // instrument, its sound bank, volume ... tremolo
+    out.put_int(1);                                   // the tempo's name: none
+    out.put(0);
     out.put_int(tempo);
-    out.put_byte(0);  // reached at once
-    out.put_byte(0);  // applies to this track
-    out.put_byte(-1); // no wah-wah
+    out.put(0);  // reached at once
+    out.put(0);  // applies to this track
+    out.put(-1); // no wah-wah
 }
 
 } // namespace
@@ -75,23 +73,12 @@ int gp5_tempo(const TempoMark& mark)
     return static_cast<int>(std::max<std::uint64_t>(1, (60'000'000ULL + us / 2) / us));
 }
 
-std::string_view Gp5Measures::measure(std::size_t index) const
-{
-    const Start start = starts_[index];
-    const std::string& block = blocks_[start.block];
-    const bool next_in_block = index + 1 < starts_.size() && starts_[index + 1].block == start.block;
-    const std::size_t end = next_in_block ? starts_[index + 1].at : block.size();
-    return std::string_view(block).substr(start.at, end - start.at);
-}
-
 void Gp5Measures::open_measure(const MeasureOpening& measure)
 {
-    if (blocks_.empty() || bytes().size() + measure_room > bytes().capacity()) {
-        blocks_.emplace_back();
-        bytes().reserve(block_size);
-    }
-    starts_.push_back({blocks_.size() - 1, bytes().size()});
-    Gp5Bytes(bytes()).put_int(0); // the beats, counted as they come
+    measures_.begin_record();
+    Room room(measures_.room(4));
+    room.put_int(0); // the beats, counted as they come
+    measures_.commit(room.at());
     beats_ = 0;
     at_ = 0;
     tempos_.clear();
@@ -122,7 +109,7 @@ void Gp5Measures::write_header(const MeasureOpening& measure)
 
 void Gp5Measures::tempo(const TempoMark& mark)
 {
-    if (starts_.size() == 1 && mark.offset == 0 && !song_tempo_) {
+    if (measures_.count() == 1 && mark.offset == 0 && !song_tempo_) {
         song_tempo_ = gp5_tempo(mark);
         return;
     }
@@ -170,19 +157,12 @@ void Gp5Measures::write_beat(const ScorePiece& piece, const Gp5Value& value, boo
     if (value.tuplet != 0) flags |= beat_tuplet;
     if (rest) flags |= beat_status;
     if (tempo) flags |= beat_mix_table;
-    std::array<char, longest_beat> beat;
-    Room room(beat.data());
+    Room room(measures_.room(longest_beat));
     room.put(flags);
     if (rest) room.put(beat_rest);
     room.put(value.duration);
     if (value.tuplet != 0) room.put_int(value.tuplet);
-    std::string& out = bytes();
-    if (tempo) {
-        out.append(beat.data(), room.at());
-        Gp5Bytes bytes(out);
-        put_tempo_change(bytes, *tempo);
-        room = Room(beat.data());
-    }
+    if (tempo) put_tempo_change(room, *tempo);
     room.put(strings_);
     const bool tied = piece.tied_from || !first;
     const bool staccato = piece.staccato && last;
@@ -199,15 +179,16 @@ void Gp5Measures::write_beat(const ScorePiece& piece, const Gp5Value& value, boo
     }
     room.put(0); // beaming and octave signs as the reader lays them out
     room.put(0);
-    out.append(beat.data(), room.at());
+    measures_.commit(room.at());
 }
 
 void Gp5Measures::close_measure()
 {
-    Gp5Bytes out(bytes());
-    out.patch_int(starts_.back().at, beats_);
-    out.put_int(0);  // the second voice: no beats
-    out.put_byte(0); // no line break
+    measures_.patch_first_int(beats_);
+    Room room(measures_.room(5));
+    room.put_int(0); // the second voice: no beats
+    room.put(0);     // no line break
+    measures_.commit(room.at());
 }
 
 } // namespace fretscribe

@@ -5,8 +5,7 @@
 // then every track's measure 2...) while the score comes a part at a time,
 // so each part's measures are kept as bytes, in order, until the file is
 // put together: the memory is that of the encoded beats of the whole score,
-// a few bytes a piece (see export/gp5.h), in blocks of a megabyte, so that
-// growing never copies what is held.
+// a few bytes a piece (see export/gp5.h), in blocks (export/gp5_blocks.h).
 //
 // - Each piece is a beat, or the beats export/gp5_values.h makes of its
 //   value, tied together; a piece whose column the tab shows no note of is
@@ -25,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "export/gp5_blocks.h"
 #include "export/gp5_bytes.h"
 #include "export/gp5_values.h"
 #include "score/score_events.h"
@@ -41,26 +41,19 @@ public:
     void piece(const ScorePiece& piece) override;
     void close_measure() override;
 
-    std::size_t measure_count() const { return starts_.size(); }
+    std::size_t measure_count() const { return measures_.count(); }
     // The bytes of measure `index` (from 0): its beats, as the file holds them.
-    std::string_view measure(std::size_t index) const;
+    std::string_view measure(std::size_t index) const { return measures_.record(index); }
     const std::string& headers() const { return headers_; } // of the first part
     std::optional<int> song_tempo() const { return song_tempo_; }
     int highest_fret() const { return highest_fret_; }
 
 private:
-    // Where a measure's bytes start: in which block, where in it.
-    struct Start {
-        std::size_t block = 0;
-        std::size_t at = 0;
-    };
     void write_header(const MeasureOpening& measure);
     void write_beat(const ScorePiece& piece, const Gp5Value& value, bool first, bool last);
-    std::string& bytes() { return blocks_.back(); }
 
     bool first_;
-    std::vector<std::string> blocks_; // each measure whole in one
-    std::vector<Start> starts_;
+    Gp5Blocks measures_;
     std::int32_t beats_ = 0; // of the measure open
     std::uint64_t at_ = 0;   // where in it the next piece starts, in divisions
     std::string headers_;
