@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "export/gp5_blocks.h"
 #include "export/gp5_bytes.h"
 #include "export/gp5_values.h"
 #include "midiwriter/description.h"
@@ -105,6 +106,37 @@ TEST(Gp5, TextKeepsWholeCharactersWithinItsField)
         {std::string(300, 'x'), 255, std::string(255, 'x')},
     };
     for (const Case& c : cases) EXPECT_EQ(gp5_text(c.text, c.most), c.written) << c.text;
+}
+
+// A measure's bytes stay whole and in order however long it grows: past the
+// room a block keeps for it, and past a block.
+TEST(Gp5, BlocksKeepEachRecordWholeAndInOrder)
+{
+    const std::vector<std::size_t> sizes{10, 70000, 3, 3'000'000, 5, 0, 65536};
+    Gp5Blocks blocks;
+    for (std::size_t r = 0; r < sizes.size(); ++r) {
+        blocks.begin_record();
+        // In pieces of up to 1000 bytes, each byte telling its record and place.
+        for (std::size_t done = 0; done < sizes[r];) {
+            const std::size_t piece = std::min<std::size_t>(1000, sizes[r] - done);
+            char* room = blocks.room(piece);
+            for (std::size_t k = 0; k < piece; ++k) room[k] = static_cast<char>(r * 31 + (done + k) % 251);
+            blocks.commit(room + piece);
+            done += piece;
+        }
+        if (sizes[r] >= 4) blocks.patch_first_int(static_cast<std::int32_t>(r));
+    }
+    ASSERT_EQ(blocks.count(), sizes.size());
+    for (std::size_t r = 0; r < sizes.size(); ++r) {
+        SCOPED_TRACE(r);
+        const std::string_view record = blocks.record(r);
+        ASSERT_EQ(record.size(), sizes[r]);
+        for (std::size_t k = 0; k < record.size(); ++k) {
+            const char want =
+                k < 4 && sizes[r] >= 4 ? static_cast<char>(k == 0 ? r : 0) : static_cast<char>(r * 31 + k % 251);
+            if (record[k] != want) FAIL() << "byte " << k;
+        }
+    }
 }
 
 TEST(Gp5, EveryFileReadsThroughWithItsTracksAndMeasures)
