@@ -342,7 +342,7 @@ void MusicXmlWriter::begin_part(const DocumentPart& part)
     put_number(static_cast<std::uint64_t>(part_index_));
     out_.put("\">\n");
     chord_changes_ = ChordChanges(part.plays_chords);
-    builder_.begin_part(*this, ScorePart{part.end, ScoreKey{part.key.fifths, part.key.minor}});
+    builder_.begin_part(*this, ScorePart{part.end, ScoreKey{part.key.fifths, part.key.minor}, part.swung});
 }
 
 void MusicXmlWriter::add_note(const DocumentNote& note)
@@ -403,6 +403,20 @@ void MusicXmlWriter::write_attributes(const MeasureOpening& measure)
     out_.put("      </attributes>\n");
 }
 
+// The notation staff's clef, an octave above the sound as fretted music is
+// written: the bass clef for strings that all lie below C3 (a bass's), the
+// treble clef for others.
+std::string_view MusicXmlWriter::notation_clef() const
+{
+    constexpr std::int16_t lowest_treble_top_string = 48;
+    const bool bass =
+        !tuning_.empty() && *std::max_element(tuning_.begin(), tuning_.end()) < lowest_treble_top_string;
+    return bass ? "          <sign>F</sign>\n          <line>4</line>\n"
+                  "          <clef-octave-change>-1</clef-octave-change>\n        </clef>\n"
+                : "          <sign>G</sign>\n          <line>2</line>\n"
+                  "          <clef-octave-change>-1</clef-octave-change>\n        </clef>\n";
+}
+
 void MusicXmlWriter::write_clefs()
 {
     switch (staves_) {
@@ -411,14 +425,13 @@ void MusicXmlWriter::write_clefs()
         write_staff_details();
         return;
     case Staves::notation:
-        out_.put("        <clef>\n          <sign>G</sign>\n          <line>2</line>\n"
-                 "          <clef-octave-change>-1</clef-octave-change>\n        </clef>\n");
+        out_.put("        <clef>\n");
+        out_.put(notation_clef());
         return;
     case Staves::both:
+        out_.put("        <staves>2</staves>\n        <clef number=\"1\">\n");
+        out_.put(notation_clef());
         out_.put(
-            "        <staves>2</staves>\n"
-            "        <clef number=\"1\">\n          <sign>G</sign>\n          <line>2</line>\n"
-            "          <clef-octave-change>-1</clef-octave-change>\n        </clef>\n"
             "        <clef number=\"2\">\n          <sign>TAB</sign>\n          <line>5</line>\n        </clef>\n");
         write_staff_details();
         return;
@@ -454,6 +467,17 @@ void MusicXmlWriter::write_capo()
     out_.put("          <capo>");
     put_number(static_cast<std::uint64_t>(*capo_));
     out_.put("</capo>\n");
+}
+
+void MusicXmlWriter::swing(const SwingMark& mark)
+{
+    out_.put("      <direction placement=\"above\">\n        <direction-type>\n          <words>");
+    out_.put(mark.swung ? "Swing" : "Straight");
+    out_.put("</words>\n        </direction-type>\n        <sound>\n          <swing>\n");
+    out_.put(mark.swung ? "            <first>2</first>\n            <second>1</second>\n"
+                          "            <swing-type>eighth</swing-type>\n"
+                        : "            <straight/>\n");
+    out_.put("          </swing>\n        </sound>\n      </direction>\n");
 }
 
 void MusicXmlWriter::tempo(const TempoMark& mark)

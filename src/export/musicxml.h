@@ -7,15 +7,17 @@
 // - A part has a notation staff over its TAB staff (Staves::both), or one
 //   of them alone. The notation staff is a treble clef an octave below
 //   (<clef-octave-change>-1</clef-octave-change>), as guitar music is
-//   written, and holds every pitch each column sounds, the ones the strings
-//   cannot play too, each once (one below C0, which MusicXML cannot write,
-//   an octave or more above); the TAB staff holds the notes the tab shows,
-//   with string and fret, and a rest where it shows none of a column.
+//   written, or a bass clef an octave below for strings all below C3, and holds every pitch each column sounds, the
+//   ones the strings cannot play too, each once (one below C0, which MusicXML cannot write, an octave or more above);
+//   the TAB staff holds the notes the tab shows, with string and fret, and a rest where it shows none of a column.
 // - With both, each piece is written on staff 1 in voice 1, then a
 //   <backup> of its length, then on staff 2 in voice 5, so that the score
 //   streams a piece at a time.
 // - Tempo marks are <direction>s with a <metronome> and a <sound tempo>, at
 //   their offset into the measure.
+// - A swing mark is a <direction> with the words "Swing" and a <sound> of
+//   <swing> 2 to 1 on eighths; where straight playing follows, "Straight"
+//   and <swing><straight/>.
 // - A part that plays chords has a <harmony> with its <frame> before the
 //   first note of each column where the chord changes (score/chord_changes.h),
 //   over the notation staff when there are two.
@@ -66,11 +68,13 @@ public:
 
 private:
     void open_measure(const MeasureOpening& measure) override;
+    void swing(const SwingMark& mark) override;
     void tempo(const TempoMark& mark) override;
     void piece(const ScorePiece& piece) override;
     void close_measure() override;
 
     void write_attributes(const MeasureOpening& measure);
+    std::string_view notation_clef() const;
     void write_clefs();
     // The TAB staff's lines, one a string, and the tuning of each.
     void write_staff_details();
