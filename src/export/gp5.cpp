@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "export/gp5_bytes.h"
+#include "export/score_techniques.h"
 
 namespace fretscribe {
 namespace {
@@ -54,8 +55,9 @@ void Gp5Writer::add_note(const DocumentNote& note)
         return;
     }
     const bool shown = note.placement.why_not == NotShown::shown;
-    const ScoreNote score_note{note.pitch, static_cast<std::int8_t>(shown ? note.placement.string + 1 : 0),
-                               shown ? note.placement.fret : std::int8_t{0}, shown};
+    ScoreNote score_note{note.pitch, static_cast<std::int8_t>(shown ? note.placement.string + 1 : 0),
+                         shown ? note.placement.fret : std::int8_t{0}, shown};
+    carry_techniques(note, score_note);
     builder_.add_note(note.column, note.onset, note.duration, &score_note);
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "export/gp5_effects.h"
+
 namespace fretscribe {
 namespace {
 
@@ -15,16 +17,16 @@ constexpr int beat_rest = 0x02; // the status of a rest
 constexpr int note_effects = 0x08;
 constexpr int note_type_and_fret = 0x20;
 constexpr int note_normal = 1, note_tied = 2;
-constexpr int effect_staccato = 0x01; // of the second effects byte
-constexpr int header_meter = 0x03;    // numerator and denominator
+constexpr int header_meter = 0x03; // numerator and denominator
 constexpr int header_key = 0x40;
 constexpr int triplet_feel_eighths = 1; // the header's last byte: 0 none, 1 eighths, 2 sixteenths
 constexpr int most_strings = 7;
 // The bytes of a tempo's mix table change, and the most of a beat with one:
-// flags, status, value, tuplet, the change, strings, six bytes each of 7
-// notes, the display flags.
+// flags, status, value, tuplet, the change, strings, four bytes each of 7
+// notes and their effects, the display flags.
 constexpr std::size_t tempo_change_size = 1 + 16 + 6 + 5 + 4 + 3;
-constexpr std::size_t longest_beat = 1 + 1 + 1 + 4 + tempo_change_size + 1 + 6 * most_strings + 2;
+constexpr std::size_t longest_beat =
+    1 + 1 + 1 + 4 + tempo_change_size + 1 + (4 + gp5_effects::longest) * most_strings + 2;
 
 // Bytes put into room taken beforehand, without a test for each.
 class Room {
@@ -135,8 +137,10 @@ void Gp5Measures::piece(const ScorePiece& piece)
         if (piece.column != nullptr && piece.column->shown != 0) {
             for (const ScoreNote& note : piece.column->notes) {
                 if (!note.shown || note.string < 1 || note.string > most_strings) continue;
-                int& fret = frets[static_cast<std::size_t>(note.string - 1)];
-                if (fret < 0) fret = note.fret;
+                const auto string = static_cast<std::size_t>(note.string - 1);
+                if (frets[string] >= 0) continue;
+                frets[string] = note.fret;
+                notes_[string] = note;
             }
         }
         int strings = 0;
@@ -176,16 +180,17 @@ void Gp5Measures::write_beat(const ScorePiece& piece, const Gp5Value& value, boo
     room.put(strings_);
     const bool tied = piece.tied_from || !first;
     const bool staccato = piece.staccato && last;
-    for (const int fret : frets_) {
+    const gp5_effects::BeatOfNote beat{!tied, last && !piece.tied_to};
+    for (std::size_t string = 0; string < frets_.size(); ++string) {
+        const int fret = frets_[string];
         if (fret < 0) continue;
-        room.put(note_type_and_fret | (staccato ? note_effects : 0));
+        const ScoreNote& note = notes_[string];
+        const bool effects = gp5_effects::any(note, beat, staccato);
+        room.put(note_type_and_fret | (effects ? note_effects : 0));
         room.put(tied ? note_tied : note_normal);
         room.put(fret);
         room.put(0); // accidentals as the key spells them
-        if (staccato) {
-            room.put(0);
-            room.put(effect_staccato);
-        }
+        if (effects) gp5_effects::put_effects(room, note, beat, staccato);
     }
     room.put(0); // beaming and octave signs as the reader lays them out
     room.put(0);

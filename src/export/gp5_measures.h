@@ -10,6 +10,8 @@
 // - Each piece is a beat, or the beats export/gp5_values.h makes of its
 //   value, tied together; a piece whose column the tab shows no note of is
 //   a rest. Notes the tab does not show are left out, as the file is a tab.
+// - With --techniques, a shown note's techniques are its effects
+//   (export/gp5_effects.h).
 // - The first part's sink also writes the measure headers (time signature
 //   and key where they change) and its tempo marks: the first mark of the
 //   first measure is the song's tempo, and each later one a mix table change
@@ -68,6 +70,7 @@ private:
     // The shown notes of the piece being written by string, the highest
     // first (-1: none), and the bits of the strings they are on.
     std::array<int, 7> frets_{};
+    std::array<ScoreNote, 7> notes_{}; // with their techniques
     int strings_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "export/document_text.h"
 #include "export/musicxml_harmony.h"
 #include "export/musicxml_techniques.h"
+#include "export/score_techniques.h"
 
 namespace fretscribe {
 namespace {
@@ -354,7 +355,7 @@ void MusicXmlWriter::add_note(const DocumentNote& note)
     const bool shown = note.placement.why_not == NotShown::shown;
     ScoreNote score_note{note.pitch, static_cast<std::int8_t>(shown ? note.placement.string + 1 : 0),
                          shown ? note.placement.fret : std::int8_t{0}, shown};
-    musicxml_techniques::carry(note, score_note);
+    carry_techniques(note, score_note);
     builder_.add_note(note.column, note.onset, note.duration, &score_note);
 }
 

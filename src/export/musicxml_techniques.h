@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "export/document_model.h"
 #include "score/score_events.h"
 #include "technique/techniques.h"
 
@@ -30,22 +29,6 @@ namespace fretscribe::musicxml_techniques {
 
 // The most the pieces below add to one <note>.
 inline constexpr std::size_t longest = 1280;
-
-// What the score's note carries of the document's.
-inline void carry(const DocumentNote& note, ScoreNote& score_note)
-{
-    if (note.techniques == nullptr || !score_note.shown) return;
-    score_note.techniques = note.techniques->techniques;
-    score_note.starts = note.techniques->starts;
-    score_note.odd_join = note.techniques->odd_join;
-    if (note.bend == nullptr) return;
-    const auto quarters = [](std::int16_t value) {
-        return static_cast<std::int8_t>(value < -99 ? -99 : value > 99 ? 99 : value);
-    };
-    score_note.bend_start = quarters(note.bend->start);
-    score_note.bend_height = quarters(note.bend->peak);
-    score_note.bend_end = quarters(note.bend->end);
-}
 
 // Which ends of its note a piece is.
 struct NoteEnds {

@@ -28,6 +28,9 @@ struct NoteValue {
 // A note of a column. One the tab shows has its string (1 the highest) and
 // fret and sounds at the open string and the fret; one it does not show
 // sounds at the file's note (folded with -f, as the fingering tried it).
+// A bend's points are placed along its note from 0 to this, as Guitar Pro's are.
+inline constexpr int bend_points = 60;
+
 // With --techniques, a shown note carries how it is played: its
 // techniques, the joins that start from it, and its bend in quarter tones.
 struct ScoreNote {
@@ -47,6 +50,8 @@ struct ScoreNote {
     std::int8_t bend_start = 0;
     std::int8_t bend_height = 0;
     std::int8_t bend_end = 0;
+    std::uint8_t bend_height_at = 0; // where in the note, 0 its onset to bend_points its end
+    std::uint8_t bend_end_at = 0;
 };
 
 // A column of the tab: every note that sounds in it, in the track's order.

@@ -1,6 +1,7 @@
 #include "tabcheck/gp5_check.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace tabcheck {
@@ -46,6 +47,38 @@ private:
     bool failed_ = false;
 };
 
+// A note's effects as the program writes them: staccato, and with
+// --techniques a bend of two or three points along the note, a hammer-on
+// or pull-off, a slide, vibrato.
+std::string read_effects(Reader& in)
+{
+    const int first = in.byte();
+    const int second = in.byte();
+    if ((first & ~(0x01 | 0x02)) != 0 || (second & ~(0x01 | 0x08 | 0x40)) != 0)
+        return "a note effect the program does not write";
+    if ((first & 0x01) != 0) {
+        const int kind = in.byte();
+        if (kind != 1 && kind != 2 && kind != 4 && kind != 5) return "a bend of a kind the program does not write";
+        in.integer();
+        const std::int32_t points = in.integer();
+        if (points < 2 || points > 3) return "a bend of other than two or three points";
+        std::int32_t last = 0;
+        for (std::int32_t k = 0; k < points; ++k) {
+            const std::int32_t at = in.integer();
+            if (at < last || at > 60) return "a bend's points out of order or past its note";
+            last = at;
+            if (std::abs(in.integer()) > 4 * 25 * 2) return "a bend past two tones";
+            if (in.byte() != 0) return "vibrato at a bend's point";
+        }
+    }
+    if ((second & 0x08) != 0) {
+        const int slide = in.byte();
+        if (slide == 0 || (slide & ~(0x01 | 0x04 | 0x08 | 0x10 | 0x20)) != 0)
+            return "a slide the program does not write";
+    }
+    return "";
+}
+
 std::string read_beat(Reader& in, int strings, ScoreCounts& counts)
 {
     const int flags = in.byte();
@@ -77,7 +110,9 @@ std::string read_beat(Reader& in, int strings, ScoreCounts& counts)
         if (type != 1 && type != 2) return "a note neither played nor tied";
         if (in.signed_byte() < 0) return "a note below fret 0";
         in.byte();
-        if ((note_flags & 0x08) != 0 && (in.byte() != 0 || in.byte() != 0x01)) return "a note effect but staccato";
+        if ((note_flags & 0x08) != 0) {
+            if (std::string fault = read_effects(in); !fault.empty()) return fault;
+        }
     }
     in.skip(2);
     return "";

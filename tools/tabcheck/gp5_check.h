@@ -3,7 +3,8 @@
 // full reader, so that the fuzz target and the tests hold every file to it:
 // it reads through in the program's own layout (export/gp5.h) to its last
 // byte, with a track at least, every string count from 1 to 7, every note on
-// a string of its track and every beat of a value the format holds. The
+// a string of its track, every beat of a value the format holds and every
+// note effect one the program writes (staccato, and the techniques). The
 // file is read once, however large.
 
 #include <string>
