@@ -52,6 +52,9 @@ CASES = [
     ('documents/walking-bass.desc', ['--tuning=B2,E3,A3,D4,G4', '--fingering=playable']),
     ('documents/drop-a-riff.desc', ['--tuning=A3,E4,A4,D5,G5,B5,E6']),
     ('documents/gp5-tiny.desc', []),
+    # Techniques as note effects: every reader reads the notes as ever.
+    ('documents/techniques.desc', ['--techniques']),
+    ('documents/techniques.desc', ['--techniques', '--fingering=playable']),
 ]
 # The golden file of the writer's test (tests/gp5_test.cpp) and what the
 # readers must read in it.

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""MusicXML's techniques (--techniques) read back by MuseScore 3 and alphaTab.
+"""The techniques (--techniques) read back: MusicXML's by MuseScore 3 and
+alphaTab, the Guitar Pro file's by alphaTab.
 
     techniques.py FRETSCRIBE MIDIWRITE CHECK_MUSICXML NPM_DIR WORK_DIR
 
@@ -12,7 +13,10 @@ one), a slide out of each note a portamento slide leaves and a slur from the
 first note of each run of hammer-ons and pull-offs. MuseScore 3, a slur for
 each such run, a glissando for each slide and a chord line (its scoop,
 plop, doit and falloff) for each slide into or out of a note, on each staff.
-The straight fixture reads none of them."""
+alphaTab reads in the Guitar Pro file of the same run each bend, the
+start of each hammer-on and pull-off, each slide out to the next note, each
+slide into a note from below and vibrato. The straight fixture reads none
+of them."""
 import json
 import os
 import re
@@ -45,7 +49,8 @@ def expected(document):
     notes = document['tracks'][0]['notes']
     slide_from = {n['from'] for n in notes if 'slide' in n['techniques']}
     slurred = [i for i, n in enumerate(notes) if {'hammer-on', 'pull-off'} & set(n['techniques'])]
-    run_heads = {notes[i]['from'] for i in slurred} - set(slurred)
+    legato_from = {notes[i]['from'] for i in slurred}
+    run_heads = legato_from - set(slurred)
     every, joined = [], []
     for i, n in enumerate(notes):
         if n['string'] is None:
@@ -56,9 +61,18 @@ def expected(document):
         with_joins = ('b' if t & {'bend', 'pre-bend'} else '') + ('s' if i in run_heads else '') + \
             ('/' if i in slide_from else '') + ('~' if 'vibrato' in t else '')
         joined.append(with_joins or '.')
+    gp5 = []
+    for i, n in enumerate(notes):
+        if n['string'] is None:
+            continue
+        t = set(n['techniques'])
+        letters = ('b' if t & {'bend', 'pre-bend'} else '') + ('h' if i in legato_from else '') + \
+            ('/' if i in slide_from else '') + ('v' if 'slide in from below' in t else '') + \
+            ('~' if 'vibrato' in t else '')
+        gp5.append(letters or '.')
     counts = {'Slur': len(run_heads), 'Glissando': len(slide_from),
               'ChordLine': sum(len(SLIDES_IN_OUT & set(n['techniques'])) for n in notes)}
-    return every, joined, counts
+    return every, joined, gp5, counts
 
 
 failures = []
@@ -74,7 +88,7 @@ for number, (name, options) in enumerate(CASES):
     if checked.returncode != 0:
         failures.append('%s: the readers reject it:\n%s' % (what, checked.stderr))
         continue
-    every, joined, counts = expected(document)
+    every, joined, gp5, counts = expected(document)
     staves = ['tab'] if '--staves=tab' in options else ['notation', 'tab']
 
     read = subprocess.run(['node', dump, xml], capture_output=True, text=True,
@@ -90,6 +104,15 @@ for number, (name, options) in enumerate(CASES):
         want = joined if staff == 'tab' else every
         if got != want:
             failures.append('%s: alphaTab reads on the %s staff\n  %s\nnot\n  %s' % (what, staff, got, want))
+
+    tab_file = os.path.join(work, 'techniques%d.gp5' % number)
+    with open(tab_file, 'wb') as f:
+        f.write(run(options + ['--techniques', '--format=gp5', midi]))
+    read = subprocess.run(['node', dump, tab_file], capture_output=True, text=True,
+                          env=dict(os.environ, NODE_PATH=os.path.join(npm_dir, 'node_modules')))
+    got = read.stdout.split(':', 1)[1].split() if read.returncode == 0 else None
+    if got != gp5:
+        failures.append('%s: alphaTab reads in the Guitar Pro file\n  %s\nnot\n  %s' % (what, got, gp5))
 
     with tempfile.TemporaryDirectory() as home:
         mscx = os.path.join(home, 'score.mscx')
