@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fingering/placement.h"
+#include "music/lyric_sources.h"
 #include "music/music_db.h"
 
 namespace fretscribe {
@@ -43,6 +44,7 @@ struct DocumentPart {
     std::optional<std::int16_t> octave; // how far --octave moved its notes, when given
     std::optional<std::int16_t> capo;   // the capo's fret, when given (the tuning is without it)
     DocumentKey key;
+    LyricSources lyrics; // the tracks whose lyrics it sets
 };
 
 // A note of a part, in the track's order; a new column number starts a column.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "export/json_lyrics.h"
 #include "export/json_note_line.h"
 #include "export/json_text.h"
 
@@ -48,6 +49,7 @@ void JsonWriter::begin_part(const DocumentPart& part)
     out_.put(first_track_ ? "\n" : ",\n");
     first_track_ = false;
     first_note_ = true;
+    lyrics_ = &part.lyrics;
     if (time_map_) time_map_->restart();
     first_onset_ = true;
     out_.put("{\"number\": ");
@@ -176,7 +178,12 @@ void JsonWriter::add_note(const DocumentNote& note)
     out_.give_back(room - static_cast<std::size_t>(at - start));
 }
 
-void JsonWriter::end_part() { out_.put(first_note_ ? "]}" : "\n]}"); }
+void JsonWriter::end_part()
+{
+    out_.put(first_note_ ? "]" : "\n]");
+    put_lyrics(out_, *lyrics_, time_map_ ? &*time_map_ : nullptr);
+    out_.put('}');
+}
 
 void JsonWriter::end() { out_.put(first_track_ ? "]\n}\n" : "\n]\n}\n"); }
 

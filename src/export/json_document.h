@@ -53,6 +53,7 @@ private:
     LengthText length_text_;
     bool first_track_ = true;
     bool first_note_ = true;
+    const LyricSources* lyrics_ = nullptr; // the part's, written after its notes
 };
 
 } // namespace fretscribe

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "music/note_store.h"
+#include "music/timed_texts.h"
 #include "music/timeline.h"
 
 namespace fretscribe {
@@ -25,12 +26,15 @@ struct TrackTexts {
 };
 
 // A track's notes in file order and its first program change. With times
-// kept: each note's length and velocity and the track's length.
+// kept: each note's length and velocity, the track's length, and its lyric
+// and text events, every one of them with its tick.
 struct track_node : TrackTexts {
     NoteStore atoms;
     std::vector<std::uint32_t> durations; // by note; while it sounds, its onset
     std::vector<std::uint8_t> velocities; // by note, 1 to 127 (or the byte the file holds)
     std::uint64_t end = 0;
+    TimedTexts lyrics;      // lyric events
+    TimedTexts text_events; // text events, a karaoke file's syllables among them
     std::int16_t program = -1;
     std::int16_t program_channel = 0; // the channel of that program change, 1 to 16
 };
