@@ -2,7 +2,8 @@
 // The tab as a JSON document for scripts: the file with its tempo and meter
 // changes, then each printed track with its texts and tuning and every note
 // in order, with its time in ticks and seconds, its measure and beat, where
-// the tab shows it or why it does not. Written a note at a time.
+// the tab shows it or why it does not, and the track's lyrics. Written a note
+// at a time.
 //
 // Its layout is an interface: the manual page describes it, and a change to
 // it changes `json_version`.

@@ -22,9 +22,9 @@ std::string_view break_value(LyricBreak starts)
 
 void put_syllable(Output& out, const Syllable& syllable, const TimeMap* times)
 {
-    out.put("{\"tick\": ");
+    out.put("{\"tick\":");
     out.put_decimal(syllable.tick);
-    out.put(", \"seconds\": ");
+    out.put(",\"seconds\":");
     if (times == nullptr) {
         out.put("null");
     } else {
@@ -32,11 +32,11 @@ void put_syllable(Output& out, const Syllable& syllable, const TimeMap* times)
         out.give_back(widest_seconds -
                       static_cast<std::size_t>(write_seconds(seconds, times->time_at(syllable.tick)) - seconds));
     }
-    out.put(", \"text\": ");
+    out.put(",\"text\":");
     put_json_string(out, syllable.text);
-    out.put(", \"syllabic\": \"");
+    out.put(",\"syllabic\":\"");
     out.put(syllabic_name(syllable.syllabic));
-    out.put("\", \"break\": ");
+    out.put("\",\"break\":");
     out.put(break_value(syllable.starts));
     out.put('}');
 }

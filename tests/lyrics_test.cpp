@@ -1,0 +1,187 @@
+// A file's lyrics: the reader keeps each lyric and text event whole with its
+// tick when a document is written, the file's lyric events or else a
+// karaoke file's text events are its lyrics, and the JSON document gives
+// each part the syllables of its track, escaped, in a size linear in them.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/tab.h"
+#include "midiwriter/midi_writer.h"
+#include "support/captured_run.h"
+#include "support/run_cli.h"
+#include "support/songs.h"
+#include "support/trace.h"
+#include "tabcheck/json_value.h"
+#include "tabcheck/score_check.h"
+
+namespace fretscribe {
+namespace {
+
+using midiwriter::Bytes;
+using midiwriter::File;
+using midiwriter::Track;
+using tabcheck::JsonArray;
+using tabcheck::JsonValue;
+
+// Reads `file` into the run's database, times kept as for a document when asked.
+void load(Program& g, const File& file, bool keep_times)
+{
+    const Bytes bytes = file.bytes();
+    g.db.keep_times = keep_times;
+    g.reader.file_bytes = bytes;
+    read_midi_file(g);
+    g.reader.fp.close(); // the bytes go out of scope
+    g.reader.file_bytes.reset();
+}
+
+std::vector<std::pair<std::uint64_t, std::string>> timed(const TimedTexts& texts)
+{
+    std::vector<std::pair<std::uint64_t, std::string>> all;
+    for (const TimedText& text : texts.texts) all.emplace_back(text.tick, std::string(texts.text(text)));
+    return all;
+}
+
+TEST(LyricReading, KeepsEachLyricAndTextEventWholeWithItsTick)
+{
+    const std::string long_lyric(10000, 'a');
+    Track track;
+    track.lyric(0, " Hap").note_on(0, 1, 60).text(48, "/x \t").lyric(48, "py\x01 ").lyric(0, "");
+    track.lyric(0, std::string("ab\0cd", 5)).lyric(0, long_lyric);
+    // Past 32 bits of ticks: seventeen of the longest delta times.
+    for (int i = 0; i < 17; ++i) track.control(0x0FFFFFFF, 1, 7, 100);
+    track.lyric(0, "late").end_of_track();
+    testing::CapturedRun run;
+    load(run.g, testing::single(track), true);
+    const track_node& read = run.g.db.music_db.at(0);
+    const std::uint64_t late = 17ULL * 0x0FFFFFFF + 96;
+    const std::vector<std::pair<std::uint64_t, std::string>> lyrics{
+        {0, " Hap"}, {96, "py\x01 "}, {96, "ab"}, {96, long_lyric}, {late, "late"}};
+    EXPECT_EQ(timed(read.lyrics), lyrics) << "as the file holds them, to a zero byte; an empty one is none";
+    EXPECT_EQ(timed(read.text_events), (std::vector<std::pair<std::uint64_t, std::string>>{{48, "/x \t"}}));
+    EXPECT_EQ(read.lyric, "late") << "the text's own copy is as before";
+    EXPECT_EQ(read.text_event, "/x");
+
+    // The text keeps no times, and so no timed texts.
+    testing::CapturedRun text_run;
+    load(text_run.g, testing::single(track), false);
+    EXPECT_TRUE(text_run.g.db.music_db.at(0).lyrics.empty());
+    EXPECT_TRUE(text_run.g.db.music_db.at(0).text_events.empty());
+    EXPECT_TRUE(text_run.g.db.music_db.at(0).lyrics.bytes.empty());
+}
+
+JsonValue document(const File& file, std::vector<std::string> options = {})
+{
+    options.push_back("--format=json");
+    options.push_back("song.mid");
+    const testing::CliResult result = testing::run_on_bytes(options, file.bytes());
+    EXPECT_EQ(result.status, 0) << result.out;
+    return tabcheck::parse_json(result.out);
+}
+
+// Each part's syllables as "tick text syllabic break", or "none" without the key.
+std::vector<std::string> lyrics_by_part(const JsonValue& json)
+{
+    std::vector<std::string> parts;
+    for (const JsonValue& part : json["tracks"].array()) {
+        if (part.object().count("lyrics") == 0) {
+            parts.push_back("none");
+            continue;
+        }
+        std::string line;
+        for (const JsonValue& syllable : part["lyrics"].array()) {
+            if (!line.empty()) line += ", ";
+            line += std::to_string(static_cast<std::uint64_t>(syllable["tick"].number())) + " " +
+                    syllable["text"].text() + " " + syllable["syllabic"].text();
+            if (!syllable["break"].is_null()) line += " " + syllable["break"].text();
+        }
+        parts.push_back(line);
+    }
+    return parts;
+}
+
+TEST(JsonLyrics, AKaraokeFilesWordsGoToTheFirstPart)
+{
+    const JsonValue json = document(testing::karaoke_song());
+    EXPECT_EQ(lyrics_by_part(json),
+              (std::vector<std::string>{"0 Hap begin paragraph, 96 py end, 192 birth begin, 288 day end, "
+                                        "384 To single line, 480 you single",
+                                        "none"}));
+    const JsonValue& second = json["tracks"].array().at(0)["lyrics"].array().at(1);
+    EXPECT_DOUBLE_EQ(second["seconds"].number(), 0.5);
+    // The bass printed alone takes the words, as the first part printed.
+    EXPECT_EQ(lyrics_by_part(document(testing::karaoke_song(), {"--tracks=4"})).at(0).substr(0, 6), "0 Hap ");
+}
+
+TEST(JsonLyrics, LyricEventsStayWithTheirTracksPart)
+{
+    File file;
+    // Lyric events win over a karaoke file's text events.
+    file.tracks.push_back(Track().text(0, "@KMIDI KARAOKE FILE").text(0, "words").end_of_track());
+    file.tracks.push_back(Track().note_on(0, 1, 60).end_of_track(96));
+    file.tracks.push_back(
+        Track().lyric(0, "Hel").note_on(0, 1, 64).lyric(96, "lo ").note_on(96, 1, 65).end_of_track());
+    file.tracks.push_back(Track().lyric(0, "Gone ").note_on(0, 1, 67).end_of_track(96));
+    EXPECT_EQ(lyrics_by_part(document(file, {"--tracks=2-3"})),
+              (std::vector<std::string>{"none", "0 Hel begin, 96 lo end"}))
+        << "a printed track without lyrics has none, and an unprinted one's are left out";
+}
+
+TEST(JsonLyrics, TextEventsAreLyricsOnlyInAKaraokeFile)
+{
+    File plain;
+    plain.tracks.push_back(Track().text(0, "Verse").note_on(0, 1, 60).text(96, "Chorus").end_of_track(96));
+    EXPECT_EQ(lyrics_by_part(document(plain)), (std::vector<std::string>{"none"}));
+    File karaoke;
+    // The mark may come in any track, after the words even.
+    karaoke.tracks.push_back(Track().text(0, "Verse").note_on(0, 1, 60).end_of_track(96));
+    karaoke.tracks.push_back(Track().text(0, "@KMIDI KARAOKE FILE").end_of_track());
+    EXPECT_EQ(lyrics_by_part(document(karaoke)), (std::vector<std::string>{"0 Verse single"}));
+}
+
+TEST(JsonLyrics, TextsAreEscapedAndWellFormed)
+{
+    const std::string hostile = std::string("\"q\" \\ \x01\x1f\x7f") + "\xff" + "\xc3\xa9" + "\xe2\x82";
+    Track track;
+    track.lyric(0, hostile).note_on(0, 1, 60).lyric(0, std::string(10000, 'o') + "-").end_of_track(96);
+    const JsonValue json = document(testing::single(track));
+    const JsonArray& lyrics = json["tracks"].array().at(0)["lyrics"].array();
+    ASSERT_EQ(lyrics.size(), 2U);
+    const std::string replacement = "\xef\xbf\xbd";
+    EXPECT_EQ(lyrics[0]["text"].text(),
+              std::string("\"q\" \\ \x01\x1f\x7f") + replacement + "\xc3\xa9" + replacement + replacement);
+    EXPECT_EQ(lyrics[1]["text"].text(), std::string(10000, 'o'));
+    EXPECT_EQ(lyrics[1]["syllabic"].text(), "single") << "the last syllable ends its word, a hyphen or not";
+}
+
+TEST(JsonLyrics, WithoutADivisionSecondsAreNull)
+{
+    Track track;
+    track.lyric(0, "la").note_on(0, 1, 60).end_of_track(96);
+    const JsonValue json = document(testing::single(track, 0));
+    EXPECT_TRUE(json["tracks"].array().at(0)["lyrics"].array().at(0)["seconds"].is_null());
+}
+
+TEST(JsonLyrics, SizeStaysLinearWithALyricOnEveryTick)
+{
+    constexpr int count = 50000;
+    Track track;
+    track.note_on(0, 1, 60);
+    for (int i = 0; i < count; ++i) track.lyric(1, i % 7 == 0 ? "\r" : "a");
+    track.end_of_track(0);
+    const File file = testing::single(track);
+    const Bytes midi = file.bytes();
+    const testing::CliResult result = testing::run_on_bytes({"--format=json", "song.mid"}, midi);
+    ASSERT_EQ(result.status, 0);
+    const std::uint64_t syllables = tabcheck::count_json_syllables(result.out);
+    EXPECT_EQ(syllables, count - (count + 6) / 7) << "a mark alone is no syllable";
+    EXPECT_EQ(tabcheck::parse_json(result.out)["tracks"].array().at(0)["lyrics"].array().size(), syllables);
+    EXPECT_LE(result.out.size(), tabcheck::document_size_bound(midi.size(), 1, {}, syllables));
+}
+
+} // namespace
+} // namespace fretscribe
