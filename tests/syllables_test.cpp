@@ -110,6 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Hap-", "-py", "/new", "day", "/x"}},
         // Headers are a karaoke file's: a lyric starting with "@" is sung.
         MarksCase{"lyric_at_sign", lyric, {"@home"}, {"@home"}},
+        // What comes before a track's last header is information, as one
+        // program writes the song's length among them.
+        MarksCase{"karaoke_information_among_headers",
+                  karaoke,
+                  {"@KMIDI KARAOKE FILE", "DURATION: 46", "@LENGL", "\\Twin", "kle, ", "Twin"},
+                  {"\\Twin-", "-kle,", "Twin"}},
         MarksCase{"karaoke_headers_only", karaoke, {"@KMIDI KARAOKE FILE", "@V0100", "@IBy ear"}, {}},
         MarksCase{"marks_only", lyric, {" ", "-", "\r"}, {}},
         // Marks inside a text are text.

@@ -70,6 +70,16 @@ Syllabic syllabic_of(bool starts_word, bool ends_word)
     return ends_word ? Syllabic::end : Syllabic::middle;
 }
 
+// Where a track's syllables start: after its karaoke headers, and the
+// information texts among them.
+std::size_t first_syllable(const TimedTexts& texts, LyricKind kind)
+{
+    if (kind != LyricKind::karaoke_text) return 0;
+    const auto header = std::find_if(texts.texts.rbegin(), texts.texts.rend(),
+                                     [&texts](const TimedText& timed) { return texts.text(timed).starts_with('@'); });
+    return static_cast<std::size_t>(texts.texts.rend() - header);
+}
+
 } // namespace
 
 std::string_view syllabic_name(Syllabic syllabic)
@@ -84,7 +94,7 @@ std::string_view syllabic_name(Syllabic syllabic)
 }
 
 SyllableStream::SyllableStream(const TimedTexts& texts, LyricKind kind)
-    : texts_(&texts), kind_(kind), spaces_mark_words_(marks_words_with_spaces(texts, kind))
+    : texts_(&texts), spaces_mark_words_(marks_words_with_spaces(texts, kind)), index_(first_syllable(texts, kind))
 {
 }
 
@@ -93,7 +103,6 @@ std::optional<Syllable> SyllableStream::next()
     while (index_ < texts_->texts.size()) {
         const TimedText& timed = texts_->texts[index_++];
         const std::string_view raw = texts_->text(timed);
-        if (kind_ == LyricKind::karaoke_text && raw.starts_with('@')) continue;
         const MarkedText marks = marked(raw);
         const bool breaks_before = marks.space_before || marks.break_before != LyricBreak::none;
         const bool breaks_after = marks.space_after || marks.break_after != LyricBreak::none;

@@ -15,8 +15,9 @@
 // lyric events where any of them starts or ends with one), and two words
 // when they do not, as a track that gives each word an event of its own
 // writes them. A karaoke file's texts that start with "@" are its headers
-// (title, language, information), not syllables. An event that is nothing
-// but marks gives no syllable; its marks hold for the next.
+// (title, language, information), and come before its words: what a track
+// holds up to its last header is not sung. An event that is nothing but
+// marks gives no syllable; its marks hold for the next.
 
 #include <cstddef>
 #include <cstdint>
@@ -57,9 +58,8 @@ public:
 
 private:
     const TimedTexts* texts_;
-    LyricKind kind_;
     bool spaces_mark_words_;
-    std::size_t index_ = 0; // of the next event to read
+    std::size_t index_; // of the next event to read
     // The syllable read but not yet given: its word's end depends on what follows.
     std::optional<Syllable> held_;
     bool held_starts_word_ = true;
