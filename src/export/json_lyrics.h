@@ -4,7 +4,7 @@
 // the line or paragraph it starts. A part without lyrics has no such key.
 
 #include "base/output.h"
-#include "export/time_map.h"
+#include "score/time_map.h"
 #include "music/lyric_sources.h"
 
 namespace fretscribe {
