@@ -4,8 +4,8 @@
 // the line or paragraph it starts. A part without lyrics has no such key.
 
 #include "base/output.h"
-#include "score/time_map.h"
 #include "music/lyric_sources.h"
+#include "score/time_map.h"
 
 namespace fretscribe {
 

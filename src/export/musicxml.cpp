@@ -336,7 +336,7 @@ void MusicXmlWriter::begin_part(const DocumentPart& part)
     out_.put("  <part id=\"P");
     put_number(static_cast<std::uint64_t>(part_index_));
     out_.put("\">\n");
-    builder_.begin_part(*this, ScorePart{part.end, ScoreKey{part.key.fifths, part.key.minor}});
+    builder_.begin_part(*this, ScorePart{part.end, ScoreKey{part.key.fifths, part.key.minor}, &part.lyrics});
 }
 
 void MusicXmlWriter::add_note(const DocumentNote& note)
@@ -534,11 +534,24 @@ void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, 
     out.put_decimal(std::int64_t{note->fret});
     if (piece.staccato) {
         out.put("</fret>\n          </technical>\n          <articulations>\n            <staccato/>\n"
-                "          </articulations>\n        </notations>\n      </note>\n");
+                "          </articulations>\n        </notations>\n");
     } else {
-        out.put("</fret>\n          </technical>\n        </notations>\n      </note>\n");
+        out.put("</fret>\n          </technical>\n        </notations>\n");
     }
     out_.give_back(longest_note - static_cast<std::size_t>(out.at() - start));
+    // A column's lyric goes under its first note, not again under a tied continuation.
+    if (!chord && piece.starts_column) write_lyric(piece.column->lyric);
+    out_.put("      </note>\n");
+}
+
+void MusicXmlWriter::write_lyric(const ColumnLyric& lyric)
+{
+    if (lyric.text.empty()) return;
+    out_.put("        <lyric number=\"1\">\n          <syllabic>");
+    out_.put(syllabic_name(lyric.syllabic));
+    out_.put("</syllabic>\n          <text>");
+    put_text(lyric.text);
+    out_.put("</text>\n        </lyric>\n");
 }
 
 void MusicXmlWriter::put_number(std::uint64_t value) { out_.put_decimal(value); }

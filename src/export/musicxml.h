@@ -10,6 +10,7 @@
 // - A quarter note is cut into the builder's divisions. Tuplets carry
 //   <time-modification> and a bracket over each group (<tuplet type="start"/
 //   "stop">).
+// - A column's syllables are a <lyric> under its first note.
 //
 // Pitches, the staff tuning's and the notes', are MIDI notes 12 to 127, the
 // octaves 0 to 9 MusicXML writes: the driver refuses a score of other strings.
@@ -60,6 +61,7 @@ private:
     void write_staff_details();
     void write_capo();
     void write_note(const ScorePiece& piece, const ScoreNote* note, bool chord);
+    void write_lyric(const ColumnLyric& lyric);
 
     void put_number(std::uint64_t value);
     void put_signed(std::int64_t value);

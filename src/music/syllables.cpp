@@ -64,12 +64,6 @@ bool marks_words_with_spaces(const TimedTexts& texts, LyricKind kind)
     });
 }
 
-Syllabic syllabic_of(bool starts_word, bool ends_word)
-{
-    if (starts_word) return ends_word ? Syllabic::single : Syllabic::begin;
-    return ends_word ? Syllabic::end : Syllabic::middle;
-}
-
 // Where a track's syllables start: after its karaoke headers, and the
 // information texts among them.
 std::size_t first_syllable(const TimedTexts& texts, LyricKind kind)
@@ -92,6 +86,16 @@ std::string_view syllabic_name(Syllabic syllabic)
     }
     return "single";
 }
+
+Syllabic syllabic_of(bool starts_word, bool ends_word)
+{
+    if (starts_word) return ends_word ? Syllabic::single : Syllabic::begin;
+    return ends_word ? Syllabic::end : Syllabic::middle;
+}
+
+bool starts_word(Syllabic syllabic) { return syllabic == Syllabic::single || syllabic == Syllabic::begin; }
+
+bool ends_word(Syllabic syllabic) { return syllabic == Syllabic::single || syllabic == Syllabic::end; }
 
 SyllableStream::SyllableStream(const TimedTexts& texts, LyricKind kind)
     : texts_(&texts), spaces_mark_words_(marks_words_with_spaces(texts, kind)), index_(first_syllable(texts, kind))

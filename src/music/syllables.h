@@ -48,6 +48,11 @@ struct Syllable {
 
 std::string_view syllabic_name(Syllabic syllabic); // as MusicXML names it
 
+// A syllable's syllabic from whether it starts its word and ends it, and back.
+Syllabic syllabic_of(bool starts_word, bool ends_word);
+bool starts_word(Syllabic syllabic);
+bool ends_word(Syllabic syllabic);
+
 // The syllables of one track's texts, in order, one at a time: each is
 // known once the next event is read, so the texts are walked once (and once
 // more to see whether they mark words with spaces).

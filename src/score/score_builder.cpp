@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "score/rhythm.h"
 
@@ -76,6 +77,8 @@ void ScoreBuilder::begin_part(ScoreSink& sink, const ScorePart& part)
     measure_start_ = 0;
     measure_number_ = 1;
     current_key_ = part.key;
+    lyrics_ = ColumnLyrics(part.lyrics);
+    notes_end_ = 0;
     cursor_ = 0;
     have_column_ = false;
     have_onset_ = false;
@@ -90,7 +93,7 @@ void ScoreBuilder::begin_part(ScoreSink& sink, const ScorePart& part)
 void ScoreBuilder::add_note(std::uint32_t column, std::uint64_t onset, std::uint64_t duration, const ScoreNote* note)
 {
     if (column != gathered_) {
-        if (gathered_ != 0) add_column();
+        if (gathered_ != 0) add_column(onset);
         // A column of the next quarter note: the held ones can be placed.
         gathered_on_grid_ = grid_.all().fit(onset);
         if (!beat_columns_.empty() && gathered_on_grid_.quarter_note != beat_) place_beat();
@@ -101,17 +104,25 @@ void ScoreBuilder::add_note(std::uint32_t column, std::uint64_t onset, std::uint
         gathered_shown_ = 0;
     }
     gathered_end_ = std::max(gathered_end_, onset + duration);
+    notes_end_ = std::max(notes_end_, gathered_end_);
     if (note == nullptr) return;
     beat_notes_.push_back(*note);
     if (note->shown) ++gathered_shown_;
 }
 
 // The column gathered, now that the next one starts or the part ends: held
-// with the other columns of its quarter note until that is over.
-void ScoreBuilder::add_column()
+// with the other columns of its quarter note until that is over, with the
+// syllables sung before `lyrics_end`.
+void ScoreBuilder::add_column(std::uint64_t lyrics_end)
 {
-    beat_columns_.push_back({gathered_onset_, gathered_end_, gathered_on_grid_, gathered_first_,
-                             beat_notes_.size() - gathered_first_, gathered_shown_});
+    beat_columns_.push_back({gathered_onset_,
+                             gathered_end_,
+                             gathered_on_grid_,
+                             gathered_first_,
+                             beat_notes_.size() - gathered_first_,
+                             gathered_shown_,
+                             {}});
+    lyrics_.take_before(lyrics_end, beat_columns_.back().lyric);
 }
 
 // The grid the held quarter note's onsets go to.
@@ -155,7 +166,7 @@ void ScoreBuilder::place_beat()
     const bool exact = &points == &grid_.all();
     tuplet_beat_ = !exact && &points != &grid_.straight();
     last_beat_ = beat_;
-    for (const PendingColumn& column : beat_columns_) {
+    for (PendingColumn& column : beat_columns_) {
         std::uint64_t onset = exact ? column.on_grid.position : points.fit(column.onset).position;
         if (have_onset_ && onset <= last_onset_) onset = points.next_after(last_onset_);
         if (have_column_) write_column(onset);
@@ -171,6 +182,7 @@ void ScoreBuilder::place_beat()
         column_.notes.assign(beat_notes_.begin() + static_cast<std::ptrdiff_t>(column.first),
                              beat_notes_.begin() + static_cast<std::ptrdiff_t>(column.first + column.count));
         column_.shown = column.shown;
+        column_.lyric = std::move(column.lyric);
     }
     beat_columns_.clear();
     beat_notes_.clear();
@@ -205,7 +217,9 @@ void ScoreBuilder::write_column(std::uint64_t limit)
 
 void ScoreBuilder::end_part()
 {
-    if (gathered_ != 0) add_column();
+    // The last column takes what is sung to the end of the part's notes, and
+    // at its own onset whatever their lengths.
+    if (gathered_ != 0) add_column(std::max(notes_end_, gathered_onset_ + 1));
     if (!beat_columns_.empty()) place_beat();
     if (have_column_) write_column(never);
     have_column_ = false;

@@ -22,6 +22,8 @@
 //   the first measure always states the one it starts with. Tempo marks go
 //   with the first part alone, as a score prints them.
 // - A part starts in its own key, then follows the file's.
+// - Each column carries the syllables sung on it, as score/column_lyrics.h
+//   sets them.
 // - Every part runs to the latest part end, then to the end of its measure.
 // - A length no single note shows is several tied pieces, split from a beat
 //   at whole beats and inside one at its end. Tuplets carry a bracket over
@@ -32,7 +34,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "music/lyric_sources.h"
 #include "music/timeline.h"
+#include "score/column_lyrics.h"
 #include "score/grid_points.h"
 #include "score/meter_layout.h"
 #include "score/score_events.h"
@@ -42,8 +46,9 @@ namespace fretscribe {
 
 // What the builder needs of a part besides its notes.
 struct ScorePart {
-    std::uint64_t end = 0; // the track's end, in ticks
-    ScoreKey key;          // the key it starts in
+    std::uint64_t end = 0;                // the track's end, in ticks
+    ScoreKey key;                         // the key it starts in
+    const LyricSources* lyrics = nullptr; // the syllables it sets under its columns, if any
 };
 
 class ScoreBuilder {
@@ -84,6 +89,7 @@ private:
         std::uint64_t onset = 0, end = 0;
         GridPoints::Fit on_grid; // the onset's nearest point of the whole grid
         std::size_t first = 0, count = 0, shown = 0;
+        ColumnLyric lyric;
     };
 
     std::uint64_t nearest_grid_point(std::uint64_t tick) const { return grid_.all().fit(tick).position; }
@@ -91,7 +97,7 @@ private:
     std::uint64_t nearest_position(std::uint64_t tick) const;
     void lay_out_meters(const Timeline& timeline);
 
-    void add_column();
+    void add_column(std::uint64_t lyrics_end);
     void place_beat();
     const GridPoints& beat_points() const;
     void write_column(std::uint64_t limit);
@@ -113,6 +119,8 @@ private:
     ScoreSink* sink_ = nullptr;
     int part_index_ = 0;
     std::uint64_t part_end_ = 0;
+    ColumnLyrics lyrics_{nullptr};
+    std::uint64_t notes_end_ = 0;     // the latest end of the part's notes, in ticks
     std::size_t meter_ = 0;           // the stretch of measures the cursor is in
     std::size_t key_ = 0, tempo_ = 0; // the next of each to apply
     std::uint64_t measure_start_ = 0;
