@@ -1,16 +1,20 @@
 // A file's lyrics: the reader keeps each lyric and text event whole with its
 // tick when a document is written, the file's lyric events or else a
-// karaoke file's text events are its lyrics, and the JSON document gives
-// each part the syllables of its track, escaped, in a size linear in them.
+// karaoke file's text events are its lyrics, the JSON document gives each
+// part the syllables of its track, and the score sets them under the notes
+// they fall on; both escaped, in a size linear in them.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <regex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "driver/tab.h"
+#include "export/musicxml.h"
 #include "midiwriter/midi_writer.h"
 #include "support/captured_run.h"
 #include "support/run_cli.h"
@@ -181,6 +185,117 @@ TEST(JsonLyrics, SizeStaysLinearWithALyricOnEveryTick)
     EXPECT_EQ(syllables, count - (count + 6) / 7) << "a mark alone is no syllable";
     EXPECT_EQ(tabcheck::parse_json(result.out)["tracks"].array().at(0)["lyrics"].array().size(), syllables);
     EXPECT_LE(result.out.size(), tabcheck::document_size_bound(midi.size(), 1, {}, syllables));
+}
+
+std::string score_of(const Bytes& midi, std::vector<std::string> options = {})
+{
+    options.push_back("--format=musicxml");
+    options.push_back("song.mid");
+    const testing::CliResult result = testing::run_on_bytes(options, midi);
+    EXPECT_EQ(result.status, 0) << result.out.substr(0, 300);
+    EXPECT_EQ(tabcheck::score_fault(result.out), "");
+    return result.out;
+}
+
+// Each <note> of each part as the score writes it: "rest", "chord" (a
+// chord's later note), "tied" (a tie's continuation) or "note", then its
+// lyric's syllabic and raw text when it has one.
+std::vector<std::vector<std::string>> notes_by_part(const std::string& score)
+{
+    static const std::regex lyric("<lyric number=\"1\">\\s*<syllabic>(\\w+)</syllabic>\\s*<text>([^<]*)</text>");
+    std::vector<std::vector<std::string>> parts;
+    for (std::size_t part = score.find("<part id="); part != std::string::npos;) {
+        const std::size_t next = score.find("<part id=", part + 1);
+        const std::string_view body = std::string_view(score).substr(part, next - part);
+        parts.emplace_back();
+        for (std::size_t at = body.find("<note>"); at != std::string_view::npos; at = body.find("<note>", at + 1)) {
+            const std::string note(body.substr(at, body.find("</note>", at) - at));
+            std::string shown = note.find("<rest/>") != std::string::npos                ? "rest"
+                                : note.find("<chord/>") != std::string::npos             ? "chord"
+                                : note.find("<tie type=\"stop\"/>") != std::string::npos ? "tied"
+                                                                                         : "note";
+            std::smatch found;
+            if (std::regex_search(note, found, lyric)) shown += " " + found[1].str() + " " + found[2].str();
+            parts.back().push_back(shown);
+        }
+        part = next;
+    }
+    return parts;
+}
+
+TEST(MusicXmlLyrics, AKaraokeFilesSyllablesLandOnTheirNotes)
+{
+    const std::vector<std::vector<std::string>> parts = notes_by_part(score_of(testing::karaoke_song().bytes()));
+    ASSERT_EQ(parts.size(), 2U);
+    EXPECT_EQ(parts[0], (std::vector<std::string>{"note begin Hap", "note end py", "note begin birth", "note end day",
+                                                  "note single To", "note single you", "rest"}));
+    for (const std::string& note : parts[1]) EXPECT_EQ(note.find(' '), std::string::npos) << "the bass sings none";
+}
+
+TEST(MusicXmlLyrics, EachColumnTakesTheSyllablesSungOnIt)
+{
+    Track track;
+    track.lyric(0, "\\Hap").note_on(48, 1, 60).note_off(48, 1, 60);                  // before the first note: on it
+    track.lyric(0, "py ").note_on(0, 1, 62).lyric(24, "oh ");                        // two on one note
+    track.note_off(72, 1, 62).lyric(0, "birth").chord(0, 1, {64, 67});               // on a chord's first note
+    track.note_off(96, 1, 64).note_off(0, 1, 67).lyric(0, "day ").note_on(0, 1, 65); // tied over the bar line
+    track.note_off(192, 1, 65).lyric(0, "lost ").note_on(0, 1, 20); // below the strings: a rest on the tab
+    track.note_off(96, 1, 20).lyric(0, "end ").note_on(0, 1, 60).note_off(96, 1, 60);
+    track.lyric(28, "gone").end_of_track(); // after the last note has ended
+    const std::vector<std::vector<std::string>> parts = notes_by_part(score_of(testing::single(track).bytes()));
+    ASSERT_EQ(parts.size(), 1U);
+    // Rests: before the first note, for the note the tab does not show, and to the bar's end.
+    EXPECT_EQ(parts[0],
+              (std::vector<std::string>{"rest", "note begin Hap", "note end py oh", "note begin birth", "chord",
+                                        "note end day", "tied", "rest", "note single end", "rest"}));
+}
+
+TEST(MusicXmlLyrics, LyricsWithoutNotesUnderThemAreLeftOut)
+{
+    // Words and no tune: the score's one part of rests sings nothing.
+    File words;
+    words.tracks.push_back(Track().text(0, "@KMIDI KARAOKE FILE").text(96, "la").text(96, " la").end_of_track());
+    EXPECT_EQ(score_of(words.bytes()).find("<lyric"), std::string::npos);
+    // Every word after the part's notes have ended.
+    Track late;
+    late.note_on(0, 1, 60).note_off(96, 1, 60).lyric(1, "late").lyric(500, "later").end_of_track(1000);
+    EXPECT_EQ(score_of(testing::single(late).bytes()).find("<lyric"), std::string::npos);
+}
+
+TEST(MusicXmlLyrics, TextsAreEscapedWholeAndWellFormed)
+{
+    const std::string hostile = std::string("<&> \x01\x1f\x7f") + "\xff" + "\xc3\xa9" + "\xe2\x82";
+    const std::string long_syllable(10000, 'o');
+    Track track;
+    track.lyric(0, hostile + " ").note_on(0, 1, 60).note_off(96, 1, 60).lyric(0, long_syllable).note_on(0, 1, 62);
+    track.note_off(96, 1, 62).end_of_track();
+    const std::vector<std::vector<std::string>> parts = notes_by_part(score_of(testing::single(track).bytes()));
+    ASSERT_EQ(parts.size(), 1U);
+    ASSERT_GE(parts[0].size(), 2U);
+    EXPECT_EQ(parts[0][0], "note single " + xml_text(hostile));
+    EXPECT_EQ(parts[0][1], "note single " + long_syllable);
+}
+
+TEST(MusicXmlLyrics, SizeStaysLinearWithALyricOnEveryTick)
+{
+    // A note a quarter, and a syllable on every tick: 96 joined on each.
+    Track track;
+    for (int i = 0; i < 500; ++i) {
+        track.note_on(0, 1, 60);
+        for (int tick = 0; tick < 96; ++tick) track.lyric(tick == 0 ? 0 : 1, tick % 2 == 0 ? "la" : "-");
+        track.note_off(1, 1, 60);
+    }
+    // And one long note under a syllable on every tick.
+    Track held;
+    held.note_on(0, 1, 60);
+    for (int tick = 0; tick < 20000; ++tick) held.lyric(1, " o");
+    held.note_off(1, 1, 60).end_of_track();
+    for (const auto& [midi, notes] : std::vector<std::pair<Bytes, std::uint64_t>>{
+             {testing::single(track.end_of_track()).bytes(), 500}, {testing::single(held).bytes(), 1}}) {
+        const std::string score = score_of(midi);
+        EXPECT_NE(score.find("<lyric"), std::string::npos);
+        EXPECT_LE(score.size(), tabcheck::document_size_bound(midi.size(), notes, tabcheck::count_score(score)));
+    }
 }
 
 } // namespace

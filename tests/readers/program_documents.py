@@ -11,7 +11,8 @@ JSON document of the same run gives, each of its columns as one chord, and the
 two readers must read the same rhythm, bar by bar. Played fixtures must also
 read as a musician writes them: a staccato line as eighths with staccato
 marks, a swung line in tuplet brackets (check-musicxml rejects a tuplet
-MuseScore reads without one)."""
+MuseScore reads without one). Where the JSON has lyrics, both readers must
+read them under the notes they are sung on."""
 import json
 import os
 import subprocess
@@ -19,6 +20,7 @@ import sys
 
 exe, midiwrite, check, npm_dir, work = sys.argv[1:6]
 capo_dump = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'alphatab-capo.cjs')
+read_lyrics = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'read_lyrics.py')
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 fixtures = os.path.join(root, 'tests', 'fixtures')
 
@@ -59,6 +61,10 @@ CASES = [
     ('documents/drop-a-riff.desc', ['--tuning=A3,E4,A4,D5,G5,B5,E6']),
     ('documents/band.desc', ['-f', '--tuning=F#3,B3,E4,A4,D5,G5,B5,E6', '--fingering=playable']),
     ('documents/band.desc', ['-f', '--tuning=B2,E3,A3,D4,G4', '--tracks=2-3']),
+    # Lyrics: a karaoke file's words under the first part's notes, and lyric events under their own.
+    ('documents/karaoke.desc', []),
+    ('documents/karaoke.desc', ['--fingering=playable', '--tracks=4']),
+    ('documents/lyric-events.desc', []),
 ]
 
 
@@ -84,6 +90,41 @@ def swung_brackets(xml, bars):
     if rhythm(bars[0]) != ['4', '8'] * 4:
         faults.append('the first bar reads %s' % bars[0])
     return faults
+
+
+def sung(track):
+    """The lyric each column of a part carries, as both readers should read
+    it: (MuseScore's token, with "-" where the word goes on, alphaTab's text),
+    from the JSON's notes and syllables."""
+    columns, end = {}, 0
+    for note in track['notes']:
+        column = columns.setdefault(note['column'], {'onset': note['onset'], 'shown': False, 'syllables': []})
+        column['shown'] = column['shown'] or note['string'] is not None
+        end = max(end, note['onset'] + note['duration'])
+    order = [columns[c] for c in sorted(columns)]
+    if not order:
+        return []
+    end = max(end, order[-1]['onset'] + 1)  # the last column sings what falls on its onset
+    for syllable in track.get('lyrics', []):
+        if syllable['tick'] >= end:
+            continue
+        sounding = [c for c in order if c['onset'] <= syllable['tick']]
+        (sounding[-1] if sounding else order[0])['syllables'].append(syllable)
+    lyrics = []
+    for column in order:
+        if not column['shown'] or not column['syllables']:
+            continue
+        text, first, last = '', column['syllables'][0], None
+        for syllable in column['syllables']:
+            if last is not None:
+                on = last['syllabic'] in ('begin', 'middle') and syllable['syllabic'] in ('middle', 'end')
+                text += '' if on else ' '
+            text += syllable['text']
+            last = syllable
+        before = '-' if first['syllabic'] in ('middle', 'end') else ''
+        after = '-' if last['syllabic'] in ('begin', 'middle') else ''
+        lyrics.append((before + text + after, text))
+    return lyrics
 
 
 # What a played fixture must read as, from its MuseScore bars and the document.
@@ -149,6 +190,19 @@ for number, (name, options, *chord_sizes) in enumerate(CASES):
         failures.append('%s: alphaTab\'s capo unread:\n%s' % (what, capos.stderr))
         continue
     capo_lines = capos.stdout.splitlines()
+    if any('lyrics' in track for track in document['tracks']):
+        read = subprocess.run(['python3', read_lyrics, xml, npm_dir], capture_output=True, text=True)
+        if read.returncode != 0:
+            failures.append('%s: the lyrics unread:\n%s' % (what, read.stderr))
+            continue
+        lyric_lines = read.stdout.splitlines()
+        for staff, track in enumerate(document['tracks'], start=1):
+            lyrics = sung(track)
+            for reader, want in (('musescore', [m for m, _ in lyrics]), ('alphatab', [a for _, a in lyrics])):
+                got = '%s staff %d lyrics: %s' % (reader, staff, '|'.join(want))
+                if got not in lyric_lines:
+                    failures.append('%s, track %d: %s reads the lyrics\n  %s\n  wrote\n  %s' % (
+                        what, track['number'], reader, ' '.join(lyric_lines), got))
 
     def line(prefix):
         found = [l for l in lines if l.startswith(prefix)]
