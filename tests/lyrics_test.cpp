@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -197,12 +196,20 @@ std::string score_of(const Bytes& midi, std::vector<std::string> options = {})
     return result.out;
 }
 
+// The text from the first `open` at or after `from` to the `close` after it.
+std::string between(const std::string& text, const std::string& open, const std::string& close, std::size_t from)
+{
+    const std::size_t start = text.find(open, from);
+    if (start == std::string::npos) return "(no " + open + ")";
+    const std::size_t end = text.find(close, start);
+    return text.substr(start + open.size(), end - start - open.size());
+}
+
 // Each <note> of each part as the score writes it: "rest", "chord" (a
 // chord's later note), "tied" (a tie's continuation) or "note", then its
 // lyric's syllabic and raw text when it has one.
 std::vector<std::vector<std::string>> notes_by_part(const std::string& score)
 {
-    static const std::regex lyric("<lyric number=\"1\">\\s*<syllabic>(\\w+)</syllabic>\\s*<text>([^<]*)</text>");
     std::vector<std::vector<std::string>> parts;
     for (std::size_t part = score.find("<part id="); part != std::string::npos;) {
         const std::size_t next = score.find("<part id=", part + 1);
@@ -214,8 +221,9 @@ std::vector<std::vector<std::string>> notes_by_part(const std::string& score)
                                 : note.find("<chord/>") != std::string::npos             ? "chord"
                                 : note.find("<tie type=\"stop\"/>") != std::string::npos ? "tied"
                                                                                          : "note";
-            std::smatch found;
-            if (std::regex_search(note, found, lyric)) shown += " " + found[1].str() + " " + found[2].str();
+            if (const std::size_t lyric = note.find("<lyric number=\"1\">"); lyric != std::string::npos)
+                shown += " " + between(note, "<syllabic>", "</syllabic>", lyric) + " " +
+                         between(note, "<text>", "</text>", lyric);
             parts.back().push_back(shown);
         }
         part = next;
