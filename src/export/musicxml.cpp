@@ -538,15 +538,17 @@ void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, 
     } else {
         out.put("</fret>\n          </technical>\n        </notations>\n");
     }
-    out_.give_back(longest_note - static_cast<std::size_t>(out.at() - start));
     // A column's lyric goes under its first note, not again under a tied continuation.
-    if (!chord && piece.starts_column) write_lyric(piece.column->lyric);
+    const bool sung = !chord && piece.starts_column && piece.column->lyric != nullptr;
+    if (!sung) out.put("      </note>\n");
+    out_.give_back(longest_note - static_cast<std::size_t>(out.at() - start));
+    if (!sung) return;
+    write_lyric(*piece.column->lyric);
     out_.put("      </note>\n");
 }
 
 void MusicXmlWriter::write_lyric(const ColumnLyric& lyric)
 {
-    if (lyric.text.empty()) return;
     out_.put("        <lyric number=\"1\">\n          <syllabic>");
     out_.put(syllabic_name(lyric.syllabic));
     out_.put("</syllabic>\n          <text>");

@@ -22,6 +22,8 @@ public:
     // (its text empty when there are none): a column's, `end` the next
     // column's onset, or for the last the part's end.
     void take_before(std::uint64_t end, ColumnLyric& lyric);
+    // Whether take_before(end) would take any: the test every column makes.
+    bool any_before(std::uint64_t end) const { return next_ && next_->tick < end; }
 
 private:
     std::optional<PartSyllables> syllables_;

@@ -85,6 +85,7 @@ void ScoreBuilder::begin_part(ScoreSink& sink, const ScorePart& part)
     gathered_ = 0;
     beat_columns_.clear();
     beat_notes_.clear();
+    beat_lyrics_.clear();
     tuplet_beat_ = false;
     tuplet_open_ = false;
     open_measure(false);
@@ -104,7 +105,6 @@ void ScoreBuilder::add_note(std::uint32_t column, std::uint64_t onset, std::uint
         gathered_shown_ = 0;
     }
     gathered_end_ = std::max(gathered_end_, onset + duration);
-    notes_end_ = std::max(notes_end_, gathered_end_);
     if (note == nullptr) return;
     beat_notes_.push_back(*note);
     if (note->shown) ++gathered_shown_;
@@ -115,14 +115,12 @@ void ScoreBuilder::add_note(std::uint32_t column, std::uint64_t onset, std::uint
 // syllables sung before `lyrics_end`.
 void ScoreBuilder::add_column(std::uint64_t lyrics_end)
 {
-    beat_columns_.push_back({gathered_onset_,
-                             gathered_end_,
-                             gathered_on_grid_,
-                             gathered_first_,
-                             beat_notes_.size() - gathered_first_,
-                             gathered_shown_,
-                             {}});
-    lyrics_.take_before(lyrics_end, beat_columns_.back().lyric);
+    beat_columns_.push_back({gathered_onset_, gathered_end_, gathered_on_grid_, gathered_first_,
+                             beat_notes_.size() - gathered_first_, gathered_shown_, no_lyric});
+    notes_end_ = std::max(notes_end_, gathered_end_);
+    if (!lyrics_.any_before(lyrics_end)) return;
+    beat_columns_.back().lyric = beat_lyrics_.size();
+    lyrics_.take_before(lyrics_end, beat_lyrics_.emplace_back());
 }
 
 // The grid the held quarter note's onsets go to.
@@ -166,7 +164,7 @@ void ScoreBuilder::place_beat()
     const bool exact = &points == &grid_.all();
     tuplet_beat_ = !exact && &points != &grid_.straight();
     last_beat_ = beat_;
-    for (PendingColumn& column : beat_columns_) {
+    for (const PendingColumn& column : beat_columns_) {
         std::uint64_t onset = exact ? column.on_grid.position : points.fit(column.onset).position;
         if (have_onset_ && onset <= last_onset_) onset = points.next_after(last_onset_);
         if (have_column_) write_column(onset);
@@ -182,9 +180,14 @@ void ScoreBuilder::place_beat()
         column_.notes.assign(beat_notes_.begin() + static_cast<std::ptrdiff_t>(column.first),
                              beat_notes_.begin() + static_cast<std::ptrdiff_t>(column.first + column.count));
         column_.shown = column.shown;
-        column_.lyric = std::move(column.lyric);
+        column_.lyric = nullptr;
+        if (column.lyric != no_lyric) {
+            column_lyric_ = std::move(beat_lyrics_[column.lyric]);
+            column_.lyric = &column_lyric_;
+        }
     }
     beat_columns_.clear();
+    beat_lyrics_.clear();
     beat_notes_.clear();
 }
 
@@ -219,7 +222,7 @@ void ScoreBuilder::end_part()
 {
     // The last column takes what is sung to the end of the part's notes, and
     // at its own onset whatever their lengths.
-    if (gathered_ != 0) add_column(std::max(notes_end_, gathered_onset_ + 1));
+    if (gathered_ != 0) add_column(std::max({notes_end_, gathered_end_, gathered_onset_ + 1}));
     if (!beat_columns_.empty()) place_beat();
     if (have_column_) write_column(never);
     have_column_ = false;

@@ -89,8 +89,9 @@ private:
         std::uint64_t onset = 0, end = 0;
         GridPoints::Fit on_grid; // the onset's nearest point of the whole grid
         std::size_t first = 0, count = 0, shown = 0;
-        ColumnLyric lyric;
+        std::size_t lyric = no_lyric; // in beat_lyrics_
     };
+    static constexpr std::size_t no_lyric = ~std::size_t{0};
 
     std::uint64_t nearest_grid_point(std::uint64_t tick) const { return grid_.all().fit(tick).position; }
     std::uint64_t ceil_position(std::uint64_t tick) const;
@@ -135,11 +136,13 @@ private:
     bool column_exact_ = false;                       // its beat and its end on the grid
     const GridPoints* column_points_ = nullptr;       // its beat's grid
     ScoreColumn column_;
+    ColumnLyric column_lyric_; // column_'s, when it has one
     // The columns of the quarter note `beat_` (in ticks / division) not yet placed.
     std::uint64_t beat_ = 0;
     std::vector<PendingColumn> beat_columns_;
     std::vector<ScoreNote> beat_notes_;
-    std::uint64_t last_beat_ = 0; // the quarter note placed last, and whether it went to tuplets
+    std::vector<ColumnLyric> beat_lyrics_; // of the held columns that have one
+    std::uint64_t last_beat_ = 0;          // the quarter note placed last, and whether it went to tuplets
     bool tuplet_beat_ = false;
     // The tuplet bracket open: its ratio, where its span ends and its unit.
     bool tuplet_open_ = false;

@@ -38,7 +38,7 @@ struct ScoreNote {
 
 // The syllables sung on a column, joined (see score/column_lyrics.h).
 struct ColumnLyric {
-    std::string text; // empty: none
+    std::string text;
     Syllabic syllabic = Syllabic::single;
 };
 
@@ -46,8 +46,8 @@ struct ColumnLyric {
 // and its lyric.
 struct ScoreColumn {
     std::vector<ScoreNote> notes;
-    std::size_t shown = 0; // how many of them the tab shows
-    ColumnLyric lyric;
+    std::size_t shown = 0;              // how many of them the tab shows
+    const ColumnLyric* lyric = nullptr; // none: no syllable falls on it
 };
 
 struct ScoreKey {
