@@ -69,6 +69,12 @@ TEST(LyricReading, KeepsEachLyricAndTextEventWholeWithItsTick)
     EXPECT_EQ(read.lyric, "late") << "the text's own copy is as before";
     EXPECT_EQ(read.text_event, "/x");
 
+    // A lyric longer than what is left of its track keeps what is there.
+    testing::CapturedRun cut_run;
+    load(cut_run.g, testing::single(Track().note_on(0, 1, 60).raw({0x00, 0xFF, 0x05, 0x7F, 'a', 'b', 'c'})), true);
+    EXPECT_EQ(timed(cut_run.g.db.music_db.at(0).lyrics),
+              (std::vector<std::pair<std::uint64_t, std::string>>{{0, "abc"}}));
+
     // The text keeps no times, and so no timed texts.
     testing::CapturedRun text_run;
     load(text_run.g, testing::single(track), false);

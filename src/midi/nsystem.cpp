@@ -80,8 +80,10 @@ void read_text(ReaderState& reader, MusicDb& db, bool debug, Output& out, std::i
     std::string& text = reader.staging.*kind.field;
     text.clear();
     for (std::int16_t i = 0; i < len; ++i) {
-        auto c = static_cast<char>(read_byte(reader) & 0xFF);
-        if (timed != nullptr) timed->bytes.push_back(c);
+        const std::int16_t byte = read_byte(reader);
+        auto c = static_cast<char>(byte & 0xFF);
+        // Past the track's bytes the text reads on, as 0xFF; the timed copy keeps what the file holds.
+        if (timed != nullptr && byte >= 0) timed->bytes.push_back(c);
         // Control bytes, and bytes that are negative as signed characters, become spaces.
         if (kind.blank_control_bytes && static_cast<std::int8_t>(c) < 0x20) c = ' ';
         if (text.size() < text_capacity) text.push_back(c);
