@@ -61,26 +61,25 @@ TEST(LyricReading, KeepsEachLyricAndTextEventWholeWithItsTick)
     testing::CapturedRun run;
     load(run.g, testing::single(track), true);
     const track_node& read = run.g.db.music_db.at(0);
+    const TrackTimedTexts& kept = run.g.db.timed_texts.at(0);
     const std::uint64_t late = 17ULL * 0x0FFFFFFF + 96;
     const std::vector<std::pair<std::uint64_t, std::string>> lyrics{
         {0, " Hap"}, {96, "py\x01 "}, {96, "ab"}, {96, long_lyric}, {late, "late"}};
-    EXPECT_EQ(timed(read.lyrics), lyrics) << "as the file holds them, to a zero byte; an empty one is none";
-    EXPECT_EQ(timed(read.text_events), (std::vector<std::pair<std::uint64_t, std::string>>{{48, "/x \t"}}));
+    EXPECT_EQ(timed(kept.lyrics), lyrics) << "as the file holds them, to a zero byte; an empty one is none";
+    EXPECT_EQ(timed(kept.text_events), (std::vector<std::pair<std::uint64_t, std::string>>{{48, "/x \t"}}));
     EXPECT_EQ(read.lyric, "late") << "the text's own copy is as before";
     EXPECT_EQ(read.text_event, "/x");
 
     // A lyric longer than what is left of its track keeps what is there.
     testing::CapturedRun cut_run;
     load(cut_run.g, testing::single(Track().note_on(0, 1, 60).raw({0x00, 0xFF, 0x05, 0x7F, 'a', 'b', 'c'})), true);
-    EXPECT_EQ(timed(cut_run.g.db.music_db.at(0).lyrics),
+    EXPECT_EQ(timed(cut_run.g.db.timed_texts.at(0).lyrics),
               (std::vector<std::pair<std::uint64_t, std::string>>{{0, "abc"}}));
 
     // The text keeps no times, and so no timed texts.
     testing::CapturedRun text_run;
     load(text_run.g, testing::single(track), false);
-    EXPECT_TRUE(text_run.g.db.music_db.at(0).lyrics.empty());
-    EXPECT_TRUE(text_run.g.db.music_db.at(0).text_events.empty());
-    EXPECT_TRUE(text_run.g.db.music_db.at(0).lyrics.bytes.empty());
+    EXPECT_TRUE(text_run.g.db.timed_texts.empty());
 }
 
 JsonValue document(const File& file, std::vector<std::string> options = {})

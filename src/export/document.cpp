@@ -75,15 +75,16 @@ void give_lyrics(const MusicDb& db, const std::vector<std::uint32_t>& tracks, st
     for (std::size_t p = 0; p < parts.size(); ++p) {
         LyricSources& sources = parts[p].lyrics;
         sources.kind = *kind;
-        const auto give = [&](const track_node& track) {
-            if (const TimedTexts& texts = lyric_texts(track, *kind); !texts.empty()) sources.tracks.push_back(&texts);
+        const auto give = [&](std::size_t track) {
+            if (const TimedTexts* texts = lyric_texts(db, track, *kind)) sources.tracks.push_back(texts);
         };
         if (p > 0) {
-            give(db.music_db[tracks[p]]);
+            give(tracks[p]);
             continue;
         }
-        for (std::size_t t = 0; t < db.music_db.size(); ++t) {
-            if (t == tracks[0] || db.music_db[t].atoms.empty()) give(db.music_db[t]);
+        // No track past those the timed texts reach holds any.
+        for (std::size_t t = 0; t < db.timed_texts.size(); ++t) {
+            if (t == tracks[0] || db.music_db[t].atoms.empty()) give(t);
         }
     }
 }

@@ -52,10 +52,11 @@ TextKind text_kind(std::int16_t stype)
 // and text events, when times are kept; else nowhere.
 TimedTexts* timed_texts(MusicDb& db, std::int16_t stype)
 {
-    if (!db.keep_times) return nullptr;
-    if (stype == meta_type::lyric) return &db.current_track->lyrics;
-    if (stype == meta_type::text_event) return &db.current_track->text_events;
-    return nullptr;
+    if (!db.keep_times || (stype != meta_type::lyric && stype != meta_type::text_event)) return nullptr;
+    const std::size_t track = db.music_db.size() - 1; // the current track is the last
+    if (db.timed_texts.size() <= track) db.timed_texts.resize(track + 1);
+    TrackTimedTexts& texts = db.timed_texts[track];
+    return stype == meta_type::lyric ? &texts.lyrics : &texts.text_events;
 }
 
 // Ends the timed text begun at `offset`: at its first zero byte, as the

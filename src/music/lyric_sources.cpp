@@ -7,9 +7,9 @@ namespace fretscribe {
 
 std::optional<LyricKind> lyric_kind_of(const MusicDb& db)
 {
-    const auto has_lyrics = [](const track_node& track) { return !track.lyrics.empty(); };
-    if (std::any_of(db.music_db.begin(), db.music_db.end(), has_lyrics)) return LyricKind::lyric_events;
-    for (const track_node& track : db.music_db) {
+    const auto has_lyrics = [](const TrackTimedTexts& track) { return !track.lyrics.empty(); };
+    if (std::any_of(db.timed_texts.begin(), db.timed_texts.end(), has_lyrics)) return LyricKind::lyric_events;
+    for (const TrackTimedTexts& track : db.timed_texts) {
         for (const TimedText& timed : track.text_events.texts) {
             if (track.text_events.text(timed).starts_with("@K")) return LyricKind::karaoke_text;
         }
@@ -17,9 +17,12 @@ std::optional<LyricKind> lyric_kind_of(const MusicDb& db)
     return std::nullopt;
 }
 
-const TimedTexts& lyric_texts(const track_node& track, LyricKind kind)
+const TimedTexts* lyric_texts(const MusicDb& db, std::size_t track, LyricKind kind)
 {
-    return kind == LyricKind::lyric_events ? track.lyrics : track.text_events;
+    if (track >= db.timed_texts.size()) return nullptr;
+    const TrackTimedTexts& texts = db.timed_texts[track];
+    const TimedTexts& of_kind = kind == LyricKind::lyric_events ? texts.lyrics : texts.text_events;
+    return of_kind.empty() ? nullptr : &of_kind;
 }
 
 PartSyllables::PartSyllables(const LyricSources& sources)

@@ -6,6 +6,7 @@
 // karaoke file (one whose text events include one starting "@K", as its
 // "@KMIDI KARAOKE FILE" does), its text events; else it has none.
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -17,8 +18,9 @@ namespace fretscribe {
 // The kind of the file's lyrics, or none. Read once the whole file is.
 std::optional<LyricKind> lyric_kind_of(const MusicDb& db);
 
-// The texts of a track that hold lyrics of that kind.
-const TimedTexts& lyric_texts(const track_node& track, LyricKind kind);
+// The texts of a track (its index) that hold lyrics of that kind, or null
+// when it has none.
+const TimedTexts* lyric_texts(const MusicDb& db, std::size_t track, LyricKind kind);
 
 // The tracks whose lyrics a part sets, in track order.
 struct LyricSources {

@@ -26,19 +26,22 @@ struct TrackTexts {
 };
 
 // A track's notes in file order and its first program change. With times
-// kept: each note's length and velocity, the track's length, and its lyric
-// and text events, every one of them with its tick.
+// kept: each note's length and velocity and the track's length.
 struct track_node : TrackTexts {
     NoteStore atoms;
     std::vector<std::uint32_t> durations; // by note; while it sounds, its onset
     std::vector<std::uint8_t> velocities; // by note, 1 to 127 (or the byte the file holds)
     std::uint64_t end = 0;
-    TimedTexts lyrics;      // lyric events
-    TimedTexts text_events; // text events, a karaoke file's syllables among them
     std::int16_t program = -1;
     std::int16_t program_channel = 0; // the channel of that program change, 1 to 16
 };
 using TRACK_NODE = track_node;
+
+// A track's lyric and text events, each with its tick, kept with times.
+struct TrackTimedTexts {
+    TimedTexts lyrics;      // lyric events
+    TimedTexts text_events; // text events, a karaoke file's syllables among them
+};
 
 struct MusicDb {
     std::deque<track_node> music_db; // a deque keeps records in place as it grows
@@ -47,6 +50,9 @@ struct MusicDb {
     std::int16_t lowest_note = 255;
     std::int16_t highest_note = 0;
     bool keep_times = false; // a document export reads them
+    // By track, up to the last that holds such an event: apart from the
+    // tracks, so that the text, which keeps none, pays nothing for them.
+    std::vector<TrackTimedTexts> timed_texts;
     Timeline timeline;
 };
 
