@@ -210,10 +210,11 @@ std::string between(const std::string& text, const std::string& open, const std:
     return text.substr(start + open.size(), end - start - open.size());
 }
 
-// Each <note> of each part as the score writes it: "rest", "chord" (a
-// chord's later note), "tied" (a tie's continuation) or "note", then its
-// lyric's syllabic and raw text when it has one.
-std::vector<std::vector<std::string>> notes_by_part(const std::string& score)
+// Each <note> on a staff (1 or 2 of a part's two; "" a part's only one) of
+// each part as the score writes it: "rest", "chord" (a chord's later note),
+// "tied" (a tie's continuation) or "note", then its lyric's syllabic and raw
+// text when it has one.
+std::vector<std::vector<std::string>> notes_by_part(const std::string& score, const std::string& staff)
 {
     std::vector<std::vector<std::string>> parts;
     for (std::size_t part = score.find("<part id="); part != std::string::npos;) {
@@ -222,6 +223,7 @@ std::vector<std::vector<std::string>> notes_by_part(const std::string& score)
         parts.emplace_back();
         for (std::size_t at = body.find("<note>"); at != std::string_view::npos; at = body.find("<note>", at + 1)) {
             const std::string note(body.substr(at, body.find("</note>", at) - at));
+            if (!staff.empty() && note.find("<staff>" + staff + "</staff>") == std::string::npos) continue;
             std::string shown = note.find("<rest/>") != std::string::npos                ? "rest"
                                 : note.find("<chord/>") != std::string::npos             ? "chord"
                                 : note.find("<tie type=\"stop\"/>") != std::string::npos ? "tied"
@@ -238,11 +240,24 @@ std::vector<std::vector<std::string>> notes_by_part(const std::string& score)
 
 TEST(MusicXmlLyrics, AKaraokeFilesSyllablesLandOnTheirNotes)
 {
-    const std::vector<std::vector<std::string>> parts = notes_by_part(score_of(testing::karaoke_song().bytes()));
-    ASSERT_EQ(parts.size(), 2U);
-    EXPECT_EQ(parts[0], (std::vector<std::string>{"note begin Hap", "note end py", "note begin birth", "note end day",
-                                                  "note single To", "note single you", "rest"}));
-    for (const std::string& note : parts[1]) EXPECT_EQ(note.find(' '), std::string::npos) << "the bass sings none";
+    const std::vector<std::string> sung{
+        "note begin Hap",  "note end py", "note begin birth", "note end day", "note single To",
+        "note single you", "rest"};
+    // On the notation staff, or on the TAB staff where it is the only one.
+    const std::string both = score_of(testing::karaoke_song().bytes());
+    const std::vector<std::vector<std::string>> notation = notes_by_part(both, "1");
+    ASSERT_EQ(notation.size(), 2U);
+    EXPECT_EQ(notation[0], sung);
+    const std::vector<std::vector<std::string>> tab = notes_by_part(both, "2");
+    const std::vector<std::vector<std::string>> tab_alone =
+        notes_by_part(score_of(testing::karaoke_song().bytes(), {"--staves=tab"}), "");
+    ASSERT_EQ(tab_alone.size(), 2U);
+    EXPECT_EQ(tab_alone[0], sung);
+    for (const auto& parts : {notation, tab, tab_alone}) {
+        for (const std::string& note : parts[1])
+            EXPECT_EQ(note.find(' '), std::string::npos) << "the bass sings none";
+    }
+    for (const std::string& note : tab[0]) EXPECT_EQ(note.find(' '), std::string::npos) << "nor the TAB staff of two";
 }
 
 TEST(MusicXmlLyrics, EachColumnTakesTheSyllablesSungOnIt)
@@ -255,12 +270,18 @@ TEST(MusicXmlLyrics, EachColumnTakesTheSyllablesSungOnIt)
     track.note_off(192, 1, 65).lyric(0, "lost ").note_on(0, 1, 20); // below the strings: a rest on the tab
     track.note_off(96, 1, 20).lyric(0, "end ").note_on(0, 1, 60).note_off(96, 1, 60);
     track.lyric(28, "gone").end_of_track(); // after the last note has ended
-    const std::vector<std::vector<std::string>> parts = notes_by_part(score_of(testing::single(track).bytes()));
-    ASSERT_EQ(parts.size(), 1U);
-    // Rests: before the first note, for the note the tab does not show, and to the bar's end.
-    EXPECT_EQ(parts[0],
+    const Bytes midi = testing::single(track).bytes();
+    // Rests before the first note and to the bar's end; the notation staff
+    // writes every note, and the TAB staff alone a rest for the one it does not show.
+    const std::vector<std::vector<std::string>> notation = notes_by_part(score_of(midi), "1");
+    ASSERT_EQ(notation.size(), 1U);
+    EXPECT_EQ(notation[0],
               (std::vector<std::string>{"rest", "note begin Hap", "note end py oh", "note begin birth", "chord",
-                                        "note end day", "tied", "rest", "note single end", "rest"}));
+                                        "note end day", "tied", "note single lost", "note single end", "rest"}));
+    const std::vector<std::vector<std::string>> tab = notes_by_part(score_of(midi, {"--staves=tab"}), "");
+    ASSERT_EQ(tab.size(), 1U);
+    EXPECT_EQ(tab[0], (std::vector<std::string>{"rest", "note begin Hap", "note end py oh", "note begin birth",
+                                                "chord", "note end day", "tied", "rest", "note single end", "rest"}));
 }
 
 TEST(MusicXmlLyrics, LyricsWithoutNotesUnderThemAreLeftOut)
@@ -282,7 +303,7 @@ TEST(MusicXmlLyrics, TextsAreEscapedWholeAndWellFormed)
     Track track;
     track.lyric(0, hostile + " ").note_on(0, 1, 60).note_off(96, 1, 60).lyric(0, long_syllable).note_on(0, 1, 62);
     track.note_off(96, 1, 62).end_of_track();
-    const std::vector<std::vector<std::string>> parts = notes_by_part(score_of(testing::single(track).bytes()));
+    const std::vector<std::vector<std::string>> parts = notes_by_part(score_of(testing::single(track).bytes()), "1");
     ASSERT_EQ(parts.size(), 1U);
     ASSERT_GE(parts[0].size(), 2U);
     EXPECT_EQ(parts[0][0], "note single " + xml_text(hostile));

@@ -16,6 +16,7 @@ struct ScoreCounts {
     std::uint64_t parts = 0;
     std::uint64_t measures = 0; // over all parts
     std::uint64_t tempos = 0;   // tempo marks written
+    std::uint64_t staves = 1;   // of the part with the most
 };
 
 struct ScoreCheck {
@@ -24,8 +25,9 @@ struct ScoreCheck {
 };
 
 // Well-formedness as xml_fault checks it, then that the score has a part and
-// every measure is full, in the program's own layout: one voice, <divisions>
-// and <time> in attributes. The counts are those of the score as far as it
+// every measure is full on each staff, in the program's own layout: one
+// voice a staff, <divisions>, <time> and <staves> in attributes, each
+// staff's notes after a <backup> to where they start. The counts are those of the score as far as it
 // was read.
 ScoreCheck check_score(std::string_view score);
 
@@ -39,14 +41,16 @@ ScoreCounts count_score(std::string_view score);
 std::uint64_t count_json_syllables(std::string_view json);
 
 // The largest document a file of `file_bytes` bytes with `notes` notes may
-// make, given the measures and tempo marks its score holds and the syllables
-// of its JSON: 4 KB, 16 bytes a byte of the file (its texts, escaped), 16 KB
-// a note, a measure and a tempo mark (a six-string chord tied across a long
-// measure), and 128 bytes a syllable (its line but its text, at its widest).
+// make, given the measures, tempo marks and staves its score holds and the
+// syllables of its JSON: 4 KB, 16 bytes a byte of the file (its texts,
+// escaped), 16 KB a note and a measure on each staff of a part (a six-string
+// chord tied across a long measure), 16 KB a tempo mark, and 128 bytes a
+// syllable (its line but its text, at its widest).
 constexpr std::uint64_t document_size_bound(std::uint64_t file_bytes, std::uint64_t notes, const ScoreCounts& score,
                                             std::uint64_t syllables = 0)
 {
-    return 4096 + 16 * file_bytes + 16384 * (notes + score.measures + score.tempos) + 128 * syllables;
+    return 4096 + 16 * file_bytes + 16384 * (score.staves * (notes + score.measures) + score.tempos) +
+           128 * syllables;
 }
 
 } // namespace tabcheck
