@@ -44,7 +44,8 @@ struct DocumentPart {
     std::optional<std::int16_t> octave; // how far --octave moved its notes, when given
     std::optional<std::int16_t> capo;   // the capo's fret, when given (the tuning is without it)
     DocumentKey key;
-    LyricSources lyrics; // the tracks whose lyrics it sets
+    bool plays_chords = false; // it shows chord symbols (see score/chord_changes.h)
+    LyricSources lyrics;       // the tracks whose lyrics it sets
 };
 
 // A note of a part, in the track's order; a new column number starts a column.
