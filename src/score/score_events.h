@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "music/syllables.h"
 #include "technique/techniques.h"
 
 namespace fretscribe {
@@ -54,10 +56,18 @@ struct ScoreNote {
     std::uint8_t bend_end_at = 0;
 };
 
-// A column of the tab: every note that sounds in it, in the track's order.
+// The syllables sung on a column, joined (see score/column_lyrics.h).
+struct ColumnLyric {
+    std::string text;
+    Syllabic syllabic = Syllabic::single;
+};
+
+// A column of the tab: every note that sounds in it, in the track's order,
+// and its lyric.
 struct ScoreColumn {
     std::vector<ScoreNote> notes;
-    std::size_t shown = 0; // how many of them the tab shows
+    std::size_t shown = 0;              // how many of them the tab shows
+    const ColumnLyric* lyric = nullptr; // none: no syllable falls on it
 };
 
 struct ScoreKey {
