@@ -11,6 +11,7 @@
 
 #include "midiwriter/midi_writer.h"
 #include "support/run_cli.h"
+#include "tabcheck/gp5_check.h"
 
 namespace fretscribe {
 namespace {
@@ -215,6 +216,23 @@ TEST(TechniqueLine, EachNoteOfTheScoreHoldsItsTechniques)
                 EXPECT_FALSE(any_technique(notes[i])) << notes[i];
             }
         }
+    }
+}
+
+// The Guitar Pro file carries the techniques as note effects the file's
+// check reads through, and more bytes for them; without the option, none.
+TEST(TechniqueLine, TheGuitarProFileCarriesThemAsNoteEffects)
+{
+    for (const Marked& c : marked_cases()) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> options = c.options;
+        options.push_back("--format=gp5");
+        const std::string without = run(c.midi, options).out;
+        options.push_back("--techniques");
+        const CliResult result = run(c.midi, options);
+        ASSERT_EQ(result.status, 0);
+        EXPECT_EQ(tabcheck::check_gp5(result.out).fault, "");
+        EXPECT_GT(result.out.size(), without.size());
     }
 }
 
