@@ -24,9 +24,11 @@ let scoreApi = null;
 let scoreShownFor = -1;
 // alphaTab draws one score at a time, so that the events of a drawing are its
 // own: a drawing waits for the one before it to end.
-let drawingEnded = Promise.resolve();
+let drawings = Promise.resolve();
 let endDrawing = () => {};
 let drawingRun = ''; // the run counter of the result whose score is drawn
+let printLayout = false; // whether the score is laid out for print
+const printButton = $('#print');
 let listedFor = null; // the arguments of the track list the picker shows
 let listed = []; // that list's tracks
 
@@ -244,6 +246,7 @@ async function refresh() {
   if (!file) return;
   const mine = ++generation;
   outputs = new Map();
+  printButton.disabled = true;
   setState('busy');
   await refreshTrackList(mine);
   if (mine !== generation) return; // a later change is on its way
@@ -307,16 +310,79 @@ function scoreApiFor(element) {
   });
   api.postRenderFinished.on(() => {
     element.dataset.run = drawingRun;
+    // The score can be printed once it is the score of the result shown, as
+    // the screen shows it.
+    printButton.disabled = printLayout || element.hidden || drawingRun !== document.body.dataset.run ||
+      document.body.dataset.state !== 'done';
     endDrawing();
   });
   api.error.on((error) => {
     $('#score-status').textContent = 'The score could not be shown: ' + (error.message || error);
+    printButton.disabled = true;
     endDrawing();
   });
   api.playerReady.on(() => { $('#play').disabled = false; });
   api.playerStateChanged.on((event) => { $('#play').textContent = event.state === 1 ? 'Pause' : 'Play'; });
   return api;
 }
+
+// Has START begin a drawing of alphaTab's once the drawings before it have
+// ended, unless the page has moved on from generation MINE by then; resolves
+// when it ends, to whether the page still shows generation MINE.
+function draw(mine, start) {
+  const drawn = drawings.then(() => {
+    if (mine !== generation) return false;
+    return new Promise((resolve) => {
+      endDrawing = resolve;
+      start();
+    }).then(() => mine === generation);
+  });
+  drawings = drawn;
+  return drawn;
+}
+
+// Lays the score out for the screen or for print. On screen alphaTab draws
+// only the systems in view; a printed page needs every one, at the page's
+// width (style.css gives the score that width while it is laid out for
+// print) and a little smaller, as a page is read closer than a screen.
+function useLayout(print) {
+  if (print === printLayout) return;
+  printLayout = print;
+  const settings = scoreApi.settings;
+  settings.core.enableLazyLoading = !print;
+  settings.display.scale = print ? 0.8 : 1;
+  settings.display.stretchForce = print ? 0.8 : 1;
+  scoreApi.updateSettings();
+  $('#score').classList.toggle('print-layout', print);
+}
+
+// The Print button: the browser's print of the score (the print style leaves
+// out the rest of the page), laid out for print until the browser has printed.
+async function printScore() {
+  printButton.disabled = true;
+  const drawn = await draw(generation, () => {
+    useLayout(true);
+    scoreApi.render();
+  });
+  // A later result's score is on its way, laid out for the screen.
+  if (drawn) window.print();
+}
+
+// Once printed (or the print cancelled), the screen's layout again.
+window.addEventListener('afterprint', () => {
+  if (!printLayout) return;
+  if ($('#score-view').hidden) {
+    // alphaTab draws nothing in a hidden element: the score view draws
+    // again when shown.
+    useLayout(false);
+    scoreShownFor = -1;
+    return;
+  }
+  draw(generation, () => {
+    useLayout(false);
+    scoreApi.render();
+  });
+});
 
 // Whether the tracks the run prints are drums alone, which the score leaves out.
 function drumsAlone() {
@@ -331,13 +397,13 @@ async function showScore() {
   const mine = generation;
   const run = document.body.dataset.run;
   scoreShownFor = mine;
+  printButton.disabled = true;
   const element = $('#score');
   delete element.dataset.run;
   delete element.dataset.notes;
   delete element.dataset.tracks;
   if (drumsAlone()) {
-    await drawingEnded;
-    if (mine !== generation) return;
+    if (!(await draw(mine, () => endDrawing()))) return;
     element.hidden = true;
     Object.assign(element.dataset, { notes: '0', tracks: '0', run });
     $('#score-status').textContent = 'The score leaves out drum tracks; the tab shows them.';
@@ -361,14 +427,14 @@ async function showScore() {
   // The document's staves are tab staves, which alphaTab draws as tab alone:
   // each is shown as notation over its tab.
   for (const track of score.tracks) for (const staff of track.staves) staff.showStandardNotation = true;
-  await drawingEnded;
-  if (mine !== generation) return;
-  drawingEnded = new Promise((resolve) => { endDrawing = resolve; });
-  drawingRun = run;
-  element.hidden = false;
-  // Every track the document holds is a track the run printed, and is drawn.
-  element.dataset.notes = String(countNotes(score.tracks));
-  scoreApi.renderScore(score, score.tracks.map((track) => track.index));
+  draw(mine, () => {
+    drawingRun = run;
+    element.hidden = false;
+    // Every track the document holds is a track the run printed, and is drawn.
+    element.dataset.notes = String(countNotes(score.tracks));
+    useLayout(false);
+    scoreApi.renderScore(score, score.tracks.map((track) => track.index));
+  });
 }
 
 function showView(view) {
@@ -450,6 +516,7 @@ for (const button of document.querySelectorAll('#views [data-view]'))
 for (const button of document.querySelectorAll('[data-download]'))
   button.addEventListener('click', () => download(button.dataset.download));
 $('#play').addEventListener('click', () => scoreApi && scoreApi.playPause());
+printButton.addEventListener('click', printScore);
 // A reloaded page may keep the fields as they were left.
 showTuningInMenu();
 labelDefaults();
