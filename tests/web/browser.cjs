@@ -2,7 +2,8 @@
 // for the same options, byte for byte; errors show the program's ERROR:
 // line; the downloads hold the program's documents; the track picker lists
 // the program's track list and shows the picked track alone; the score view
-// draws every note of the printed tracks, in notation and tab.
+// draws every note of the printed tracks, in notation and tab, and no drums;
+// the Print button prints the score alone, laid out for the page.
 //   node browser.cjs SITE_DIR FRETSCRIBE MIDIWRITE SOURCE_DIR WORK_DIR
 'use strict';
 const assert = require('node:assert/strict');
@@ -196,9 +197,21 @@ async function drawnScore(tracks) {
 
 // The notes of a run's JSON document that the tab shows: those with a string.
 function shownNotes(file, args) {
-  const json = JSON.parse(nativeRun(file, [...args, '--format=json']).stdout.toString('utf8'));
-  return json.tracks.reduce((sum, track) => sum + track.notes.filter((note) => note.string !== null).length, 0);
+  return shownFrets(file, args).length;
 }
+
+// The frets of the notes a run's tab shows, in order.
+function shownFrets(file, args) {
+  const json = JSON.parse(nativeRun(file, [...args, '--format=json']).stdout.toString('utf8'));
+  return json.tracks.flatMap((track) => track.notes.filter((note) => note.string !== null))
+    .map((note) => note.fret).sort((a, b) => a - b);
+}
+
+// The frets of the notes in the score alphaTab was last given, in order.
+const drawnFrets = () => page.evaluate(() => scoreApi.score.tracks.flatMap((track) => track.staves)
+  .flatMap((staff) => staff.bars).flatMap((bar) => bar.voices).flatMap((voice) => voice.beats)
+  .flatMap((beat) => beat.notes).filter((note) => !note.isTieDestination).map((note) => note.fret)
+  .sort((a, b) => a - b));
 
 test('the track picker lists the program\'s tracks and shows the one picked', async () => {
   // A file with a track without notes, drums and a track on two channels.
@@ -294,6 +307,98 @@ test('drums: the picker lists them last, as drums, and the score view leaves the
 
   assert.equal(await pick(''), 'done');
   assert.equal((await drawnScore(1)).notes, guitar);
+  await press('[data-view="tab"]');
+  assert.equal(await setOptions(page, {}), 'done');
+  assert.deepEqual(session.problems, []);
+});
+
+test('drums in a guitar\'s track: the score draws the guitar\'s notes alone', async () => {
+  const midi = path.join(work, 'drums-in-guitar-track.mid');
+  execFileSync(midiwrite, [path.join(__dirname, 'drums-in-guitar-track.desc'), midi]);
+  assert.equal(await loaded('drums-in-guitar-track.mid', upload(midi)), 'done');
+  // Two octaves up, the kit's notes get frets in the tab.
+  const plain = ['--octave=2'];
+  assert.equal(await setOptions(page, { '--auto': false, '--octave': '2' }), 'done');
+  assert.equal(await tabText(), nativeRun(midi, plain).stdout.toString('utf8'));
+  const guitar = shownFrets(midi, [...plain, '--no-drums']);
+  assert.ok(guitar.length > 0);
+  assert.notDeepEqual(shownFrets(midi, plain), guitar);
+  await press('[data-view="score"]');
+  const score = await drawnScore(1);
+  assert.equal(score.notes, guitar.length);
+  assert.deepEqual(await drawnFrets(), guitar);
+  await press('[data-view="tab"]');
+  assert.equal(await setOptions(page, {}), 'done');
+  assert.deepEqual(session.problems, []);
+});
+
+// The Print button's state, and whether the score it would print is that of
+// the result shown, read at one moment.
+const printState = () => page.evaluate(() => ({
+  disabled: document.querySelector('#print').disabled,
+  drawn: document.querySelector('#score').dataset.run === document.body.dataset.run,
+}));
+
+// Whether each of the page's parts SELECTORS name takes room on the page.
+const shown = (selectors) => page.evaluate((selectors) => Object.fromEntries(selectors.map((selector) =>
+  [selector, document.querySelector(selector).getClientRects().length > 0])), selectors);
+
+test('the Print button prints the score alone, laid out at the page\'s width', async () => {
+  // A long piece: more systems than the window shows at once.
+  const midi = path.join(work, 'long.mid');
+  execFileSync(midiwrite, ['--synthetic', '300', '1', midi, '1']);
+  assert.equal(await loaded('long.mid', upload(midi)), 'done');
+  // No score of this file is drawn yet.
+  assert.deepEqual(await printState(), { disabled: true, drawn: false });
+  await press('[data-view="score"]');
+  await drawnScore(1);
+  assert.deepEqual(await printState(), { disabled: false, drawn: true });
+  // Another result: disabled until its score is drawn.
+  assert.equal(await setOptions(page, { '--tuning': 'drop-d' }), 'done');
+  const state = await printState();
+  assert.equal(state.disabled, !state.drawn);
+  await drawnScore(1);
+  assert.deepEqual(await printState(), { disabled: false, drawn: true });
+  const screenWidth = await page.$eval('#score .at-surface', (surface) => surface.getBoundingClientRect().width);
+
+  // The browser's print dialog, replaced by a double that notes how the
+  // score is laid out when it is called.
+  await page.evaluate(() => {
+    window.printCalls = [];
+    window.browserPrint = window.print;
+    window.print = () => {
+      const surface = document.querySelector('#score .at-surface');
+      const systems = [...surface.children];
+      window.printCalls.push({
+        width: surface.getBoundingClientRect().width,
+        systems: systems.length,
+        drawn: systems.filter((system) => system.childElementCount > 0).length,
+      });
+    };
+  });
+  await press('#print');
+  await page.waitForFunction(() => window.printCalls.length > 0, { timeout: 30000 });
+  const [call] = await page.evaluate(() => window.printCalls);
+  // Every system drawn (the screen draws those in view alone), on the width
+  // of an A4 page (210 mm at 96 CSS pixels an inch), narrower than the screen's.
+  assert.ok(call.systems > 5, JSON.stringify(call));
+  assert.equal(call.drawn, call.systems);
+  assert.ok(call.width <= 210 / 25.4 * 96, JSON.stringify(call));
+  assert.ok(call.width < screenWidth);
+  // Printed, the page is the score alone.
+  await page.emulateMediaType('print');
+  assert.deepEqual(await shown(['header', '#source', '#options', '#views', '#tab-view', '#play', '#print', '#score']),
+    { header: false, '#source': false, '#options': false, '#views': false, '#tab-view': false, '#play': false,
+      '#print': false, '#score': true });
+  await page.emulateMediaType(null);
+
+  // Once the browser has printed, the screen's layout again, and the button
+  // ready for another print.
+  await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+  await page.waitForFunction(() => !document.querySelector('#print').disabled, { timeout: 30000 });
+  assert.equal(await page.$eval('#score .at-surface', (surface) => surface.getBoundingClientRect().width), screenWidth);
+  assert.equal(await page.evaluate(() => window.printCalls.length), 1);
+  await page.evaluate(() => { window.print = window.browserPrint; });
   await press('[data-view="tab"]');
   assert.equal(await setOptions(page, {}), 'done');
   assert.deepEqual(session.problems, []);
