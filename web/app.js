@@ -283,12 +283,13 @@ async function download(format) {
   setTimeout(() => URL.revokeObjectURL(link.href), 10000);
 }
 
-// Every note alphaTab was given of the tracks it draws; a note tied on from
-// the one before it is the same note.
-function countNotes(tracks) {
+// The notes alphaTab was given on the staves of TRACKS that SHOWN picks
+// (those drawn as tab, or as notation); a note tied on from the one before it
+// is the same note.
+function countNotes(tracks, shown) {
   let notes = 0;
   for (const track of tracks)
-    for (const staff of track.staves)
+    for (const staff of track.staves.filter(shown))
       for (const bar of staff.bars)
         for (const voice of bar.voices)
           for (const beat of voice.beats)
@@ -302,11 +303,16 @@ function scoreApiFor(element) {
   const api = new alphaTab.AlphaTabApi(element, {
     core: { fontDirectory: here('alphatab/font/'), scriptFile: here('alphatab/alphaTab.min.js') },
     display: { layoutMode: 'page', staveProfile: 'ScoreTab' },
+    // The notation above the tab shows the rhythm; the tab needs no stems of its own.
+    notation: { rhythmMode: 'Hidden' },
     player: { enablePlayer: true, soundFont: here('alphatab/soundfont/sonivox.sf2') },
   });
   api.renderFinished.on(() => {
     element.dataset.tracks = String(api.tracks.length);
-    $('#score-status').textContent = `${element.dataset.notes} notes`;
+    // The notation holds every note, the tab those the strings play.
+    const { notes, notationNotes } = element.dataset;
+    $('#score-status').textContent = notes === notationNotes ? `${notes} notes`
+      : `${notationNotes} notes, ${notes} of them on the strings`;
   });
   api.postRenderFinished.on(() => {
     element.dataset.run = drawingRun;
@@ -324,6 +330,20 @@ function scoreApiFor(element) {
   api.playerReady.on(() => { $('#play').disabled = false; });
   api.playerStateChanged.on((event) => { $('#play').textContent = event.state === 1 ? 'Pause' : 'Play'; });
   return api;
+}
+
+// alphaTab's score of a MusicXML document, each part drawn once as notation
+// over tab: a part of a notation staff over a TAB staff as it is, and a part
+// of a TAB staff alone (a document of one staff a part) with its notation
+// drawn from the tab. Lyrics and chord symbols with their diagrams are drawn
+// as the document has them (alphaTab lists each chord's diagram once, above
+// the score).
+function scoreOf(bytes) {
+  const score = alphaTab.importer.ScoreLoader.loadScoreFromBytes(bytes, scoreApi.settings);
+  for (const track of score.tracks)
+    if (!track.staves.some((staff) => staff.showStandardNotation))
+      for (const staff of track.staves) staff.showStandardNotation = true;
+  return score;
 }
 
 // Has START begin a drawing of alphaTab's once the drawings before it have
@@ -401,11 +421,12 @@ async function showScore() {
   const element = $('#score');
   delete element.dataset.run;
   delete element.dataset.notes;
+  delete element.dataset.notationNotes;
   delete element.dataset.tracks;
   if (drumsAlone()) {
     if (!(await draw(mine, () => endDrawing()))) return;
     element.hidden = true;
-    Object.assign(element.dataset, { notes: '0', tracks: '0', run });
+    Object.assign(element.dataset, { notes: '0', notationNotes: '0', tracks: '0', run });
     $('#score-status').textContent = 'The score leaves out drum tracks; the tab shows them.';
     return;
   }
@@ -419,19 +440,17 @@ async function showScore() {
   scoreApi = scoreApi || scoreApiFor(element);
   let score;
   try {
-    score = alphaTab.importer.ScoreLoader.loadScoreFromBytes(result.output, scoreApi.settings);
+    score = scoreOf(result.output);
   } catch (error) {
     $('#score-status').textContent = 'The score could not be shown: ' + (error.message || error);
     return;
   }
-  // The document's staves are tab staves, which alphaTab draws as tab alone:
-  // each is shown as notation over its tab.
-  for (const track of score.tracks) for (const staff of track.staves) staff.showStandardNotation = true;
   draw(mine, () => {
     drawingRun = run;
     element.hidden = false;
     // Every track the document holds is a track the run printed, and is drawn.
-    element.dataset.notes = String(countNotes(score.tracks));
+    element.dataset.notes = String(countNotes(score.tracks, (staff) => staff.showTablature));
+    element.dataset.notationNotes = String(countNotes(score.tracks, (staff) => staff.showStandardNotation));
     useLayout(false);
     scoreApi.renderScore(score, score.tracks.map((track) => track.index));
   });

@@ -181,17 +181,18 @@ const pick = (value) => settled(page, () => page.select('#track-pick', value));
 
 // Once the score view has drawn the score of the result shown: the tracks
 // alphaTab drew, the notes it was given, and the clefs of its staves (a G
-// clef for notation, a tab clef for tab) as they show up in the page.
+// clef, or one an octave down, for notation, a tab clef of six or four lines
+// for tab) as they show up in the page.
 async function drawnScore(tracks) {
   await page.waitForFunction(() => document.querySelector('#score').dataset.run === document.body.dataset.run,
     { timeout: 60000 });
-  await page.waitForFunction((tracks) => (document.querySelector('#score').textContent.match(/\uE06D/g) || []).length >= tracks,
+  await page.waitForFunction((tracks) => (document.querySelector('#score').textContent.match(/[\uE06D\uE06E]/g) || []).length >= tracks,
     { timeout: 10000 }, tracks);
   return page.$eval('#score', (element) => ({
     tracks: Number(element.dataset.tracks),
     notes: Number(element.dataset.notes),
-    gClefs: (element.textContent.match(/\uE050/g) || []).length,
-    tabClefs: (element.textContent.match(/\uE06D/g) || []).length,
+    gClefs: (element.textContent.match(/[\uE050\uE052]/g) || []).length,
+    tabClefs: (element.textContent.match(/[\uE06D\uE06E]/g) || []).length,
   }));
 }
 
@@ -401,5 +402,64 @@ test('the Print button prints the score alone, laid out at the page\'s width', a
   await page.evaluate(() => { window.print = window.browserPrint; });
   await press('[data-view="tab"]');
   assert.equal(await setOptions(page, {}), 'done');
+  assert.deepEqual(session.problems, []);
+});
+
+// The staves of each track of the score alphaTab was last given, as drawn:
+// whether notation, whether tab, the notes, lyrics and chords each holds.
+const drawnStaves = () => page.evaluate(() => scoreApi.score.tracks.map((track) => track.staves.map((staff) => {
+  const beats = staff.bars.flatMap((bar) => bar.voices).flatMap((voice) => voice.beats);
+  return {
+    notation: staff.showStandardNotation,
+    tab: staff.showTablature,
+    notes: beats.flatMap((beat) => beat.notes).filter((note) => !note.isTieDestination).length,
+    lyrics: beats.flatMap((beat) => beat.lyrics || []),
+    chords: beats.filter((beat) => beat.hasChord).map((beat) => [beat.chord.name, beat.chord.strings.join(' ')]),
+  };
+})));
+
+// The texts of the drawn score, each as often as it is drawn.
+const drawnTexts = () => page.$$eval('#score text', (texts) => texts.map((text) => text.textContent));
+const times = (texts, text) => texts.filter((each) => each === text).length;
+
+test('a part of two staves is drawn once, notation over tab, with its lyrics and chord diagrams', async () => {
+  assert.equal(await loaded('example.mid', clickSample), 'done');
+  await press('[data-view="score"]');
+  await drawnScore(2);
+  // A document written by hand: a guitar of two staves with lyrics and
+  // chords, and a bass of a TAB staff alone. Drawn as the page draws the
+  // program's documents.
+  const bytes = [...fs.readFileSync(path.join(__dirname, 'two-staves.musicxml'))];
+  await page.evaluate(async (bytes) => {
+    const score = scoreOf(new Uint8Array(bytes));
+    await draw(generation, () => scoreApi.renderScore(score, score.tracks.map((track) => track.index)));
+  }, bytes);
+  // On screen alphaTab draws the systems in view, once they come into view.
+  await page.$eval('#score', (element) => element.scrollIntoView());
+  await page.waitForFunction(() => [...document.querySelector('#score .at-surface').children]
+    .every((system) => system.childElementCount > 0), { timeout: 10000 });
+  assert.deepEqual(await drawnStaves(), [
+    [
+      // Every note on the notation staff, with the lyrics and chords.
+      { notation: true, tab: false, notes: 4, lyrics: ['Hel', 'lo', 'world'],
+        chords: [['C', '0 1 0 2 3 -1'], ['G7', '1 0 0 0 2 3']] },
+      // The notes the strings play on the TAB staff, no notation drawn from it.
+      { notation: false, tab: true, notes: 3, lyrics: [], chords: [] },
+    ],
+    // A TAB staff alone: drawn as notation over tab.
+    [{ notation: true, tab: true, notes: 2, lyrics: [], chords: [] }],
+  ]);
+  // One notation and one tab clef a part; the syllables under their notes;
+  // each chord's symbol over its beat and over its diagram above the score.
+  const drawn = await page.$eval('#score', (element) => element.textContent);
+  assert.equal((drawn.match(/[\uE050\uE052]/g) || []).length, 2);
+  assert.equal((drawn.match(/[\uE06D\uE06E]/g) || []).length, 2);
+  const texts = await drawnTexts();
+  for (const syllable of ['Hel', 'lo', 'world']) assert.equal(times(texts, syllable), 1, syllable);
+  for (const chord of ['C', 'G7']) assert.equal(times(texts, chord), 2, chord);
+  // The page's own score again.
+  assert.equal(await setOptions(page, {}), 'done');
+  await drawnScore(2);
+  await press('[data-view="tab"]');
   assert.deepEqual(session.problems, []);
 });
