@@ -7,7 +7,7 @@
 #include <numeric>
 #include <vector>
 
-#include "export/grid_points.h"
+#include "score/grid_points.h"
 
 namespace fretscribe {
 namespace {

@@ -1,6 +1,6 @@
 // The layering of the source tree, read from its #include lines: every
 // include points down, from the driver at the top through the printer and
-// the documents, the fingering, the reader and the music store to the
+// the documents, the score, the fingering, the reader and the music store to the
 // ground floor every folder uses. No file reaches itself through its includes.
 
 #include <gtest/gtest.h>
@@ -18,8 +18,9 @@ using Graph = std::map<std::string, std::set<std::string>>; // file -> the proje
 
 // Which folders each folder may include from, besides itself.
 const std::map<std::string, std::set<std::string>> allowed{
-    {"driver", {"export", "tablature", "fingering", "midi", "music", "base"}},
-    {"export", {"fingering", "music", "base"}},
+    {"driver", {"export", "score", "tablature", "fingering", "midi", "music", "base"}},
+    {"export", {"score", "fingering", "music", "base"}},
+    {"score", {"fingering", "music", "base"}},
     {"tablature", {"fingering", "music", "base"}},
     {"fingering", {"music", "base"}},
     {"midi", {"music", "base"}},

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "export/length_index.h"
+#include "score/length_index.h"
 
 namespace fretscribe {
 namespace {

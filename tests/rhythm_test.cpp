@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "export/rhythm.h"
+#include "score/rhythm.h"
 
 namespace fretscribe {
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "export/time_map.h"
+#include "score/time_map.h"
 
 namespace fretscribe {
 namespace {

@@ -69,7 +69,7 @@ void write_parts(Program& g, Writer& writer, const std::vector<std::uint32_t>& t
             const StringVectors strings =
                 track_strings(g, choice_for(g.choices, g.strings, tracks[p]).strings, parts[p].octave);
             place_notes(g, tracks[p], strings, placement);
-            add_notes(writer, g.db.music_db[tracks[p]], placement, strings);
+            add_notes(writer, g.db.music_db[tracks[p]], placement, strings, g.settings.fit_fret != 0);
         }
         writer.end_part();
     }

@@ -41,9 +41,11 @@ Timeline timeline_of(const MusicDb& db, std::uint32_t division);
 void refuse_empty_expanse(const MusicDb& db, const Timeline& timeline, const std::vector<std::uint32_t>& tracks,
                           Console& console);
 
-// Gives `writer` each note of the track as the document holds it.
+// Gives `writer` each note of the track as the document holds it; `fold`:
+// the fingering folded notes into the strings' range (-f).
 template <typename Writer>
-void add_notes(Writer& writer, const track_node& track, const TrackPlacement& placement, const StringVectors& strings)
+void add_notes(Writer& writer, const track_node& track, const TrackPlacement& placement, const StringVectors& strings,
+               bool fold)
 {
     DocumentNote note;
     std::size_t index = 0;
@@ -58,9 +60,12 @@ void add_notes(Writer& writer, const track_node& track, const TrackPlacement& pl
         note.placement = placement.notes[index];
         // Wherever the tab put it, a number above MIDI's is no note to state.
         if (stored.note > highest_midi_note) note.placement = {-1, -1, NotShown::not_midi_note};
-        if (note.placement.why_not == NotShown::shown)
+        if (note.placement.why_not == NotShown::shown) {
             note.pitch = static_cast<std::int16_t>(
                 strings.note_vect[static_cast<std::size_t>(note.placement.string)] + note.placement.fret);
+        } else {
+            note.pitch = static_cast<std::int16_t>(fold ? folded_pitch(stored.note, strings) : stored.note);
+        }
         writer.add_note(note);
         ++index;
     }

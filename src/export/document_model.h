@@ -55,7 +55,9 @@ struct DocumentNote {
     std::uint8_t velocity = 0;
     std::uint32_t column = 0; // from 1
     NotePlacement placement;
-    std::int16_t pitch = 0; // when shown: the open string and the fret (after folding)
+    // The pitch it sounds at: when shown, the open string and the fret;
+    // else the file's note, folded as the fingering folded it (-f).
+    std::int16_t pitch = 0;
 };
 
 } // namespace fretscribe

@@ -16,8 +16,8 @@
 #include "base/output.h"
 #include "export/document_model.h"
 #include "export/json_note_line.h"
-#include "export/time_map.h"
 #include "fingering/placement.h"
+#include "score/time_map.h"
 
 namespace fretscribe {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "export/document_model.h"
-#include "export/time_map.h"
 #include "fingering/placement.h"
+#include "score/time_map.h"
 
 namespace fretscribe {
 

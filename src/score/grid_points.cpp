@@ -1,4 +1,4 @@
-#include "export/grid_points.h"
+#include "score/grid_points.h"
 
 #include <algorithm>
 #include <limits>

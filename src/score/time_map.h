@@ -6,15 +6,15 @@
 // - Until the first tempo change a quarter note lasts 500000 microseconds
 //   (120 a minute), as MIDI plays it; a change at a tick holds from there,
 //   a later one at the same tick replacing it. Tempos of 0 are left out.
-// - Measures are of 4/4 until the first meter change, which (as every
-//   other) takes effect at the first bar line at or after its tick, so that
-//   every measure holds its time signature; a later change for the same bar
-//   line wins. Beats are the time signature's own (eighths in 6/8).
+// - Measures fall as score/meter_layout.h lays them out, in 1/64 ticks so
+//   that every measure and beat is a whole number of them. Beats are the
+//   time signature's own (eighths in 6/8).
 
 #include <cstdint>
 #include <vector>
 
 #include "music/timeline.h"
+#include "score/meter_layout.h"
 
 namespace fretscribe {
 
@@ -58,14 +58,9 @@ public:
         std::uint32_t microseconds_per_quarter = 500000;
         Microseconds at = 0;
     };
-    struct Meter {
-        std::uint64_t tick = 0; // as the file holds it
-        int beats = 4;
-        int beat_type = 4;
-        std::uint64_t measure = 1; // the first measure of its time signature
-    };
+    using Meter = MeterStart;
     const std::vector<Tempo>& tempos() const { return tempo_changes_; }
-    const std::vector<Meter>& meters() const { return meter_changes_; }
+    const std::vector<Meter>& meters() const { return meters_.changes(); }
 
 private:
     // A stretch of one tempo, in ticks, and its start in microseconds with
@@ -76,17 +71,6 @@ private:
         std::uint64_t microseconds = 0;
         std::uint64_t remainder = 0;
     };
-    // A stretch of measures of one time signature, in 1/64 ticks, so that
-    // every measure and beat is a whole number of them.
-    struct MeterStretch {
-        std::uint64_t start = 0;
-        std::uint64_t measure_length = 0;
-        std::uint64_t beat_length = 0;
-        std::uint64_t first_measure = 1;
-        int beats = 4;
-        int beat_type = 4;
-    };
-
     // A time in whole microseconds and the part of one left, in 1/division.
     struct ExactTime {
         std::uint64_t microseconds = 0;
@@ -95,13 +79,11 @@ private:
     ExactTime exact_time(const TempoStretch& stretch, std::uint64_t tick) const;
     Microseconds rounded(ExactTime time) const;
     Microseconds time_in(const TempoStretch& stretch, std::uint64_t tick) const;
-    std::uint64_t bar_at_or_after(std::uint64_t position) const;
 
     std::uint64_t division_;
     std::vector<TempoStretch> tempo_stretches_; // the first from tick 0
-    std::vector<MeterStretch> meter_stretches_; // the first from tick 0
+    MeterLayout meters_;                        // in 1/64 ticks
     std::vector<Tempo> tempo_changes_;
-    std::vector<Meter> meter_changes_;
     std::size_t tempo_at_ = 0; // the stretches of the last onset
     std::size_t meter_at_ = 0;
     std::uint64_t onset_tick_ = 0; // the last onset and its time

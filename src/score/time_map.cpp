@@ -1,4 +1,4 @@
-#include "export/time_map.h"
+#include "score/time_map.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -30,24 +30,8 @@ TimeMap::TimeMap(const Timeline& timeline) : division_(timeline.division)
         tempo_changes_.push_back({change.tick, change.microseconds_per_quarter, time_at(change.tick)});
     }
 
-    const auto stretch_of = [&](std::uint64_t start, int beats, int beat_type, std::uint64_t first_measure) {
-        const std::uint64_t beat = 4 * division_ * parts_of_a_tick / static_cast<std::uint64_t>(beat_type);
-        return MeterStretch{start, beat * static_cast<std::uint64_t>(beats), beat, first_measure, beats, beat_type};
-    };
-    meter_stretches_.push_back(stretch_of(0, 4, 4, 1));
-    for (const MeterChange& change : timeline.meters) {
-        // The reader keeps only meters a score can write.
-        if (change.beats < 1 || change.beat_type < 1 || change.beat_type > 64) continue;
-        const std::uint64_t bar = bar_at_or_after(change.tick * parts_of_a_tick);
-        MeterStretch& last = meter_stretches_.back();
-        const std::uint64_t measure = last.first_measure + (bar - last.start) / last.measure_length;
-        if (bar == last.start) {
-            last = stretch_of(bar, change.beats, change.beat_type, last.first_measure);
-        } else {
-            meter_stretches_.push_back(stretch_of(bar, change.beats, change.beat_type, measure));
-        }
-        meter_changes_.push_back({change.tick, change.beats, change.beat_type, measure});
-    }
+    meters_ = MeterLayout(timeline.meters, 4 * division_ * parts_of_a_tick,
+                          [](std::uint64_t tick) { return tick * parts_of_a_tick; });
 }
 
 TimeMap::ExactTime TimeMap::exact_time(const TempoStretch& stretch, std::uint64_t tick) const
@@ -122,12 +106,13 @@ Microseconds TimeMap::length_after_onset(std::uint64_t ticks)
 ScorePlace TimeMap::place_at_onset(std::uint64_t tick)
 {
     const std::uint64_t position = tick * parts_of_a_tick;
-    while (meter_at_ + 1 < meter_stretches_.size() && meter_stretches_[meter_at_ + 1].start <= position) {
+    const std::vector<MeterStretch>& stretches = meters_.stretches();
+    while (meter_at_ + 1 < stretches.size() && stretches[meter_at_ + 1].start <= position) {
         ++meter_at_;
-        measure_start_ = meter_stretches_[meter_at_].start;
-        measure_ = meter_stretches_[meter_at_].first_measure;
+        measure_start_ = stretches[meter_at_].start;
+        measure_ = stretches[meter_at_].first_measure;
     }
-    const MeterStretch& stretch = meter_stretches_[meter_at_];
+    const MeterStretch& stretch = stretches[meter_at_];
     // Most onsets fall in the measure of the one before or the next: only
     // a longer step needs a division.
     if (position - measure_start_ >= stretch.measure_length) {
@@ -140,11 +125,11 @@ ScorePlace TimeMap::place_at_onset(std::uint64_t tick)
         }
     }
     const std::uint64_t into_measure = position - measure_start_;
-    const std::uint64_t into_beat = into_measure % stretch.beat_length;
+    const std::uint64_t into_beat = into_measure % stretch.note_length;
     ScorePlace place;
     place.measure = measure_;
-    place.beat = 1 + into_measure / stretch.beat_length;
-    place.beat_millionths = static_cast<std::uint32_t>(into_beat * 1000000 / stretch.beat_length);
+    place.beat = 1 + into_measure / stretch.note_length;
+    place.beat_millionths = static_cast<std::uint32_t>(into_beat * 1000000 / stretch.note_length);
     return place;
 }
 
@@ -154,14 +139,6 @@ void TimeMap::restart()
     meter_at_ = 0;
     measure_start_ = 0;
     measure_ = 1;
-}
-
-std::uint64_t TimeMap::bar_at_or_after(std::uint64_t position) const
-{
-    const MeterStretch& stretch = meter_stretches_.back(); // changes come in order
-    if (position <= stretch.start) return stretch.start;
-    const std::uint64_t bars = (position - stretch.start + stretch.measure_length - 1) / stretch.measure_length;
-    return stretch.start + bars * stretch.measure_length;
 }
 
 } // namespace fretscribe

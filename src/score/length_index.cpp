@@ -1,4 +1,4 @@
-#include "export/length_index.h"
+#include "score/length_index.h"
 
 #include <algorithm>
 #include <functional>

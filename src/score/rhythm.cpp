@@ -1,4 +1,4 @@
-#include "export/rhythm.h"
+#include "score/rhythm.h"
 
 namespace fretscribe {
 
