@@ -441,6 +441,9 @@ async function showScore() {
   let score;
   try {
     score = scoreOf(result.output);
+    // A printed page is known by its title: the file's name, where the
+    // document has none.
+    if (!score.title) score.title = basename();
   } catch (error) {
     $('#score-status').textContent = 'The score could not be shown: ' + (error.message || error);
     return;

@@ -386,6 +386,8 @@ test('the Print button prints the score alone, laid out at the page\'s width', a
   assert.equal(call.drawn, call.systems);
   assert.ok(call.width <= 210 / 25.4 * 96, JSON.stringify(call));
   assert.ok(call.width < screenWidth);
+  // The document has no title: the page is titled with the file's name.
+  assert.equal(times(await drawnTexts(), 'long'), 1);
   // Printed, the page is the score alone.
   await page.emulateMediaType('print');
   assert.deepEqual(await shown(['header', '#source', '#options', '#views', '#tab-view', '#play', '#print', '#score']),
