@@ -340,10 +340,30 @@ function scoreApiFor(element) {
 // the score).
 function scoreOf(bytes) {
   const score = alphaTab.importer.ScoreLoader.loadScoreFromBytes(bytes, scoreApi.settings);
-  for (const track of score.tracks)
+  let voicesMoved = false;
+  for (const track of score.tracks) {
     if (!track.staves.some((staff) => staff.showStandardNotation))
       for (const staff of track.staves) staff.showStandardNotation = true;
+    for (const staff of track.staves) voicesMoved = firstVoiceFirst(staff) || voicesMoved;
+  }
+  if (voicesMoved) score.finish(scoreApi.settings);
   return score;
+}
+
+// alphaTab numbers the voices of a part's second staff on from those of its
+// first, as the document does (the TAB staff's notes are in voice 5): it
+// would draw them as a fifth voice, greyed, beside the rest of an empty
+// first one. The staff's voices that are empty in every bar are taken out
+// before the first that holds a note; returns whether any were.
+function firstVoiceFirst(staff) {
+  const first = Math.min(...staff.bars.map((bar) => bar.voices.findIndex((voice) => !voice.isEmpty))
+    .filter((index) => index >= 0));
+  if (!(first > 0 && first < Infinity)) return false;
+  for (const bar of staff.bars) {
+    bar.voices.splice(0, first);
+    bar.voices.forEach((voice, index) => { voice.index = index; });
+  }
+  return true;
 }
 
 // Has START begin a drawing of alphaTab's once the drawings before it have

@@ -408,12 +408,15 @@ test('the Print button prints the score alone, laid out at the page\'s width', a
 });
 
 // The staves of each track of the score alphaTab was last given, as drawn:
-// whether notation, whether tab, the notes, lyrics and chords each holds.
+// whether notation, whether tab, the voices that hold its notes (the first
+// is drawn as the staff's own, the others greyed), and the notes, lyrics and
+// chords it holds.
 const drawnStaves = () => page.evaluate(() => scoreApi.score.tracks.map((track) => track.staves.map((staff) => {
   const beats = staff.bars.flatMap((bar) => bar.voices).flatMap((voice) => voice.beats);
   return {
     notation: staff.showStandardNotation,
     tab: staff.showTablature,
+    voices: [...new Set(beats.filter((beat) => beat.notes.length > 0).map((beat) => beat.voice.index))],
     notes: beats.flatMap((beat) => beat.notes).filter((note) => !note.isTieDestination).length,
     lyrics: beats.flatMap((beat) => beat.lyrics || []),
     chords: beats.filter((beat) => beat.hasChord).map((beat) => [beat.chord.name, beat.chord.strings.join(' ')]),
@@ -443,13 +446,14 @@ test('a part of two staves is drawn once, notation over tab, with its lyrics and
   assert.deepEqual(await drawnStaves(), [
     [
       // Every note on the notation staff, with the lyrics and chords.
-      { notation: true, tab: false, notes: 4, lyrics: ['Hel', 'lo', 'world'],
+      { notation: true, tab: false, voices: [0], notes: 4, lyrics: ['Hel', 'lo', 'world'],
         chords: [['C', '0 1 0 2 3 -1'], ['G7', '1 0 0 0 2 3']] },
-      // The notes the strings play on the TAB staff, no notation drawn from it.
-      { notation: false, tab: true, notes: 3, lyrics: [], chords: [] },
+      // The notes the strings play on the TAB staff, no notation drawn from
+      // it; the document's voice 5 is the staff's first.
+      { notation: false, tab: true, voices: [0], notes: 3, lyrics: [], chords: [] },
     ],
     // A TAB staff alone: drawn as notation over tab.
-    [{ notation: true, tab: true, notes: 2, lyrics: [], chords: [] }],
+    [{ notation: true, tab: true, voices: [0], notes: 2, lyrics: [], chords: [] }],
   ]);
   // One notation and one tab clef a part; the syllables under their notes;
   // each chord's symbol over its beat and over its diagram above the score.
