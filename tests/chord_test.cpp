@@ -118,11 +118,11 @@ TEST(GetChord, WorksFromTheTuningWithoutTransposition)
     testing::CapturedRun run;
     Program& g = run.g;
     for (auto& open : g.strings.note_vect) open = static_cast<std::int16_t>(open - 2);
-    g.printer.last_string = 3;
-    g.printer.last_fret = 0;
+    NearestHand hand;
+    begin_line(hand);
     TAB_NODE tn;
     for (const int note : {60, 64, 67, 72, 76})
-        insert_note(g.printer, g.settings, g.strings, tn, static_cast<std::int16_t>(note), ' ', 1);
+        insert_note(hand, g.settings, g.strings, tn, static_cast<std::int16_t>(note), ' ', 1);
     EXPECT_EQ(get_chord(tn, g.strings), " D ");
 }
 

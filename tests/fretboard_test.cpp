@@ -27,6 +27,7 @@ enum class Tuning { standard, drop_d, open_g };
 struct Board {
     testing::CapturedRun run;
     Program& g = run.g;
+    NearestHand nearest;
 
     Board(Tuning tuning = Tuning::standard, std::int16_t transpose = 0, bool fold = false)
     {
@@ -39,13 +40,13 @@ struct Board {
 
     void hand(std::int16_t string, std::int16_t fret)
     {
-        g.printer.last_string = string;
-        g.printer.last_fret = fret;
+        nearest.last_string = string;
+        nearest.last_fret = fret;
     }
 
     std::int16_t place(TAB_NODE& tn, int note, char special = ' ', std::int16_t channel = 1)
     {
-        return insert_note(g.printer, g.settings, g.strings, tn, static_cast<std::int16_t>(note), special, channel);
+        return insert_note(nearest, g.settings, g.strings, tn, static_cast<std::int16_t>(note), special, channel);
     }
 };
 
@@ -122,8 +123,8 @@ void expect_placement(const PlacementCase& c, Board& board)
     EXPECT_EQ(tn.info, c.info);
     EXPECT_EQ(tn.channel, placed ? 7 : -1);
     EXPECT_EQ(tn.special, 'A');
-    EXPECT_EQ(board.g.printer.last_string, placed ? c.string : c.hand_string);
-    EXPECT_EQ(board.g.printer.last_fret, placed ? c.fret : c.hand_fret);
+    EXPECT_EQ(board.nearest.last_string, placed ? c.string : c.hand_string);
+    EXPECT_EQ(board.nearest.last_fret, placed ? c.fret : c.hand_fret);
 }
 
 TEST(InsertNote, PlacesEachNoteByTheHandAndTheStrings)
@@ -153,7 +154,7 @@ TEST(InsertNote, KeptPlacementsAreTheSame)
     }
 }
 
-TEST(InsertNote, LabelsSetOnlyInfoAndMark)
+TEST(InsertLabel, SetsOnlyInfoAndMark)
 {
     const std::int16_t labels[] = {-4, -5, -6};
     for (const std::int16_t label : labels) {
@@ -161,13 +162,11 @@ TEST(InsertNote, LabelsSetOnlyInfoAndMark)
         Board board;
         TAB_NODE tn;
         ASSERT_EQ(board.place(tn, 64, ' ', 3), 1); // string 3, fret 2
-        EXPECT_EQ(board.place(tn, label, static_cast<char>(0xE9), 9), 0);
+        insert_label(tn, label, static_cast<char>(0xE9));
         EXPECT_EQ(tn.info, label);
         EXPECT_EQ(tn.special, -23); // the mark is a signed character
         EXPECT_EQ(tn.frets, testing::column_frets(Frets{-1, -1, -1, 2, -1, -1}));
         EXPECT_EQ(tn.channel, 3);
-        EXPECT_EQ(board.g.printer.last_string, 3);
-        EXPECT_EQ(board.g.printer.last_fret, 2);
     }
 }
 

@@ -1,7 +1,8 @@
 // The layering of the source tree, read from its #include lines: every
 // include points down, from the driver at the top through the printer and
-// the documents, the score, the fingering, the reader and the music store to the
-// ground floor every folder uses. No file reaches itself through its includes.
+// the documents, the score, the fingering, the reader and the music store to
+// the ground floor every folder uses. No file reaches itself through its
+// includes, and the documents' files reach none of the text printer's.
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,25 @@ const std::map<std::string, std::set<std::string>> allowed{
     {"web", {"driver"}},
 };
 
+// Files that must not reach a folder through their includes, whatever the
+// layering allows: the documents are placed by the fingering and written by
+// their writers, never through the text printer's files.
+struct KeptApart {
+    std::string files; // those whose path starts so
+    std::string folder;
+};
+const std::vector<KeptApart> kept_apart{
+    {"driver/document", "tablature/"},
+    {"export/", "tablature/"},
+    {"score/", "tablature/"},
+};
+
 std::string folder_of(const std::string& file) { return file.substr(0, file.find('/')); }
+
+bool starts_with(const std::string& text, const std::string& start)
+{
+    return text.compare(0, start.size(), start) == 0;
+}
 
 // The file a line such as `#include "midi/rbyte.h"` names, or "" for any other line.
 std::string quoted_include(const std::string& line)
@@ -78,7 +97,8 @@ std::set<std::string> reached_from(const Graph& graph, const std::string& from)
     return reached;
 }
 
-// One line per fault: an include the layering forbids, or a cycle.
+// One line per fault: an include the layering forbids, a cycle, or a file
+// kept apart from a folder that reaches it.
 std::vector<std::string> layering_faults(const Graph& graph)
 {
     std::vector<std::string> faults;
@@ -90,7 +110,15 @@ std::vector<std::string> layering_faults(const Graph& graph)
             if (to == from || allowed.at(from).count(to) != 0) continue;
             faults.push_back(file + " includes " + included);
         }
-        if (reached_from(graph, file).count(file) != 0) faults.push_back(file + " reaches itself");
+        const std::set<std::string> reached = reached_from(graph, file);
+        if (reached.count(file) != 0) faults.push_back(file + " reaches itself");
+        for (const KeptApart& apart : kept_apart) {
+            if (!starts_with(file, apart.files)) continue;
+            for (const std::string& other : reached) {
+                if (graph.count(other) != 0 && starts_with(other, apart.folder))
+                    faults.push_back(file + " reaches " + other);
+            }
+        }
     }
     return faults;
 }
@@ -106,7 +134,11 @@ TEST(IncludeGraph, FaultsAreFound)
 {
     const Graph graph{
         {"base/console.h", {}},
-        {"driver/globals.h", {"base/console.h", "midi/reader.h"}},
+        {"driver/globals.h", {"base/console.h", "midi/reader.h", "driver/printer.h"}},
+        {"driver/printer.h", {"tablature/line.h"}},
+        {"driver/tab.cpp", {"driver/printer.h", "tablature/line.h"}},
+        {"driver/document.cpp", {"driver/globals.h"}},
+        {"export/writer.h", {"fingering/hand.h"}},
         {"midi/reader.h", {"base/console.h", "music/store.h"}},
         {"midi/events.h", {"driver/globals.h", "tablature/line.h"}},
         {"music/store.h", {"music/cycle.h", "fingering/hand.h"}},
@@ -115,6 +147,8 @@ TEST(IncludeGraph, FaultsAreFound)
         {"tablature/line.h", {}},
     };
     EXPECT_EQ(layering_faults(graph), (std::vector<std::string>{
+                                          "driver/document.cpp reaches tablature/line.h",
+                                          "export/writer.h reaches tablature/line.h",
                                           "fingering/hand.h includes tablature/line.h",
                                           "midi/events.h includes driver/globals.h",
                                           "midi/events.h includes tablature/line.h",

@@ -32,6 +32,8 @@ using testing::Frets;
 struct Line {
     testing::CapturedRun run;
     Program& g = run.g;
+    PrinterState printer;
+    NearestHand hand;
 
     explicit Line(std::string_view input = "") : run(input) {}
 
@@ -43,20 +45,24 @@ struct Line {
     }
     void put(std::size_t column, int note, char special = ' ', std::int16_t channel = -1)
     {
-        insert_note(g.printer, g.settings, g.strings, g.printer.tab[column], static_cast<std::int16_t>(note), special,
+        insert_note(hand, g.settings, g.strings, printer.tab[column], static_cast<std::int16_t>(note), special,
                     channel);
+    }
+    void label(std::size_t column, std::int16_t label, char special = ' ')
+    {
+        insert_label(printer.tab[column], label, special);
     }
     TAB_NODE& set(std::size_t column, std::int16_t info, const Frets& frets = {-1, -1, -1, -1, -1, -1})
     {
-        TAB_NODE& tn = g.printer.tab[column];
+        TAB_NODE& tn = printer.tab[column];
         tn.info = info;
         tn.frets = testing::column_frets(frets);
         return tn;
     }
-    void use(int columns) { g.printer.tab_pos = static_cast<std::int16_t>(columns); }
+    void use(int columns) { printer.cursor.column = static_cast<std::int16_t>(columns); }
     std::string eject()
     {
-        eject_line(g.printer, g.settings, g.strings, g.console);
+        eject_line(printer, g.settings, g.strings, g.console);
         return run.output();
     }
 };
@@ -66,16 +72,16 @@ TEST(EjectLine, ExampleBlockFilledInOrder)
     Line line;
     line.g.settings.tab_line_count = 10;
     line.extras(true, true, true);
-    init_line(line.g.printer, line.g.settings);
-    line.put(0, -5);
+    init_line(line.printer, line.g.settings);
+    line.label(0, -5);
     for (const int note : {60, 64, 67, 72, 76}) line.put(1, note, ' ', 1);
     line.put(2, 79, ' ', 1);
-    line.put(3, -4);
+    line.label(3, -4);
     line.put(4, 88, 'P', 10);
     line.put(5, 45, ' ', 1);
     line.put(6, 99, ' ', 1);
     for (const int note : {58, 61, 65, 69}) line.put(7, note, ' ', 16);
-    line.put(8, -6);
+    line.label(8, -6);
     line.use(9);
     EXPECT_EQ(line.eject(), dotted("|---0--3-|.|-12----?------|\n"
                                    "|V--1----|.|-------------V|\n"
@@ -146,8 +152,8 @@ TEST(EjectLine, ChannelAndSpecialCells)
     const std::int16_t channels[] = {-1, 1, 9, 10, 16};
     const char specials[] = {' ', 'A', 'W', 'P', static_cast<char>(0xE9)};
     for (std::size_t i = 0; i < 5; ++i) {
-        line.put(i, -4, specials[i]);
-        line.g.printer.tab[i].channel = channels[i];
+        line.label(i, -4, specials[i]);
+        line.printer.tab[i].channel = channels[i];
     }
     line.use(5);
     EXPECT_EQ(line.eject(), times(times("| |", 5) + "\n", 6) + "    1  9  A  G \n"
@@ -196,29 +202,27 @@ TEST(EjectLine, UnknownLabelIsFatal)
         line.set(2, -6);
         line.set(at, label);
         line.use(3);
-        EXPECT_THROW(eject_line(line.g.printer, line.g.settings, line.g.strings, line.g.console), FatalExit);
+        EXPECT_THROW(eject_line(line.printer, line.g.settings, line.g.strings, line.g.console), FatalExit);
         EXPECT_EQ(line.run.output(), "ERROR: Unknown internal info label " + std::to_string(label) + ".\n");
     }
 }
 
-TEST(InitLine, EmptiesTheLineAndResetsTheHand)
+TEST(InitLine, EmptiesTheLine)
 {
     Line line;
     line.g.settings.tab_line_count = 10;
     for (std::size_t i = 0; i < 12; ++i) line.put(i, 64, 'C', 4);
     line.use(7);
-    init_line(line.g.printer, line.g.settings);
+    init_line(line.printer, line.g.settings);
     for (std::size_t i = 0; i < 10; ++i) {
-        const TAB_NODE& tn = line.g.printer.tab[i];
+        const TAB_NODE& tn = line.printer.tab[i];
         EXPECT_EQ(tn.frets, testing::column_frets(Frets{-1, -1, -1, -1, -1, -1}));
         EXPECT_EQ(tn.info, 0);
         EXPECT_EQ(tn.channel, -1);
         EXPECT_EQ(tn.special, ' ');
     }
-    EXPECT_EQ(line.g.printer.tab[10].info, -1); // beyond the line: untouched
-    EXPECT_EQ(line.g.printer.tab_pos, 0);
-    EXPECT_EQ(line.g.printer.last_string, 3);
-    EXPECT_EQ(line.g.printer.last_fret, 0);
+    EXPECT_EQ(line.printer.tab[10].info, -1); // beyond the line: untouched
+    EXPECT_EQ(line.printer.cursor.column, 0);
 }
 
 // ---- the pause of -w ----
@@ -295,10 +299,11 @@ TEST(Pause, BlockIsOnTheOutputBeforeTheRead)
     {
         Program g(nullptr, &captured, input, "");
         g.settings.wait_line = 1;
-        g.printer.tab[0].info = -1;
-        g.printer.tab[0].frets = {0, -1, -1, -1, -1, -1};
-        g.printer.tab_pos = 1;
-        eject_line(g.printer, g.settings, g.strings, g.console);
+        PrinterState printer;
+        printer.tab[0].info = -1;
+        printer.tab[0].frets = {0, -1, -1, -1, -1, -1};
+        printer.cursor.column = 1;
+        eject_line(printer, g.settings, g.strings, g.console);
     }
     std::fclose(input);
     EXPECT_GE(watch.reads, 1);

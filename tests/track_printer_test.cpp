@@ -370,13 +370,15 @@ TEST(AddLine, TracesTheTickCount)
         Program& g = run.g;
         g.settings.debug = 1;
         g.reader.division = c.division;
-        init_line(g.printer, g.settings);
-        g.printer.tab[0].info = -5;
-        g.printer.tab_pos = 1;
-        add_line(g.printer, g.settings, g.strings, g.console, g.reader.division, 76, 1, ' ', 500);
-        add_line(g.printer, g.settings, g.strings, g.console, g.reader.division, 71, 1, ' ', 268);
+        PrinterState printer;
+        NearestHand hand;
+        init_line(printer, g.settings);
+        printer.tab[0].info = -5;
+        printer.cursor.column = 1;
+        add_line(printer, hand, g.settings, g.strings, g.console, g.reader.division, 76, 1, ' ', 500);
+        add_line(printer, hand, g.settings, g.strings, g.console, g.reader.division, 71, 1, ' ', 268);
         EXPECT_EQ(run.output(), c.traces);
-        EXPECT_EQ(g.printer.tab[2].info, c.second_info);
+        EXPECT_EQ(printer.tab[2].info, c.second_info);
     }
 }
 

@@ -10,14 +10,11 @@
 #include "driver/document_pitches.h"
 #include "driver/loptions.h"
 #include "driver/track_strings.h"
-#include "driver/track_weights.h"
 #include "export/document.h"
 #include "export/json_document.h"
 #include "export/musicxml.h"
 #include "fingering/octave.h"
-#include "fingering/playable.h"
-#include "fingering/string_channels.h"
-#include "tablature/track_printer.h"
+#include "fingering/track_fingering.h"
 
 namespace fretscribe {
 
@@ -28,20 +25,6 @@ std::string_view format_name(DocumentFormat format)
     return format == DocumentFormat::musicxml ? "musicxml" : "json";
 }
 
-// Where the run's fingering puts each note of the track, on `strings`.
-void place_notes(Program& g, std::uint32_t track, const StringVectors& strings, TrackPlacement& placement)
-{
-    const NoteStore& notes = g.db.music_db[track].atoms;
-    if (g.settings.string_channels != 0) {
-        place_track_on_channels(g.settings, strings, notes, placement);
-    } else if (g.settings.fingering == Fingering::playable) {
-        const HandWeights weights = track_weights(g, track);
-        place_track_playable(g.playable, g.settings, strings, notes, placement, weights);
-    } else {
-        place_track(g.printer, g.settings, strings, g.reader.division, notes, placement);
-    }
-}
-
 DocumentFile file_of(const Program& g)
 {
     DocumentFile file;
@@ -49,9 +32,7 @@ DocumentFile file_of(const Program& g)
     file.type = g.reader.midi_type;
     file.division = g.reader.division;
     file.tracks = g.reader.num_tracks;
-    file.fingering = g.settings.string_channels != 0               ? "string-channels"
-                     : g.settings.fingering == Fingering::playable ? "playable"
-                                                                   : "nearest";
+    file.fingering = g.fingering->name();
     file.string_channels = g.settings.string_channels;
     return file;
 }
@@ -66,10 +47,11 @@ void write_parts(Program& g, Writer& writer, const std::vector<std::uint32_t>& t
     for (std::size_t p = 0; p < parts.size(); ++p) {
         writer.begin_part(parts[p]);
         if (p < tracks.size()) {
+            const track_node& track = g.db.music_db[tracks[p]];
             const StringVectors strings =
-                track_strings(g, choice_for(g.choices, g.strings, tracks[p]).strings, parts[p].octave);
-            place_notes(g, tracks[p], strings, placement);
-            add_notes(writer, g.db.music_db[tracks[p]], placement, strings, g.settings.fit_fret != 0);
+                track_strings(choice_for(g.choices, g.strings, tracks[p]).strings, parts[p].octave);
+            g.fingering->place_track(track, strings, placement);
+            add_notes(writer, track, placement, strings, g.settings.fit_fret != 0);
         }
         writer.end_part();
     }

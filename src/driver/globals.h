@@ -4,18 +4,17 @@
 // carries over from an earlier run.
 
 #include <cstdio>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "base/console.h"
 #include "base/settings.h"
 #include "driver/track_choices.h"
-#include "fingering/playable_state.h"
+#include "fingering/track_fingering.h"
 #include "fingering/tunings.h"
 #include "midi/reader_state.h"
 #include "music/music_db.h"
-#include "tablature/printer_state.h"
 
 namespace fretscribe {
 
@@ -31,11 +30,7 @@ struct Program {
     Console console;
     ReaderState reader;
     MusicDb db;
-    PrinterState printer;
-    PlayableState playable;
-    // The strings the printer's and the playable fingering's tables were
-    // worked out for, once a track was placed: --octave gives each track its own.
-    std::optional<StringVectors> tables_strings;
+    std::unique_ptr<TrackFingering> fingering; // the run's, once the file is read
 };
 
 } // namespace fretscribe

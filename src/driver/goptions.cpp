@@ -12,8 +12,8 @@
 #include "base/error.h"
 #include "driver/loptions.h"
 #include "driver/pusage.h"
+#include "fingering/tab_lines.h"
 #include "fingering/tunings.h"
-#include "tablature/printer_state.h"
 
 namespace fretscribe {
 

@@ -14,13 +14,14 @@
 #include "driver/reports.h"
 #include "driver/track_list.h"
 #include "driver/track_strings.h"
-#include "driver/track_weights.h"
+#include "fingering/track_fingering.h"
 #include "midi/mheader.h"
 #include "midi/mtrack.h"
 #include "midi/note_times.h"
 #include "midi/rnote.h"
 #include "music/chord_window.h"
 #include "music/nadd.h"
+#include "tablature/printer_state.h"
 #include "tablature/track_printer.h"
 
 namespace fretscribe {
@@ -60,12 +61,13 @@ void join_chords(const Settings& settings, std::uint32_t division, MusicDb& db, 
     join_near_onsets(db, window);
 }
 
-// Once the file is read: the tracks --tracks names by kind, and what each
-// track is placed with.
+// Once the file is read: the tracks --tracks names by kind, what each
+// track is placed on, and the fingering that places every track.
 void choose_for_tracks(Program& g)
 {
     select_tracks_of_kinds(g.settings, g.db);
     g.choices = choose_for_tracks(g.settings, g.strings, g.db);
+    g.fingering = fingering_for(g.settings, g.reader.division);
 }
 
 // After a classic run (no long option) whose tab left many notes below the
@@ -126,24 +128,16 @@ void run(Program& g, const std::vector<std::string>& args)
     print_header(out);
     if (g.settings.doprint) {
         print_file_summary(g.settings, reader, g.db, g.console);
+        PrinterState printer;
         for (std::uint32_t i = 0; i < reader.num_tracks; ++i) {
             // A track left out prints nothing; one the file lacks still ends the run.
             if (!track_selected(g.settings, i + 1) && i < g.db.music_db.size()) continue;
             // A track the file lacks has no choice made for it, nor notes to move.
             const TrackChoice choice = choice_for(g.choices, g.strings, i);
-            const StringVectors strings = track_strings(g, choice.strings, choice.octave);
+            const StringVectors strings = track_strings(choice.strings, choice.octave);
             const TrackHeading heading{choice.octave,
                                        choice.tuning_stated ? tuning_text(choice.strings, g.settings.capo) : ""};
-            // The way of fingering is the run's, the same for every track.
-            if (g.settings.string_channels != 0) {
-                print_track_on_channels(g.printer, g.db, g.settings, strings, g.console, reader.division, i, heading);
-            } else if (g.settings.fingering == Fingering::playable) {
-                const HandWeights weights = track_weights(g, i);
-                print_track_playable(g.printer, g.playable, g.db, g.settings, strings, weights, g.console,
-                                     reader.division, i, heading);
-            } else {
-                print_track(g.printer, g.db, g.settings, strings, g.console, reader.division, i, heading);
-            }
+            print_track(printer, *g.fingering, g.db, g.settings, strings, g.console, reader.division, i, heading);
         }
         out.put('\n');
     }

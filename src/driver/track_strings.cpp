@@ -4,15 +4,9 @@
 
 namespace fretscribe {
 
-StringVectors track_strings(Program& g, const StringVectors& tuned, std::optional<std::int16_t> octave)
+StringVectors track_strings(const StringVectors& tuned, std::optional<std::int16_t> octave)
 {
-    const StringVectors strings = octave ? moved_strings(tuned, *octave) : tuned;
-    if (g.tables_strings && *g.tables_strings != strings) {
-        g.printer.placements = PlacementTable{};
-        g.playable = PlayableState{};
-    }
-    g.tables_strings = strings;
-    return strings;
+    return octave ? moved_strings(tuned, *octave) : tuned;
 }
 
 } // namespace fretscribe

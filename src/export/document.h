@@ -51,7 +51,7 @@ void add_notes(Writer& writer, const track_node& track, const TrackPlacement& pl
     std::size_t index = 0;
     for (const stored_note stored : track.atoms) {
         note.onset += stored.dt;
-        if (stored.dt != 0 || index == 0) ++note.column;
+        if (!joins_column(stored.dt) || index == 0) ++note.column;
         note.duration = track.durations[index];
         note.note = stored.note;
         note.channel = stored.channel;

@@ -65,8 +65,12 @@ struct NotePlacement {
     NotShown why_not = NotShown::shown;
 };
 
-// A track's placement: a note begins a column where the time before it is
-// not 0 (and the first note), as the printers lay columns out.
+// A note with no time before it joins the column of the notes before it: a
+// chord. Every fingering, the printer and the documents take columns so.
+constexpr bool joins_column(std::uint32_t dt) { return dt == 0; }
+
+// A track's placement: a note begins a column where it does not join the
+// one before (and the first note), as the printer lays columns out.
 struct TrackPlacement {
     std::vector<NotePlacement> notes; // in the track's order
     std::uint64_t not_shown = 0;      // notes a fingering could not show, unisons apart
@@ -84,6 +88,16 @@ inline void mark_unisons(std::span<NotePlacement> column)
         if (taken) note.why_not = NotShown::unison;
         taken = true;
     }
+}
+
+// How many notes of a placed track no string shows. A unison is not among
+// them: the note it repeats sounds it.
+inline std::uint64_t notes_not_shown(std::span<const NotePlacement> notes)
+{
+    std::uint64_t count = 0;
+    for (const NotePlacement& note : notes)
+        count += note.why_not != NotShown::shown && note.why_not != NotShown::unison;
+    return count;
 }
 
 } // namespace fretscribe

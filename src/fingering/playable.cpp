@@ -41,14 +41,14 @@ ColumnPitches kept_pitches(const std::uint8_t* pitches, std::size_t count, std::
 }
 
 // The pitches of one column of notes from `it`: the first note and those
-// with no time before them; `it` moves past them.
+// that join it; `it` moves past them.
 ColumnPitches next_column(const PlayableTables& tables, NoteStore::const_iterator& it, NoteStore::const_iterator end)
 {
     ColumnPitches column;
     const std::int16_t first = tables.note_pitch[(*it).note];
     ++it;
     // Most columns hold one note.
-    if (it == end || (*it).dt != 0) {
+    if (it == end || !joins_column((*it).dt)) {
         if (first >= 0) {
             column.pitches[0] = static_cast<std::uint8_t>(first);
             column.count = 1;
@@ -72,7 +72,7 @@ ColumnPitches next_column(const PlayableTables& tables, NoteStore::const_iterato
             }
         }
         ++it;
-    } while (it != end && (*it).dt == 0);
+    } while (it != end && joins_column((*it).dt));
     return kept_pitches(pitches.data(), count, tables.strings);
 }
 
@@ -234,7 +234,7 @@ struct ColumnSpan {
 ColumnSpan next_column_span(NoteStore::const_iterator& it, NoteStore::const_iterator end)
 {
     ColumnSpan column{it, 1};
-    for (++it; it != end && (*it).dt == 0; ++it) ++column.notes;
+    for (++it; it != end && joins_column((*it).dt); ++it) ++column.notes;
     return column;
 }
 
@@ -254,7 +254,7 @@ NotShown why_not_shown(const PlayableTables& tables, const ColumnSpan& column)
 }
 
 void place_column(const PlayableTables& tables, const StringVectors& strings, const ColumnSpan& column,
-                  const StringFrets& frets, NotePlacement*& placed, std::uint64_t& not_shown)
+                  const StringFrets& frets, NotePlacement*& placed)
 {
     // The pitch each string sounds, -1 where it is not played (its fret is
     // -1, and all bits of -1 set give -1 again), worked out without a branch.
@@ -272,7 +272,6 @@ void place_column(const PlayableTables& tables, const StringVectors& strings, co
             sounds |= unsigned{sounding[string] == pitch} << string;
         const auto st = static_cast<std::size_t>(std::countr_zero(sounds));
         if (st == column_strings) {
-            ++not_shown;
             *placed = {-1, -1, why_not_shown(tables, column)};
             continue;
         }
@@ -314,7 +313,7 @@ void place_columns(const PlayableState& playable, const StringVectors& strings, 
         if (const std::size_t ahead = c + fetch_distance; ahead < columns.size())
             __builtin_prefetch(&playable.caches.frets[columns[ahead]][positions[ahead]]);
         const StringFrets frets = unpack_frets(playable.caches.frets[columns[c]][positions[c]], positions[c]);
-        place_column(playable.tables, strings, next_column_span(it, notes.end()), frets, placed, placement.not_shown);
+        place_column(playable.tables, strings, next_column_span(it, notes.end()), frets, placed);
     }
 }
 
@@ -331,6 +330,7 @@ void place_track_playable(PlayableState& playable, const Settings& settings, con
     index_columns(playable, strings, weights, notes);
     plan_hand(IndexedColumns{playable.caches.costs, playable.track.columns}, weights, playable.track.positions);
     place_columns(playable, strings, notes, placement);
+    placement.not_shown = notes_not_shown(placement.notes);
 }
 
 std::vector<ColumnPitches> playable_columns(PlayableState& playable, const Settings& settings,

@@ -49,15 +49,14 @@ void place_track_on_channels(const Settings& settings, const StringVectors& stri
     placement.not_shown = 0;
     std::size_t column_start = 0;
     for (const stored_note note : notes) {
-        if (note.dt != 0 && !placement.notes.empty()) {
+        if (!joins_column(note.dt) && !placement.notes.empty()) {
             settle_column(std::span(placement.notes).subspan(column_start));
             column_start = placement.notes.size();
         }
         placement.notes.push_back(on_its_string(settings, strings, note));
     }
     settle_column(std::span(placement.notes).subspan(column_start));
-    for (const NotePlacement& placed : placement.notes)
-        placement.not_shown += placed.why_not != NotShown::shown && placed.why_not != NotShown::unison;
+    placement.not_shown = notes_not_shown(placement.notes);
 }
 
 } // namespace fretscribe

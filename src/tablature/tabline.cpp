@@ -133,7 +133,7 @@ template <std::size_t Strings>
 void put_string_lines(const PrinterState& printer, const Settings& settings, Console& console)
 {
     Output& out = *console.output_file;
-    const auto columns = static_cast<std::size_t>(printer.tab_pos);
+    const auto columns = static_cast<std::size_t>(printer.cursor.column);
     const std::int32_t last_of_full_line = settings.tab_line_count - 1;
     const std::size_t row = 3 * columns + 1;
     char* const text = out.extend(Strings * row);
@@ -166,7 +166,7 @@ void put_string_lines(const PrinterState& printer, const Settings& settings, std
 template <typename LetterOf>
 void put_letter_line(const PrinterState& printer, Output& out, LetterOf letter_of)
 {
-    const auto columns = static_cast<std::size_t>(printer.tab_pos);
+    const auto columns = static_cast<std::size_t>(printer.cursor.column);
     char* text = out.extend(3 * columns + 1);
     for (std::size_t line = 0; line < columns; ++line, text += 3) {
         text[0] = ' ';
@@ -195,7 +195,7 @@ void put_special_line(const PrinterState& printer, Output& out)
 // right-aligned; a further line follows while some name goes on past the slice.
 void put_chord_lines(const PrinterState& printer, const StringVectors& strings, Output& out)
 {
-    const auto columns = static_cast<std::size_t>(printer.tab_pos);
+    const auto columns = static_cast<std::size_t>(printer.cursor.column);
     std::array<std::string_view, tab_capacity> names;
     for (std::size_t line = 0; line < columns; ++line) names[line] = get_chord(printer.tab[line], strings);
     for (std::size_t chord_offset = 0;; chord_offset += 3) {
@@ -238,9 +238,7 @@ void init_line(PrinterState& printer, const Settings& settings)
     static constexpr std::array<TAB_NODE, tab_capacity> blank_line{};
     const std::size_t count = std::min(static_cast<std::size_t>(settings.tab_line_count), blank_line.size());
     std::copy_n(blank_line.begin(), count, printer.tab.begin());
-    printer.tab_pos = 0;
-    printer.last_string = 3;
-    printer.last_fret = 0;
+    printer.cursor.column = 0;
 }
 
 void eject_line(const PrinterState& printer, const Settings& settings, const StringVectors& strings, Console& console)

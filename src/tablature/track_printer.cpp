@@ -5,8 +5,7 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "fingering/playable.h"
-#include "fingering/string_channels.h"
+#include "fingering/tab_lines.h"
 #include "tablature/column_layout.h"
 #include "tablature/fretboard.h"
 
@@ -35,79 +34,7 @@ const track_node& stored_track(const MusicDb& db, Console& console, std::int64_t
 
 } // namespace layout
 
-[[gnu::noinline]] void print_track(PrinterState& printer, const MusicDb& db, const Settings& settings,
-                                   const StringVectors& strings, Console& console, std::uint32_t division,
-                                   std::int64_t ptrack, const TrackHeading& heading)
-{
-    const track_node& track = layout::stored_track(db, console, ptrack);
-    if (track.atoms.empty()) return;
-    layout::lay_out_track(printer, track, settings, strings, console, ptrack, heading, [&] {
-        for (const stored_note note : track.atoms)
-            add_line(printer, settings, strings, console, division, note.note, note.channel, note.special, note.dt);
-    });
-}
-
 namespace {
-
-// Told each note's placement as insert_note makes it, with its column; a
-// column's notes are settled once the next column starts, when what the
-// column shows is final. The column is looked at where it stands in the
-// line, so the last one must be settled before the line ends.
-class ColumnSettler {
-public:
-    explicit ColumnSettler(TrackPlacement& placement) : notes_(placement.notes), not_shown_(placement.not_shown) {}
-
-    void placed(const TAB_NODE& column, std::int16_t string, std::int16_t fret)
-    {
-        notes_.push_back({static_cast<std::int8_t>(string), static_cast<std::int8_t>(fret), NotShown::shown});
-        column_ = &column;
-    }
-
-    void failed(const TAB_NODE& column)
-    {
-        const NotShown why =
-            column.info == column_label::below_lowest_string ? NotShown::below_lowest_string : NotShown::out_of_reach;
-        notes_.push_back({-1, -1, why});
-        column_ = &column;
-    }
-
-    void settle()
-    {
-        // A column's first note goes into a blank column (lay_out_note moves
-        // on from an occupied one), so a column of one note shows what
-        // insert_note made of it, and holds no unison.
-        if (notes_.size() - column_start_ == 1) {
-            not_shown_ += notes_.back().why_not != NotShown::shown;
-        } else {
-            settle_chord();
-        }
-        column_start_ = notes_.size();
-    }
-
-private:
-    void settle_chord()
-    {
-        for (std::size_t i = column_start_; i < notes_.size(); ++i) {
-            NotePlacement& placed = notes_[i];
-            if (placed.why_not == NotShown::shown) {
-                if (column_->info != column_label::played) {
-                    placed.why_not = NotShown::column_marked;
-                } else if (column_->frets[static_cast<std::size_t>(placed.string)] != placed.fret) {
-                    placed.why_not = NotShown::string_taken;
-                }
-                if (placed.why_not != NotShown::shown) placed.string = placed.fret = -1;
-            }
-            // Unisons, marked below, are not counted: what they sound is shown.
-            not_shown_ += placed.why_not != NotShown::shown;
-        }
-        mark_unisons(std::span(notes_).subspan(column_start_));
-    }
-
-    std::vector<NotePlacement>& notes_;
-    std::uint64_t& not_shown_;
-    std::size_t column_start_ = 0;
-    const TAB_NODE* column_ = nullptr; // of the notes not settled yet
-};
 
 std::string_view decimal(std::array<char, 24>& text, std::uint64_t value)
 {
@@ -129,27 +56,56 @@ std::int16_t column_label_of(NotShown why_not)
     }
 }
 
+// The classic fingering's way: each note placed as the line is laid out.
+[[gnu::noinline]] void print_by_lines(PrinterState& printer, NearestHand& hand, const track_node& track,
+                                      const Settings& settings, const StringVectors& strings, Console& console,
+                                      std::uint32_t division, std::int64_t ptrack, const TrackHeading& heading)
+{
+    layout::HandLines lines{{printer, settings, strings, console}, hand};
+    layout::lay_out_track(printer, track, settings, console, ptrack, heading, lines, [&] {
+        for (const stored_note note : track.atoms)
+            add_line(printer, hand, settings, strings, console, division, note.note, note.channel, note.special,
+                     note.dt);
+    });
+}
+
 } // namespace
+
+void print_track(PrinterState& printer, TrackFingering& fingering, const MusicDb& db, const Settings& settings,
+                 const StringVectors& strings, Console& console, std::uint32_t division, std::int64_t ptrack,
+                 const TrackHeading& heading)
+{
+    const track_node& track = layout::stored_track(db, console, ptrack);
+    if (track.atoms.empty()) return;
+    if (NearestHand* const hand = fingering.line_hand(strings)) {
+        print_by_lines(printer, *hand, track, settings, strings, console, division, ptrack, heading);
+        return;
+    }
+    fingering.place_track(track, strings, printer.track_placement);
+    print_placed_track(printer, track, printer.track_placement, settings, strings, console, division, ptrack,
+                       heading);
+}
 
 void print_placed_track(PrinterState& printer, const track_node& track, const TrackPlacement& placement,
                         const Settings& settings, const StringVectors& strings, Console& console,
                         std::uint32_t division, std::int64_t ptrack, const TrackHeading& heading)
 {
-    layout::lay_out_track(printer, track, settings, strings, console, ptrack, heading, [&] {
+    layout::PrintedLines lines{printer, settings, strings, console};
+    layout::lay_out_track(printer, track, settings, console, ptrack, heading, lines, [&] {
         const NotePlacement* placed = placement.notes.data();
         for (const stored_note note : track.atoms) {
             const NotePlacement where = *placed++;
             const std::int16_t label = column_label_of(where.why_not);
-            layout::lay_out_note(printer, settings, strings, layout::PrintedLines{strings, console}, division,
-                                 note.note, note.channel, note.special, note.dt, [&](TAB_NODE& tn) {
-                                     tn.special = static_cast<std::int16_t>(static_cast<signed char>(note.special));
-                                     // A note not shown leaves the notes its column shows.
-                                     if (label != column_label::played && tn.info == column_label::played) return;
-                                     tn.info = label;
-                                     if (where.string < 0) return;
-                                     tn.frets[static_cast<std::size_t>(where.string)] = where.fret;
-                                     tn.channel = note.channel;
-                                 });
+            tab_lines::lay_out_note(printer.cursor, settings, lines, division, note.note, note.special, note.dt, [&] {
+                TAB_NODE& tn = layout::current_column(printer);
+                tn.special = static_cast<std::int16_t>(static_cast<signed char>(note.special));
+                // A note not shown leaves the notes its column shows.
+                if (label != column_label::played && tn.info == column_label::played) return;
+                tn.info = label;
+                if (where.string < 0) return;
+                tn.frets[static_cast<std::size_t>(where.string)] = where.fret;
+                tn.channel = note.channel;
+            });
         }
     });
     if (placement.not_shown > 0) {
@@ -160,60 +116,15 @@ void print_placed_track(PrinterState& printer, const track_node& track, const Tr
     }
 }
 
-void print_track_playable(PrinterState& printer, PlayableState& playable, const MusicDb& db, const Settings& settings,
-                          const StringVectors& strings, const HandWeights& weights, Console& console,
-                          std::uint32_t division, std::int64_t ptrack, const TrackHeading& heading)
+std::int16_t add_line(PrinterState& printer, NearestHand& hand, const Settings& settings,
+                      const StringVectors& strings, Console& console, std::uint32_t division, std::int16_t note,
+                      std::int16_t channel, char special, std::uint32_t dt)
 {
-    const track_node& track = layout::stored_track(db, console, ptrack);
-    if (track.atoms.empty()) return;
-    place_track_playable(playable, settings, strings, track.atoms, printer.track_placement, weights);
-    print_placed_track(printer, track, printer.track_placement, settings, strings, console, division, ptrack,
-                       heading);
-}
-
-void print_track_on_channels(PrinterState& printer, const MusicDb& db, const Settings& settings,
-                             const StringVectors& strings, Console& console, std::uint32_t division,
-                             std::int64_t ptrack, const TrackHeading& heading)
-{
-    const track_node& track = layout::stored_track(db, console, ptrack);
-    if (track.atoms.empty()) return;
-    place_track_on_channels(settings, strings, track.atoms, printer.track_placement);
-    print_placed_track(printer, track, printer.track_placement, settings, strings, console, division, ptrack,
-                       heading);
-}
-
-std::int16_t add_line(PrinterState& printer, const Settings& settings, const StringVectors& strings, Console& console,
-                      std::uint32_t division, std::int16_t note, std::int16_t channel, char special, std::uint32_t dt)
-{
-    layout::lay_out_note(
-        printer, settings, strings, layout::PrintedLines{strings, console}, division, note, channel, special, dt,
-        [&](TAB_NODE& column) { insert_note(printer, settings, strings, column, note, special, channel); });
-    return 1;
-}
-
-void place_track(PrinterState& printer, const Settings& settings, const StringVectors& strings,
-                 std::uint32_t division, const NoteStore& notes, TrackPlacement& placement)
-{
-    placement.notes.clear();
-    placement.not_shown = 0;
-    if (notes.empty()) return;
-    placement.notes.reserve(notes.size());
-    ColumnSettler settler(placement);
-    layout::lay_out_columns(printer, settings, strings, layout::UnprintedLines{}, [&] {
-        for (const stored_note note : notes) {
-            if (note.dt != 0) settler.settle();
-            layout::lay_out_note(
-                printer, settings, strings, layout::UnprintedLines{}, division, note.note, note.channel, note.special,
-                note.dt, [&](TAB_NODE& column) {
-                    if (insert_note(printer, settings, strings, column, note.note, note.special, note.channel) != 0) {
-                        settler.placed(column, printer.last_string, printer.last_fret);
-                    } else {
-                        settler.failed(column);
-                    }
-                });
-        }
-        settler.settle();
+    layout::HandLines lines{{printer, settings, strings, console}, hand};
+    tab_lines::lay_out_note(printer.cursor, settings, lines, division, note, special, dt, [&] {
+        insert_note(hand, settings, strings, layout::current_column(printer), note, special, channel);
     });
+    return 1;
 }
 
 } // namespace fretscribe
