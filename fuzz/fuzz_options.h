@@ -2,9 +2,9 @@
 // How a fuzz input chooses the command line: its first three bytes pick the
 // options, two more for the long options when the top bit of the second is
 // set, one more for --octave and --chord-window when the top bit of the
-// fifth is set too, two more for a tuning's name, --capo,
-// --string-channels and a tuning of another string count when the top bit of
-// the fourth is set as well, and the
+// fifth is set too, three more for a tuning's name, --capo,
+// --string-channels, a tuning of another string count and --staves when the
+// top bit of the fourth is set as well, and the
 // rest is the MIDI file. Every option and combination can be reached this
 // way, valid and invalid values alike; -n, --help and --version never are.
 // A campaign's mode can force one kind of output (text, a JSON document, a
@@ -31,9 +31,9 @@ inline constexpr std::size_t long_option_bytes = 2;
 inline constexpr std::uint8_t octave_bit = 0x80;
 inline constexpr std::size_t octave_bytes = 1;
 // The fourth byte's bit that adds, after the octave's, the bytes of the
-// tuning's name, --capo and --string-channels.
+// tuning's name, --capo, --string-channels and --staves.
 inline constexpr std::uint8_t instrument_bit = 0x80;
-inline constexpr std::size_t instrument_bytes = 2;
+inline constexpr std::size_t instrument_bytes = 3;
 
 // How many of the input's first bytes choose options.
 inline std::size_t option_length(const std::uint8_t* data, std::size_t size)
@@ -99,6 +99,9 @@ inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::si
     static constexpr std::array<const char*, 16> string_channels{
         nullptr, "1", "2", "6", "10", "11", "16", "0", "17", "-1", "", "x", "016", "99999999999", "3", "1,2"};
 
+    static constexpr std::array<const char*, 8> staves{nullptr, "tab",      "notation", "both",
+                                                       "",      "Notation", "tab,both", "2"};
+
     // Four to eight strings, and three and nine, which are refused.
     static constexpr std::array<const char*, 8> string_counts{
         nullptr,          "E3,A3,D4,G4", "B2,E3,A3,D4,G4",   "B3,E4,A4,D5,G5,B5,E6", "F#3,B3,E4,A4,D5,G5,B5,E6",
@@ -140,6 +143,7 @@ inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::si
         if (const char* first = string_channels[choice[7] & 15U])
             args.emplace_back(std::string("--string-channels=") + first);
         if (!(choice[7] & 0x10U)) add_name();
+        if (const char* which = staves[choice[8] & 7U]) args.emplace_back(std::string("--staves=") + which);
     };
     const bool writes_text = mode == Mode::any || mode == Mode::text;
     if (!writes_text) {
@@ -199,14 +203,17 @@ inline std::vector<std::uint8_t> encode_octave(std::vector<std::uint8_t> long_op
     return long_options;
 }
 
-// The same with the two bytes of a tuning's name, --capo, --string-channels
-// and a tuning of another string count: their table entries (0 leaves each out).
+// The same with the three bytes of a tuning's name, --capo,
+// --string-channels, a tuning of another string count and --staves: their
+// table entries (0 leaves each out).
 inline std::vector<std::uint8_t> encode_instrument(std::vector<std::uint8_t> octave_options, unsigned name,
-                                                   unsigned capo, unsigned first_channel, unsigned string_count = 0)
+                                                   unsigned capo, unsigned first_channel, unsigned string_count = 0,
+                                                   unsigned staves = 0)
 {
     octave_options[3] = static_cast<std::uint8_t>(octave_options[3] | instrument_bit);
     octave_options.push_back(static_cast<std::uint8_t>((name & 15U) | ((capo & 15U) << 4)));
     octave_options.push_back(static_cast<std::uint8_t>((first_channel & 15U) | ((string_count & 7U) << 5)));
+    octave_options.push_back(static_cast<std::uint8_t>(staves & 7U));
     return octave_options;
 }
 

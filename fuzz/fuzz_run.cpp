@@ -4,7 +4,8 @@
 // may show a pitch that the file does not put there, on the strings its
 // heading's tuning names, as the octave it gives moved them. A JSON document must
 // parse and a MusicXML one be well-formed, whatever the file's texts hold,
-// with a part at least and every measure full; either stays within the size
+// with a part at least, the staves --staves asks for and every measure full
+// on each of them; either stays within the size
 // bound of the file's notes, measures and tempo marks. Each document is read
 // once, front to back, so that a check costs no more than the run that wrote
 // it. FRETSCRIBE_FUZZ_MODE names a mode of fuzz_options.h that forces the
@@ -159,6 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (run.format == DocumentFormat::musicxml) {
         const tabcheck::ScoreCheck score = tabcheck::check_score(output);
         if (!score.fault.empty()) std::abort();
+        // Notation over tab is two staves a part, each full (check_score).
+        if (score.counts.staves != (run.staves == Staves::both ? 2U : 1U)) std::abort();
         counts = score.counts;
     }
     // The track list writes a line a track, each of its bytes at most a

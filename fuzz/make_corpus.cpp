@@ -182,6 +182,14 @@ int main(int argc, char** argv)
          encode_instrument(encode_octave(encode_long_options(encode_options(0x08), 3, false, 0, 0), 0), 11, 0, 0)},
         {"strings-bad",
          encode_instrument(encode_octave(encode_long_options(encode_options(0), 2, false, 0, 0), 0), 0, 0, 0, 7)},
+        // A score's staves: the TAB staff alone, notation alone, and a bad value.
+        {"staves-tab",
+         encode_instrument(encode_octave(encode_long_options(encode_options(0), 2, false, 0, 0), 0), 0, 0, 0, 0, 1)},
+        {"staves-notation",
+         encode_instrument(encode_octave(encode_long_options(encode_options(0x04), 1, false, 0, 0), 0), 0, 2, 0, 0,
+                           2)},
+        {"staves-bad",
+         encode_instrument(encode_octave(encode_long_options(encode_options(0), 0, false, 0, 0), 0), 0, 0, 0, 0, 5)},
     };
     std::size_t written = 0;
     for (const Seed& seed : seeds()) {

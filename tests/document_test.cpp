@@ -435,14 +435,19 @@ TEST(Documents, AUnisonSoundsOnce)
     const Bytes midi = testing::single(Track().chord(0, 1, {64, 67, 64}).note_on(0, 2, 64).end_of_track(96)).bytes();
     for (const char* fingering : {"--fingering=nearest", "--fingering=playable"}) {
         SCOPED_TRACE(fingering);
-        const CliResult score = run(midi, {fingering, "--format=musicxml"});
-        ASSERT_EQ(score.status, 0);
-        EXPECT_EQ(tabcheck::score_fault(score.out), "");
-        std::size_t pitches = 0;
-        for (std::size_t at = score.out.find("<pitch>"); at != std::string::npos;
-             at = score.out.find("<pitch>", at + 1))
-            ++pitches;
-        EXPECT_EQ(pitches, 2U);
+        // On either staff alone, and on each of both.
+        for (const auto& [staves, expected] :
+             {std::pair{"--staves=tab", 2U}, std::pair{"--staves=notation", 2U}, std::pair{"--staves=both", 4U}}) {
+            SCOPED_TRACE(staves);
+            const CliResult score = run(midi, {fingering, staves, "--format=musicxml"});
+            ASSERT_EQ(score.status, 0);
+            EXPECT_EQ(tabcheck::score_fault(score.out), "");
+            std::size_t pitches = 0;
+            for (std::size_t at = score.out.find("<pitch>"); at != std::string::npos;
+                 at = score.out.find("<pitch>", at + 1))
+                ++pitches;
+            EXPECT_EQ(pitches, expected);
+        }
 
         const JsonValue json = document(midi, {fingering});
         const JsonArray& notes = json["tracks"].array()[0]["notes"].array();

@@ -44,6 +44,7 @@ const std::string long_options =
     "--tuning=<list>     Four to eight open strings, lowest first, e.g. E4,A4,D5,G5,B5,E6, or a name\n"
     "--format=<kind>     Write text (the default), musicxml or json\n"
     "--grid=<list>       Note values a document's rhythm is rounded to: 16,8t unless given\n"
+    "--staves=<which>    A score's staves: both (notation over tab, the default), tab or notation\n"
     "--octave=<n>        Move the notes by n octaves, -3 to 3, or auto: each track's best fit\n"
     "--list-tracks       List the tracks (name, instrument, notes, octave, tuning), not the tab\n"
     "--chord-window=<n>  Join onsets up to n ticks after a chord's first into one column, or auto\n"
@@ -350,6 +351,30 @@ TEST(LongOptions, CapoAndStringChannelValues)
         const CliResult result = run_on_bytes({option, "song.mid"}, one_note_song());
         EXPECT_EQ(result.out, message);
         EXPECT_EQ(result.status, 255);
+    }
+}
+
+// The staves are the score's alone: the text and the JSON take any.
+TEST(LongOptions, StavesValuesAndErrors)
+{
+    const std::vector<std::pair<std::vector<std::string>, Staves>> staves = {
+        {{}, Staves::both},
+        {{"--staves=tab"}, Staves::tab},
+        {{"--staves", "notation"}, Staves::notation},
+        {{"--staves=tab", "--staves=both"}, Staves::both}};
+    for (const auto& [options, expected] : staves) {
+        testing::CapturedRun run;
+        EXPECT_EQ(parsed(run, options).settings.staves, expected);
+    }
+    for (const std::string value : {"", "Tab", "tabs", "tab,notation", "2", "both "}) {
+        SCOPED_TRACE("'" + value + "'");
+        const CliResult result = run_on_bytes({"--staves=" + value, "song.mid"}, one_note_song());
+        EXPECT_EQ(result.out, bad("staves", value, "the staves are tab, notation and both"));
+        EXPECT_EQ(result.status, 255);
+    }
+    for (const std::string format : {"text", "json", "musicxml"}) {
+        SCOPED_TRACE(format);
+        EXPECT_EQ(run_on_bytes({"--format=" + format, "--staves=notation", "song.mid"}, one_note_song()).status, 0);
     }
 }
 

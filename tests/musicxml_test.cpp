@@ -189,26 +189,45 @@ struct Heard {
     std::vector<std::string> events;
     std::vector<std::string> measures;
     std::vector<std::string> faults;
+    std::vector<std::string> sounding; // the events again, each note by its <pitch> ("p64")
 };
 
 struct Sounding {
     std::int64_t start = 0, length = 0;
     std::string notes;
     bool rest = false;
+    std::string pitches;
 };
 
+// One staff of a part: `staff` 0 for a part of one staff, whose notes name
+// no staff. A TAB staff's note is named by its string and fret, a notation
+// staff's by its pitch ("p64").
 class Listener {
 public:
+    explicit Listener(int staff = 0) : staff_(staff) {}
+
     Heard listen(const Element& part)
     {
         for (const Element* measure : part.all("measure")) read_measure(*measure);
-        for (const auto& [string, note] : open_ties_)
-            heard_.faults.push_back("a tie from s" + std::to_string(string));
+        for (const auto& [key, note] : open_ties_) heard_.faults.push_back("a tie from " + note.notes);
         flush_event();
         return heard_;
     }
 
 private:
+    std::vector<const Element*> staff_notes(const Element& measure)
+    {
+        std::vector<const Element*> notes;
+        for (const Element* note : measure.all("note")) {
+            const Element* staff = note->child("staff");
+            if (staff_ == 0 && staff != nullptr) heard_.faults.push_back("a staff on a part of one");
+            if (staff_ != 0 && staff == nullptr) heard_.faults.push_back("a note of no staff");
+            if (staff_ != 0 && staves_ != 2) heard_.faults.push_back("a staff on a part without two");
+            if (staff_ == 0 || (staff != nullptr && std::stoi(staff->text) == staff_)) notes.push_back(note);
+        }
+        return notes;
+    }
+
     void read_measure(const Element& measure)
     {
         std::string summary;
@@ -223,7 +242,7 @@ private:
         const std::int64_t length = divisions_ * 4 * beats_ / beat_type_;
         const std::int64_t start = position_;
         std::int64_t chord_start = position_;
-        for (const Element* note : measure.all("note")) {
+        for (const Element* note : staff_notes(measure)) {
             const std::int64_t duration = note->number_of("duration");
             if (!note->has("chord")) {
                 chord_start = position_;
@@ -255,7 +274,8 @@ private:
             beat_type_ = time->number_of("beat-type");
             summary += " time=" + time->text_of("beats") + "/" + time->text_of("beat-type");
         }
-        if (const Element* details = attributes.child("staff-details")) {
+        if (const Element* staves = attributes.child("staves")) staves_ = std::stoi(staves->text);
+        for (const Element* details : attributes.all("staff-details")) {
             for (const Element* tuning : details->all("staff-tuning")) {
                 tuning_[std::stoi(tuning->attributes.at("line"))] = midi_note(*tuning, "tuning-");
             }
@@ -317,21 +337,34 @@ private:
     {
         if (note.has("rest")) {
             if (note.has("tie")) heard_.faults.push_back("a tied rest");
-            add_sounding({start, duration, "", true});
+            add_sounding({start, duration, "", true, ""});
             return;
         }
-        const Element& technical = *note.child("notations")->child("technical");
-        const auto string = static_cast<int>(technical.number_of("string"));
-        const auto fret = static_cast<int>(technical.number_of("fret"));
-        if (midi_note(*note.child("pitch"), "") != tuning_[7 - string] + fret) {
-            heard_.faults.push_back("a pitch off string " + std::to_string(string) + " fret " + std::to_string(fret));
+        const int pitch = midi_note(*note.child("pitch"), "");
+        const Element* notations = note.child("notations");
+        const Element* technical = notations == nullptr ? nullptr : notations->child("technical");
+        int key = 1000 + pitch; // what a tie joins: a string, or a pitch on a notation staff
+        std::string name = "p" + std::to_string(pitch);
+        if (technical != nullptr) {
+            const auto string = static_cast<int>(technical->number_of("string"));
+            const auto fret = static_cast<int>(technical->number_of("fret"));
+            if (pitch != tuning_[static_cast<int>(tuning_.size()) + 1 - string] + fret) {
+                heard_.faults.push_back("a pitch off string " + std::to_string(string) + " fret " +
+                                        std::to_string(fret));
+            }
+            key = string;
+            name = "s" + std::to_string(string) + "f" + std::to_string(fret);
         }
+        const bool tab_staff = staff_ == tab_staff_number || (staff_ == 0 && !tuning_.empty());
+        if ((technical != nullptr) != tab_staff)
+            heard_.faults.push_back(tab_staff ? "a TAB note without a string and fret" : "a notation note's fret");
+        if (note.child("voice")->text != (staff_ == tab_staff_number ? "5" : "1"))
+            heard_.faults.push_back("a note in another voice");
         bool stop = false, start_tie = false;
         for (const Element* tie : note.all("tie")) (tie->attributes.at("type") == "stop" ? stop : start_tie) = true;
-        const std::string name = "s" + std::to_string(string) + "f" + std::to_string(fret);
-        Sounding piece{start, duration, name, false};
+        Sounding piece{start, duration, name, false, "p" + std::to_string(pitch)};
         if (stop) {
-            const auto it = open_ties_.find(string);
+            const auto it = open_ties_.find(key);
             if (it == open_ties_.end() || it->second.start + it->second.length != start || it->second.notes != name) {
                 heard_.faults.push_back("a tie to " + name + " at " + std::to_string(start));
             } else {
@@ -340,13 +373,14 @@ private:
                 open_ties_.erase(it);
             }
         }
-        const Element* articulations = note.child("notations")->child("articulations");
+        const Element* articulations = notations == nullptr ? nullptr : notations->child("articulations");
         if (articulations != nullptr && articulations->has("staccato")) {
             if (start_tie) heard_.faults.push_back("a staccato mark before a tie");
             piece.notes += ".";
+            piece.pitches += ".";
         }
         if (start_tie) {
-            open_ties_[string] = piece;
+            open_ties_[key] = piece;
         } else {
             add_sounding(piece);
         }
@@ -363,6 +397,7 @@ private:
             if (event_.length != s.length)
                 heard_.faults.push_back("a chord of unequal notes at " + std::to_string(s.start));
             event_.notes += " " + s.notes;
+            event_.pitches += " " + s.pitches;
             return;
         }
         flush_event();
@@ -372,16 +407,20 @@ private:
     void flush_event()
     {
         if (!have_event_) return;
-        heard_.events.push_back(std::to_string(event_.start) + "+" + std::to_string(event_.length) + ": " +
-                                (event_.rest ? "rest" : event_.notes));
+        const std::string when = std::to_string(event_.start) + "+" + std::to_string(event_.length) + ": ";
+        heard_.events.push_back(when + (event_.rest ? "rest" : event_.notes));
+        heard_.sounding.push_back(when + (event_.rest ? "rest" : event_.pitches));
         have_event_ = false;
     }
 
+    static constexpr int tab_staff_number = 2; // of a part of two
+    int staff_;
+    int staves_ = 0; // as <staves> gives them, 0 without
     Heard heard_;
     std::int64_t divisions_ = 1, beats_ = 4, beat_type_ = 4;
-    std::map<int, int> tuning_;
+    std::map<int, int> tuning_; // by line, 1 the lowest
     std::int64_t position_ = 0;
-    std::map<int, Sounding> open_ties_; // by string
+    std::map<int, Sounding> open_ties_; // by string, or pitch
     bool bracket_open_ = false;
     std::int64_t bracket_length_ = 0;
     Sounding event_;
@@ -406,6 +445,9 @@ Shown on(int string, int fret)
             static_cast<std::int8_t>(string), static_cast<std::int8_t>(fret)};
 }
 
+// A note a column leaves out, at its pitch.
+Shown left_out(std::int16_t pitch) { return {pitch, 0, 0}; }
+
 DocumentPart guitar(std::uint64_t end, std::string name = "Guitar")
 {
     DocumentPart part;
@@ -416,8 +458,9 @@ DocumentPart guitar(std::uint64_t end, std::string name = "Guitar")
     return part;
 }
 
-// A column of the tab: when it starts, when its longest note ends, and what
-// it shows (nothing: a rest for its time).
+// A column of the tab: when it starts, when its longest note ends, and its
+// notes, shown or left out (none: one note below the strings, E1, which it
+// does not show).
 struct Column {
     std::uint64_t onset = 0;
     std::uint64_t end = 0;
@@ -436,20 +479,24 @@ void add_column(MusicXmlWriter& writer, const Column& column, std::uint32_t numb
     note.onset = column.onset;
     note.duration = column.end - column.onset;
     note.column = number;
-    note.placement.why_not = NotShown::out_of_reach;
+    note.placement.why_not = NotShown::below_lowest_string;
+    note.pitch = 28;
     if (column.notes.empty()) writer.add_note(note);
     for (const Shown& shown : column.notes) {
         note.pitch = shown.pitch;
-        note.placement = {static_cast<std::int8_t>(shown.string - 1), shown.fret, NotShown::shown};
+        note.placement = shown.string == 0
+                             ? NotePlacement{-1, -1, NotShown::out_of_reach}
+                             : NotePlacement{static_cast<std::int8_t>(shown.string - 1), shown.fret, NotShown::shown};
         writer.add_note(note);
     }
 }
 
-std::string write(const Timeline& timeline, const Grid& grid, const std::vector<Track>& tracks)
+std::string write(const Timeline& timeline, const Grid& grid, const std::vector<Track>& tracks,
+                  Staves staves = Staves::tab)
 {
     std::string text;
     Output out(nullptr, &text);
-    MusicXmlWriter writer(out, timeline, grid);
+    MusicXmlWriter writer(out, timeline, grid, staves);
     std::vector<DocumentPart> parts;
     for (const Track& track : tracks) parts.push_back(track.part);
     writer.begin(DocumentFile{}, parts);
@@ -464,11 +511,11 @@ std::string write(const Timeline& timeline, const Grid& grid, const std::vector<
     return text;
 }
 
-std::vector<Heard> heard_parts(const std::string& document)
+std::vector<Heard> heard_parts(const std::string& document, int staff = 0)
 {
     const Element root = Parser(document).document();
     std::vector<Heard> parts;
-    for (const Element* part : root.all("part")) parts.push_back(Listener().listen(*part));
+    for (const Element* part : root.all("part")) parts.push_back(Listener(staff).listen(*part));
     return parts;
 }
 
@@ -646,6 +693,28 @@ TEST_P(Documents, NotesRestsAndMeasuresComeOutWhereTheGridPutsThem)
     EXPECT_EQ(parts[0].measures, c.measures);
 }
 
+// Notation over tab: the TAB staff as the case says, the notation staff in
+// the same rhythm with the same pitches, wherever every column shows its notes.
+TEST_P(Documents, BothStavesHoldTheCase)
+{
+    const Case& c = GetParam();
+    const std::string document = write(c.timeline, c.grid, {c.track}, Staves::both);
+    const std::vector<Heard> notation = heard_parts(document, 1);
+    const std::vector<Heard> tab = heard_parts(document, 2);
+    ASSERT_EQ(notation.size(), 1U);
+    ASSERT_EQ(tab.size(), 1U);
+    EXPECT_EQ(notation[0].faults, std::vector<std::string>{});
+    EXPECT_EQ(tab[0].faults, std::vector<std::string>{});
+    EXPECT_EQ(tab[0].events, c.events);
+    EXPECT_EQ(tab[0].measures, c.measures);
+    EXPECT_EQ(notation[0].measures, c.measures);
+    const bool all_shown = std::none_of(c.track.columns.begin(), c.track.columns.end(),
+                                        [](const Column& column) { return column.notes.empty(); });
+    if (all_shown) {
+        EXPECT_EQ(notation[0].sounding, tab[0].sounding);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(MusicXml, Documents, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& param) { return param.param.name; });
 
@@ -681,6 +750,64 @@ TEST(MusicXml, RandomPlayedColumnsReadCleanly)
         ASSERT_EQ(parts.size(), 1U);
         EXPECT_EQ(parts[0].faults, std::vector<std::string>{}) << grid.divisions.size() << " " << meters.size();
     }
+}
+
+// The notation staff holds every pitch a column sounds, each once: a column
+// the tab shows nothing of is a note there and a rest on the TAB staff; a
+// pitch below C0 is written an octave or more above.
+TEST(MusicXml, TheNotationStaffHoldsTheNotesTheTabLeavesOut)
+{
+    const Track track{guitar(4 * q),
+                      {{0, q, {left_out(88), on(1, 0)}},
+                       {q, 2 * q, {left_out(30), left_out(30)}},
+                       {2 * q, 3 * q, {left_out(5), left_out(17)}},
+                       {3 * q, 4 * q, {on(2, 1), on(1, 0)}}}};
+    for (const Staves staves : {Staves::both, Staves::notation}) {
+        SCOPED_TRACE(staves == Staves::both ? "both" : "notation");
+        const std::string document = write(plain(), Grid{}, {track}, staves);
+        const std::vector<Heard> notation = heard_parts(document, staves == Staves::both ? 1 : 0);
+        ASSERT_EQ(notation.size(), 1U);
+        EXPECT_EQ(notation[0].faults, std::vector<std::string>{});
+        EXPECT_EQ(notation[0].sounding,
+                  (std::vector<std::string>{"0+12: p88 p64", "12+12: p30", "24+12: p17", "36+12: p60 p64"}));
+        EXPECT_EQ(document.find("<fret>") == std::string::npos, staves == Staves::notation);
+    }
+    const std::vector<Heard> tab = heard_parts(write(plain(), Grid{}, {track}, Staves::both), 2);
+    EXPECT_EQ(tab[0].faults, std::vector<std::string>{});
+    EXPECT_EQ(tab[0].events, (std::vector<std::string>{"0+12: s1f0", "12+24: rest", "36+12: s2f1 s1f0"}));
+}
+
+// Ties, tuplet brackets and staccato marks are on both staves, the tempo once.
+TEST(MusicXml, BothStavesCarryTheMarks)
+{
+    Timeline timeline;
+    timeline.tempos = {{0, 600000}};
+    const Track track{guitar(4 * q),
+                      {{0, q / 3, {on(1, 0)}},
+                       {q / 3, 2 * q / 3, {on(1, 1)}},
+                       {2 * q / 3, q, {on(1, 3)}},
+                       {q + q / 2, q + q / 2 + 2, {on(6, 0)}},
+                       {2 * q, 6 * q, {on(3, 2)}}}};
+    const std::string one = write(timeline, Grid{}, {track}, Staves::tab);
+    const std::string both = write(timeline, Grid{}, {track}, Staves::both);
+    const auto count = [](const std::string& text, const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    for (const std::string mark : {"<tie type=\"start\"/>", "<tied type=\"stop\"/>", "<tuplet type=\"start\"/>",
+                                   "<tuplet type=\"stop\"/>", "<staccato/>", "<time-modification>"}) {
+        SCOPED_TRACE(mark);
+        EXPECT_NE(count(one, mark), 0U);
+        EXPECT_EQ(count(both, mark), 2 * count(one, mark));
+    }
+    EXPECT_EQ(count(both, "<sound tempo="), count(one, "<sound tempo="));
+    const std::vector<Heard> notation = heard_parts(both, 1);
+    const std::vector<Heard> tab = heard_parts(both, 2);
+    EXPECT_EQ(notation[0].faults, std::vector<std::string>{});
+    EXPECT_EQ(tab[0].faults, std::vector<std::string>{});
+    EXPECT_EQ(notation[0].sounding, tab[0].sounding);
+    EXPECT_EQ(tab[0].events, heard_parts(one)[0].events);
 }
 
 TEST(MusicXml, PartsRunToTheLatestTrackEndWithTheirInstruments)
@@ -739,9 +866,9 @@ TEST(MusicXml, UnwritableGridsAndDivisionsAreRefused)
     Output out(nullptr, &text);
     Timeline no_division;
     no_division.division = 0;
-    EXPECT_THROW(MusicXmlWriter(out, no_division, Grid{}), std::invalid_argument);
+    EXPECT_THROW(MusicXmlWriter(out, no_division, Grid{}, Staves::both), std::invalid_argument);
     for (const Grid& grid : {Grid{{}}, Grid{{4, 0}}, Grid{{-3}}, Grid{{1023}}}) {
-        EXPECT_THROW(MusicXmlWriter(out, plain(), grid), std::invalid_argument);
+        EXPECT_THROW(MusicXmlWriter(out, plain(), grid, Staves::both), std::invalid_argument);
     }
 }
 
@@ -755,6 +882,14 @@ TEST(MusicXml, SchemaAcceptsEveryDocument)
     for (const Case& c : cases()) documents.emplace_back(c.name, write(c.timeline, c.grid, {c.track}));
     documents.emplace_back("HostileName", write(plain(), Grid{}, {{guitar(q, hostile_name), {}}}));
     documents.emplace_back("TwoParts", write(plain(), Grid{}, {{guitar(q), {{0, q, {on(1, 0)}}}}, {guitar(q), {}}}));
+    for (const Staves staves : {Staves::both, Staves::notation}) {
+        const std::string suffix = staves == Staves::both ? "Both" : "Notation";
+        for (const Case& c : cases())
+            documents.emplace_back(c.name + suffix, write(c.timeline, c.grid, {c.track}, staves));
+        documents.emplace_back(
+            "TwoParts" + suffix,
+            write(plain(), Grid{}, {{guitar(q), {{0, q, {on(1, 0), left_out(20)}}}}, {guitar(q), {}}}, staves));
+    }
     testing::TempDir dir;
     for (const auto& [name, document] : documents) {
         const std::string path = dir.path(name + ".musicxml");

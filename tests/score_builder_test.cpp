@@ -55,7 +55,7 @@ TEST(ScoreBuilder, ColumnsCarryEveryNoteAndTieAcrossBarLines)
 {
     Timeline timeline;
     timeline.division = division;
-    ScoreBuilder builder(timeline, Grid{});
+    ScoreBuilder builder(timeline, Grid{}, ScoreNotes::shown);
     const std::uint64_t quarter = builder.divisions();
     RecordingSink sink;
     builder.include_part_end(8 * division);
@@ -79,28 +79,34 @@ TEST(ScoreBuilder, ColumnsCarryEveryNoteAndTieAcrossBarLines)
 }
 
 // A column whose notes the tab shows none of is a rest, joined to the rest
-// after it; a note with no pitch (none of MIDI's) lengthens its column alone.
-TEST(ScoreBuilder, AColumnShowingNothingIsARest)
+// after it, unless the score writes every note that sounds; a note with no
+// pitch (none of MIDI's) lengthens its column alone.
+TEST(ScoreBuilder, AColumnShowingNothingIsARestUnlessEveryNoteIsWritten)
 {
     Timeline timeline;
     timeline.division = division;
-    ScoreBuilder builder(timeline, Grid{});
-    const std::uint64_t quarter = builder.divisions();
-    RecordingSink sink;
-    builder.begin_part(sink, ScorePart{4 * division, {}});
-    const ScoreNote hidden = not_shown(20), played = shown(60);
-    builder.add_note(1, 0, division, &hidden);
-    builder.add_note(2, 2 * division, division, nullptr);
-    builder.add_note(2, 2 * division, division, &played);
-    builder.end_part();
-    const std::vector<std::string> expected = {
-        "measure 1 4/4 first",
-        "rest " + std::to_string(2 * quarter),
-        "piece " + std::to_string(quarter) + " notes 60 first",
-        "rest " + std::to_string(quarter),
-        "close",
-    };
-    EXPECT_EQ(sink.events, expected);
+    for (const ScoreNotes notes : {ScoreNotes::shown, ScoreNotes::sounding}) {
+        SCOPED_TRACE(notes == ScoreNotes::shown ? "shown" : "sounding");
+        ScoreBuilder builder(timeline, Grid{}, notes);
+        const std::string quarter = std::to_string(builder.divisions());
+        const std::string half = std::to_string(2 * builder.divisions());
+        RecordingSink sink;
+        builder.begin_part(sink, ScorePart{4 * division, {}});
+        const ScoreNote hidden = not_shown(20), played = shown(60);
+        builder.add_note(1, 0, division, &hidden);
+        builder.add_note(2, 2 * division, division, nullptr);
+        builder.add_note(2, 2 * division, division, &played);
+        builder.end_part();
+        const std::vector<std::string> shown_only = {
+            "measure 1 4/4 first", "rest " + half, "piece " + quarter + " notes 60 first", "rest " + quarter, "close",
+        };
+        const std::vector<std::string> every_note = {
+            "measure 1 4/4 first", "piece " + quarter + " notes -20 first",
+            "rest " + quarter,     "piece " + quarter + " notes 60 first",
+            "rest " + quarter,     "close",
+        };
+        EXPECT_EQ(sink.events, notes == ScoreNotes::shown ? shown_only : every_note);
+    }
 }
 
 // Tempo marks go with the first part alone, at their offsets; the first
@@ -110,7 +116,7 @@ TEST(ScoreBuilder, TempoMarksGoWithTheFirstPart)
     Timeline timeline;
     timeline.division = division;
     timeline.tempos = {{division, 400000}, {5 * division, 600000}};
-    ScoreBuilder builder(timeline, Grid{});
+    ScoreBuilder builder(timeline, Grid{}, ScoreNotes::shown);
     const std::uint64_t quarter = builder.divisions();
     for (int part = 1; part <= 2; ++part) {
         SCOPED_TRACE(part);
@@ -153,7 +159,7 @@ TEST(ScoreBuilder, MeasuresAgreeWithTheTimeMap)
         Timeline timeline;
         timeline.division = division;
         timeline.meters = c.meters;
-        ScoreBuilder builder(timeline, Grid{});
+        ScoreBuilder builder(timeline, Grid{}, ScoreNotes::shown);
         RecordingSink sink;
         builder.begin_part(sink, ScorePart{24 * division, {}});
         // A quarter note on every beat, each a column.

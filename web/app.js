@@ -97,12 +97,13 @@ function run(args) {
 }
 
 // What each output's run adds to the page's arguments. The score view's
-// MusicXML leaves the drums out: alphaTab would draw their notes as frets.
+// MusicXML leaves the drums out: alphaTab would draw their notes as frets;
+// it draws notation over its TAB staff itself.
 const formatArguments = {
   text: [],
   json: ['--format=json'],
   musicxml: ['--format=musicxml'],
-  score: ['--no-drums', '--format=musicxml'],
+  score: ['--no-drums', '--format=musicxml', '--staves=tab'],
 };
 
 // The output for a format (a key of formatArguments) of the current file and

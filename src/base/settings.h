@@ -17,6 +17,13 @@ enum class Fingering : std::uint8_t {
 // What a run writes: the tab as text, or a document of it for other programs.
 enum class DocumentFormat : std::uint8_t { text, musicxml, json };
 
+// The staves of each part of a MusicXML score.
+enum class Staves : std::uint8_t {
+    tab,      // the TAB staff alone
+    notation, // a notation staff alone
+    both,     // notation over the TAB staff
+};
+
 // How --octave moves each printed track's notes before they are placed.
 enum class OctaveShift : std::uint8_t {
     none,     // not given: the notes stay where the file has them
@@ -77,6 +84,7 @@ struct Settings {
     // For the documents: the steps a quarter note is divided into, onsets
     // and lengths rounded to the nearest of any of them.
     std::vector<int> grid{4, 3};
+    Staves staves = Staves::both; // a score's, --staves
     OctaveShift octave_shift = OctaveShift::none;
     std::int16_t octave = 0; // with OctaveShift::fixed, -3 to 3
     // The track list instead of the tab.

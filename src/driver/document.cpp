@@ -110,7 +110,7 @@ void write_document(Program& g)
         parts.push_back(empty_part(g.strings));
         put_capo(parts.back(), g.settings.capo);
     }
-    MusicXmlWriter score(out, timeline, Grid{g.settings.grid});
+    MusicXmlWriter score(out, timeline, Grid{g.settings.grid}, g.settings.staves);
     write_parts(g, score, tracks, parts);
 }
 

@@ -19,7 +19,7 @@ namespace fretscribe {
 
 namespace {
 
-constexpr std::array<LongOption, 16> long_options{{
+constexpr std::array<LongOption, 17> long_options{{
     {"help", LongOptionId::help, "", "Print this text and stop"},
     {"version", LongOptionId::version, "", "Print the program's version and stop"},
     {"auto", LongOptionId::automatic, "",
@@ -31,6 +31,8 @@ constexpr std::array<LongOption, 16> long_options{{
      "Four to eight open strings, lowest first, e.g. E4,A4,D5,G5,B5,E6, or a name"},
     {"format", LongOptionId::format, "<kind>", "Write text (the default), musicxml or json"},
     {"grid", LongOptionId::grid, "<list>", "Note values a document's rhythm is rounded to: 16,8t unless given"},
+    {"staves", LongOptionId::staves, "<which>",
+     "A score's staves: both (notation over tab, the default), tab or notation"},
     {"octave", LongOptionId::octave, "<n>", "Move the notes by n octaves, -3 to 3, or auto: each track's best fit"},
     {"list-tracks", LongOptionId::listing, "",
      "List the tracks (name, instrument, notes, octave, tuning), not the tab"},
@@ -308,6 +310,17 @@ void apply_long_option(const LongOption& option, std::string_view value, Setting
         }
         break;
     case LongOptionId::grid: set_grid(option, value, settings, console); break;
+    case LongOptionId::staves:
+        if (value == "both") {
+            settings.staves = Staves::both;
+        } else if (value == "tab") {
+            settings.staves = Staves::tab;
+        } else if (value == "notation") {
+            settings.staves = Staves::notation;
+        } else {
+            bad_value(console, option, value, "the staves are tab, notation and both");
+        }
+        break;
     case LongOptionId::octave:
         set_octave(option, value, settings, console);
         settings.automatic.octave_given = true;

@@ -22,6 +22,7 @@ enum class LongOptionId : std::uint8_t {
     tuning,
     format,
     grid,
+    staves,
     octave,
     listing,
     chord_window,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <charconv>
 #include <cstring>
 
@@ -239,13 +240,14 @@ private:
     char* at_;
 };
 
-// The most a <note> takes: every optional piece, numbers at their widest.
-constexpr std::size_t longest_note = 1024;
+// The most a <note> takes, with the <backup> before a TAB staff's of two:
+// every optional piece, numbers at their widest (about 1100 bytes).
+constexpr std::size_t longest_note = 1536;
 
 // <step>, <alter> and <octave> of a note's pitch, or the staff tuning's
 // names for them.
 template <bool tuning, typename Sink>
-void put_pitch(Sink& out, const Spelling& spelling)
+[[gnu::always_inline]] inline void put_pitch(Sink& out, const Spelling& spelling)
 {
     constexpr std::string_view open = tuning ? "            <tuning-" : "          <";
     constexpr std::string_view close = tuning ? "</tuning-" : "</";
@@ -284,8 +286,9 @@ std::string xml_text(std::string_view text)
     return result;
 }
 
-MusicXmlWriter::MusicXmlWriter(Output& out, const Timeline& timeline, const Grid& grid)
-    : out_(out), builder_(timeline, grid)
+MusicXmlWriter::MusicXmlWriter(Output& out, const Timeline& timeline, const Grid& grid, Staves staves)
+    : out_(out), staves_(staves),
+      builder_(timeline, grid, staves == Staves::tab ? ScoreNotes::shown : ScoreNotes::sounding)
 {
 }
 
@@ -391,18 +394,39 @@ void MusicXmlWriter::write_attributes(const MeasureOpening& measure)
         put_number(static_cast<std::uint64_t>(measure.beat_type));
         out_.put("</beat-type>\n        </time>\n");
     }
-    if (measure.first) {
+    if (measure.first) write_clefs();
+    out_.put("      </attributes>\n");
+}
+
+void MusicXmlWriter::write_clefs()
+{
+    switch (staves_) {
+    case Staves::tab:
         out_.put("        <clef>\n          <sign>TAB</sign>\n          <line>5</line>\n        </clef>\n");
         write_staff_details();
+        return;
+    case Staves::notation:
+        out_.put("        <clef>\n          <sign>G</sign>\n          <line>2</line>\n"
+                 "          <clef-octave-change>-1</clef-octave-change>\n        </clef>\n");
+        return;
+    case Staves::both:
+        out_.put(
+            "        <staves>2</staves>\n"
+            "        <clef number=\"1\">\n          <sign>G</sign>\n          <line>2</line>\n"
+            "          <clef-octave-change>-1</clef-octave-change>\n        </clef>\n"
+            "        <clef number=\"2\">\n          <sign>TAB</sign>\n          <line>5</line>\n        </clef>\n");
+        write_staff_details();
+        return;
     }
-    out_.put("      </attributes>\n");
 }
 
 void MusicXmlWriter::write_staff_details()
 {
     {
         OutputCursor out(out_);
-        out.put("        <staff-details>\n          <staff-lines>");
+        out.put(staves_ == Staves::both
+                    ? std::string_view("        <staff-details number=\"2\">\n          <staff-lines>")
+                    : std::string_view("        <staff-details>\n          <staff-lines>"));
         out.put_decimal(std::uint64_t{tuning_.size()});
         out.put("</staff-lines>\n");
         // Line 1 is the bottom line, the lowest string.
@@ -452,30 +476,78 @@ void MusicXmlWriter::tempo(const TempoMark& mark)
     out_.put("\"/>\n      </direction>\n");
 }
 
-// The notes the tab shows of the piece's column, or a rest when it shows none.
 void MusicXmlWriter::piece(const ScorePiece& piece)
 {
+    switch (staves_) {
+    case Staves::tab: write_tab<NoteStaff::tab>(piece); return;
+    case Staves::notation: write_notation<NoteStaff::notation>(piece); return;
+    case Staves::both:
+        write_notation<NoteStaff::notation_of_two>(piece);
+        write_tab<NoteStaff::tab_of_two>(piece);
+        return;
+    }
+}
+
+// Every pitch the piece's column sounds, once each, or a rest without a column.
+template <MusicXmlWriter::NoteStaff staff>
+void MusicXmlWriter::write_notation(const ScorePiece& piece)
+{
+    if (piece.column == nullptr) {
+        write_note<staff>(piece, nullptr, false);
+        return;
+    }
+    std::bitset<highest_midi_note + 1> written;
+    bool chord = false;
+    for (ScoreNote note : piece.column->notes) {
+        // MusicXML's octaves start at C0, MIDI 12.
+        while (note.pitch < 12) note.pitch = static_cast<std::int16_t>(note.pitch + 12);
+        const auto pitch = static_cast<std::size_t>(note.pitch);
+        if (written[pitch]) continue;
+        written[pitch] = true;
+        write_note<staff>(piece, &note, chord);
+        chord = true;
+    }
+}
+
+// The notes the tab shows of the piece's column, or a rest when it shows none.
+template <MusicXmlWriter::NoteStaff staff>
+void MusicXmlWriter::write_tab(const ScorePiece& piece)
+{
     if (piece.column == nullptr || piece.column->shown == 0) {
-        write_note(piece, nullptr, false);
+        write_note<staff>(piece, nullptr, false);
         return;
     }
     bool chord = false;
     for (const ScoreNote& note : piece.column->notes) {
         if (!note.shown) continue;
-        write_note(piece, &note, chord);
+        write_note<staff>(piece, &note, chord);
         chord = true;
     }
 }
 
 // One <note> in the schema's order; a rest when `note` is null. A chord's
-// first note carries its tuplet bracket.
+// first note carries its tuplet bracket. A TAB staff's note carries its
+// string and fret; the TAB staff of two starts each piece with a <backup>
+// to the piece's start, written in the same room.
+template <MusicXmlWriter::NoteStaff staff>
 void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, bool chord)
 {
+    constexpr bool tab = staff == NoteStaff::tab || staff == NoteStaff::tab_of_two;
+    constexpr std::string_view voice = staff == NoteStaff::tab_of_two ? "</duration>\n        <voice>5</voice>\n"
+                                                                      : "</duration>\n        <voice>1</voice>\n";
+    constexpr std::string_view staff_line = staff == NoteStaff::notation_of_two ? "        <staff>1</staff>\n"
+                                            : staff == NoteStaff::tab_of_two    ? "        <staff>2</staff>\n"
+                                                                                : "";
     const NoteValue& value = *piece.value;
     // A score writes one for every note and rest: room for the longest is
     // taken at once, and what it does not use given back.
     char* const start = out_.extend(longest_note);
     TakenRoom out(start);
+    if (staff == NoteStaff::tab_of_two && !chord) {
+        out.put("      <backup>\n        <duration>");
+        out.put_decimal(value.length);
+        out.put("</duration>\n      </backup>\n");
+    }
     if (chord) {
         out.put("      <note>\n        <chord/>\n");
     } else {
@@ -489,12 +561,17 @@ void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, 
         out.put("        </pitch>\n        <duration>");
     }
     out.put_decimal(value.length);
-    out.put("</duration>\n");
     const bool tied_from = note != nullptr && piece.tied_from;
     const bool tied_to = note != nullptr && piece.tied_to;
-    if (tied_from) out.put("        <tie type=\"stop\"/>\n");
-    if (tied_to) out.put("        <tie type=\"start\"/>\n");
-    out.put("        <voice>1</voice>\n        <type>");
+    if (tied_from || tied_to) {
+        out.put("</duration>\n");
+        if (tied_from) out.put("        <tie type=\"stop\"/>\n");
+        if (tied_to) out.put("        <tie type=\"start\"/>\n");
+        out.put(voice.substr(std::string_view("</duration>\n").size()));
+    } else {
+        out.put(voice);
+    }
+    out.put("        <type>");
     out.put(type_names[static_cast<std::size_t>(value.type)]);
     out.put("</type>\n");
     for (int dot = 0; dot < value.dots; ++dot) out.put("        <dot/>\n");
@@ -511,8 +588,10 @@ void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, 
         }
         out.put("        </time-modification>\n");
     }
+    if constexpr (!staff_line.empty()) out.put(staff_line);
     const TupletBracket bracket = chord ? TupletBracket{} : piece.bracket;
-    if (note == nullptr) {
+    const bool marked = tied_from || tied_to || bracket.start || bracket.stop || (note != nullptr && piece.staccato);
+    if (note == nullptr || (!tab && !marked)) {
         if (bracket.start || bracket.stop) {
             out.put("        <notations>\n");
             if (bracket.start) out.put("          <tuplet type=\"start\"/>\n");
@@ -528,16 +607,17 @@ void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, 
     if (tied_to) out.put("          <tied type=\"start\"/>\n");
     if (bracket.start) out.put("          <tuplet type=\"start\"/>\n");
     if (bracket.stop) out.put("          <tuplet type=\"stop\"/>\n");
-    out.put("          <technical>\n            <string>");
-    out.put_decimal(std::int64_t{note->string});
-    out.put("</string>\n            <fret>");
-    out.put_decimal(std::int64_t{note->fret});
-    if (piece.staccato) {
-        out.put("</fret>\n          </technical>\n          <articulations>\n            <staccato/>\n"
-                "          </articulations>\n        </notations>\n      </note>\n");
-    } else {
-        out.put("</fret>\n          </technical>\n        </notations>\n      </note>\n");
+    if constexpr (tab) {
+        out.put("          <technical>\n            <string>");
+        out.put_decimal(std::int64_t{note->string});
+        out.put("</string>\n            <fret>");
+        out.put_decimal(std::int64_t{note->fret});
+        out.put("</fret>\n          </technical>\n");
     }
+    if (piece.staccato) {
+        out.put("          <articulations>\n            <staccato/>\n          </articulations>\n");
+    }
+    out.put("        </notations>\n      </note>\n");
     out_.give_back(longest_note - static_cast<std::size_t>(out.at() - start));
 }
 

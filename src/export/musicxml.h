@@ -1,10 +1,19 @@
 #pragma once
-// The tab as a MusicXML 4.0 score: each track a part on one TAB staff, its
-// columns as notes with string and fret, written as the score
-// (score/score_builder.h) hands them on, measure by measure: its rhythm
+// The tab as a MusicXML 4.0 score, each track a part, written as the score
+// (score/score_builder.h) hands it on, measure by measure: its rhythm
 // rounded to a grid and cut into measures is the builder's, the XML this
 // writer's.
 //
+// - A part has a notation staff over its TAB staff (Staves::both), or one
+//   of them alone. The notation staff is a treble clef an octave below
+//   (<clef-octave-change>-1</clef-octave-change>), as guitar music is
+//   written, and holds every pitch each column sounds, the ones the strings
+//   cannot play too, each once (one below C0, which MusicXML cannot write,
+//   an octave or more above); the TAB staff holds the notes the tab shows,
+//   with string and fret, and a rest where it shows none of a column.
+// - With both, each piece is written on staff 1 in voice 1, then a
+//   <backup> of its length, then on staff 2 in voice 5, so that the score
+//   streams a piece at a time.
 // - Tempo marks are <direction>s with a <metronome> and a <sound tempo>, at
 //   their offset into the measure.
 // - A quarter note is cut into the builder's divisions. Tuplets carry
@@ -25,6 +34,7 @@
 #include <vector>
 
 #include "base/output.h"
+#include "base/settings.h"
 #include "export/document_model.h"
 #include "music/timeline.h"
 #include "score/score_builder.h"
@@ -37,7 +47,7 @@ class MusicXmlWriter : private ScoreSink {
 public:
     // Throws std::invalid_argument when the timeline's division is 0 or the
     // grid is empty, holds a value below 1 or is finer than a 1024th note.
-    MusicXmlWriter(Output& out, const Timeline& timeline, const Grid& grid);
+    MusicXmlWriter(Output& out, const Timeline& timeline, const Grid& grid, Staves staves);
 
     void begin(const DocumentFile& file,
                const std::vector<DocumentPart>& parts); // the parts in the order begin_part() takes them
@@ -56,9 +66,17 @@ private:
     void close_measure() override;
 
     void write_attributes(const MeasureOpening& measure);
+    void write_clefs();
     // The TAB staff's lines, one a string, and the tuning of each.
     void write_staff_details();
     void write_capo();
+    // Where a note goes: a staff alone, or one of two.
+    enum class NoteStaff : std::uint8_t { tab, notation, notation_of_two, tab_of_two };
+    template <NoteStaff staff>
+    void write_notation(const ScorePiece& piece);
+    template <NoteStaff staff>
+    void write_tab(const ScorePiece& piece);
+    template <NoteStaff staff>
     void write_note(const ScorePiece& piece, const ScoreNote* note, bool chord);
 
     void put_number(std::uint64_t value);
@@ -66,6 +84,7 @@ private:
     void put_text(std::string_view text);
 
     Output& out_;
+    Staves staves_;
     ScoreBuilder builder_;
     // The part being written.
     int part_index_ = 0;

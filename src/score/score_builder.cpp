@@ -27,8 +27,8 @@ std::uint32_t checked_division(const Timeline& timeline)
 
 } // namespace
 
-ScoreBuilder::ScoreBuilder(const Timeline& timeline, const Grid& grid)
-    : division_(checked_division(timeline)), grid_(timeline, grid)
+ScoreBuilder::ScoreBuilder(const Timeline& timeline, const Grid& grid, ScoreNotes notes)
+    : division_(checked_division(timeline)), notes_(notes), grid_(timeline, grid)
 {
     lay_out_meters(timeline);
     for (const KeyChange& change : sorted_by_tick(timeline.keys)) {
@@ -180,7 +180,8 @@ void ScoreBuilder::place_beat()
 // rest before it, then its notes for at least one grid step.
 void ScoreBuilder::write_column(std::uint64_t limit)
 {
-    if (column_.shown == 0) return; // a rest, written with the rest after it
+    const std::size_t notes = notes_ == ScoreNotes::shown ? column_.shown : column_.notes.size();
+    if (notes == 0) return; // a rest, written with the rest after it
     fill(column_onset_, nullptr);
     // One step of the grid the onset lies on: on a mixed grid a straight
     // note's step to a tuplet's point would make a tuplet of a fragment.

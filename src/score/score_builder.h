@@ -15,7 +15,7 @@
 //   most to the next column's onset; a played one is written by the rhythm
 //   rule: to the next onset, with a staccato mark when it sounds for much
 //   less, unless a beat of silence or more follows it, which is a rest. A
-//   column that shows no notes is a rest for its time.
+//   column without a note to write (ScoreNotes) is a rest for its time.
 // - Measures fall as score/meter_layout.h says; a key change takes effect
 //   at the first bar line at or after its tick too. A tempo change is handed
 //   on where it falls, as an offset into its measure; when there are tempos,
@@ -40,6 +40,10 @@
 
 namespace fretscribe {
 
+// Which notes of a column a score writes: those the tab shows (a column
+// showing none is a rest), or every one that sounds.
+enum class ScoreNotes : std::uint8_t { shown, sounding };
+
 // What the builder needs of a part besides its notes.
 struct ScorePart {
     std::uint64_t end = 0; // the track's end, in ticks
@@ -50,7 +54,7 @@ class ScoreBuilder {
 public:
     // Throws std::invalid_argument when the timeline's division is 0 or the
     // grid is one ScoreGrid refuses.
-    ScoreBuilder(const Timeline& timeline, const Grid& grid);
+    ScoreBuilder(const Timeline& timeline, const Grid& grid, ScoreNotes notes);
 
     std::uint64_t divisions() const { return grid_.quarter(); } // a quarter note
     // Every part runs to the latest end any part has: each is told before the first begins.
@@ -102,6 +106,7 @@ private:
     void open_measure(bool meter_changed);
 
     std::uint32_t division_;
+    ScoreNotes notes_;
     ScoreGrid grid_;
     MeterLayout layout_;          // in divisions
     std::vector<Meter> meters_;   // from the start of the file

@@ -54,7 +54,8 @@ export function written(description) {
 
 // The native program on FILE (as named, from CWD), with no input for -w.
 export function nativeRun(args, file, cwd = process.cwd()) {
-  const result = spawnSync(native, [...args, file], { argv0: 'fretscribe', cwd, input: '' });
+  // A score of notation over tab passes a megabyte, spawnSync's default limit.
+  const result = spawnSync(native, [...args, file], { argv0: 'fretscribe', cwd, input: '', maxBuffer: 1 << 28 });
   return { status: result.status, output: result.stdout };
 }
 

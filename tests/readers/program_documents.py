@@ -5,10 +5,13 @@
 
 For each file and option set: every reader must accept the MusicXML
 (check-musicxml exits 0: schema valid, no MuseScore duration warning, no
-measure of irregular length, alphaTab imports it), MuseScore must read the
-same pitches and alphaTab the same strings, frets, tuning and capo as the
-JSON document of the same run gives, each of its columns as one chord, and the
-two readers must read the same rhythm, bar by bar. Played fixtures must also
+measure of irregular length, alphaTab imports it), both must read every part
+as its staves (two by default: notation over tab), MuseScore must read on
+the TAB staff the same pitches and alphaTab the same strings, frets, tuning
+and capo as the JSON document of the same run gives, each of its columns as
+one chord, on the notation staff every pitch of every column (the notes the
+tab leaves out too), and the readers must read the same rhythm, bar by bar,
+on every staff of a part. Played fixtures must also
 read as a musician writes them: a staccato line as eighths with staccato
 marks, a swung line in tuplet brackets (check-musicxml rejects a tuplet
 MuseScore reads without one)."""
@@ -59,11 +62,16 @@ CASES = [
     ('documents/drop-a-riff.desc', ['--tuning=A3,E4,A4,D5,G5,B5,E6']),
     ('documents/band.desc', ['-f', '--tuning=F#3,B3,E4,A4,D5,G5,B5,E6', '--fingering=playable']),
     ('documents/band.desc', ['-f', '--tuning=B2,E3,A3,D4,G4', '--tracks=2-3']),
+    # One staff a part: the TAB staff alone, or the notation staff alone.
+    ('examples/example.mid', ['--staves=tab']),
+    ('documents/band.desc', ['-f', '--staves=tab', '--fingering=playable']),
+    ('examples/example.mid', ['--staves=notation']),
+    ('documents/band.desc', ['--staves=notation', '--tracks=2-3']),
 ]
 
 
-def staccato_eighths(xml, bars):
-    """Every chord an eighth, every note of it marked staccato."""
+def staccato_eighths(xml, bars, staves):
+    """Every chord an eighth, every note of it marked staccato, on every staff."""
     faults = []
     values = {v for bar in bars for v in rhythm(bar)}
     if values != {'8'}:
@@ -74,13 +82,13 @@ def staccato_eighths(xml, bars):
     return faults
 
 
-def swung_brackets(xml, bars):
+def swung_brackets(xml, bars, staves):
     """Swung eighths as a quarter and an eighth of a triplet, each beat in a bracket."""
     faults = []
     starts, stops = xml.count('<tuplet type="start"/>'), xml.count('<tuplet type="stop"/>')
-    # Two bars of swung beats and one of triplets: twelve brackets.
-    if starts != 12 or stops != 12:
-        faults.append('%d tuplet starts and %d stops, not 12' % (starts, stops))
+    # Two bars of swung beats and one of triplets: twelve brackets a staff.
+    if starts != 12 * staves or stops != 12 * staves:
+        faults.append('%d tuplet starts and %d stops, not 12 on each of %d staves' % (starts, stops, staves))
     if rhythm(bars[0]) != ['4', '8'] * 4:
         faults.append('the first bar reads %s' % bars[0])
     return faults
@@ -88,6 +96,34 @@ def swung_brackets(xml, bars):
 
 # What a played fixture must read as, from its MuseScore bars and the document.
 READS_AS = {'documents/staccato.desc': staccato_eighths, 'documents/swing.desc': swung_brackets}
+
+
+def notation_columns(track, options):
+    """Each column's pitches as the notation staff writes them: every note's,
+    the ones the tab leaves out at the file's note (folded with -f, as the
+    fingering tried it), each once, one below C0 lifted by octaves."""
+    capo = track.get('capo', 0)
+    lowest, highest = min(track['tuning']) + capo, max(track['tuning']) + capo
+    columns = {}
+    for note in track['notes']:
+        if note['pitch'] is None:
+            continue
+        pitch = note['sounding'] if note['string'] is not None else note['pitch']
+        if note['string'] is None and '-f' in options:
+            while pitch < lowest:
+                pitch += 12
+            while pitch > highest + 15:
+                pitch -= 12
+        while pitch < 12:
+            pitch += 12
+        columns.setdefault(note['column'], set()).add(pitch)
+    return [sorted(columns[c]) for c in sorted(columns)]
+
+
+def staves_of(options):
+    """The staves each part has, in order, as --staves chooses."""
+    chosen = [o.split('=', 1)[1] for o in options if o.startswith('--staves=')]
+    return {'tab': ['tab'], 'notation': ['notation'], 'both': ['notation', 'tab']}[chosen[-1] if chosen else 'both']
 
 
 def midi_file(name):
@@ -154,7 +190,50 @@ for number, (name, options, *chord_sizes) in enumerate(CASES):
         found = [l for l in lines if l.startswith(prefix)]
         return found[0] if found else None
 
-    for staff, track in enumerate(document['tracks'], start=1):
+    kinds = staves_of(options)
+    # The readers number staves across all parts.
+    for part, track in enumerate(document['tracks']):
+        here = '%s, track %d' % (what, track['number'])
+        first = part * len(kinds) + 1
+        bars_of = {}
+        for offset, kind in enumerate(kinds):
+            staff = first + offset
+            for reader in ('musescore', 'alphatab'):
+                bars_of[(reader, staff)] = [l for l in lines if l.startswith('%s staff %d bar ' % (reader, staff))]
+            musescore_type = line('musescore staff %d type:' % staff)
+            want_type = 'tablature' if kind == 'tab' else 'pitched 5 lines'
+            if musescore_type is None or want_type not in musescore_type:
+                failures.append('%s: MuseScore reads staff %d as %s, not %s' % (here, staff, musescore_type, kind))
+            shows = line('alphatab staff %d shows:' % staff)
+            if shows is None or shows.split(':', 1)[1].strip() != ('tab' if kind == 'tab' else 'std'):
+                failures.append('%s: alphaTab shows staff %d as %s, not %s' % (here, staff, shows, kind))
+            if kind == 'notation':
+                want = ['+'.join(str(p) for p in column) for column in notation_columns(track, options)]
+                for reader, bars in (('musescore', bars_of[('musescore', staff)]),):
+                    got = chords(bars)
+                    if got != want:
+                        failures.append('%s: %s reads the notation staff\n  %s\n  wrote\n  %s' %
+                                        (here, reader, ' '.join(got), ' '.join(want)))
+                notes_a = line('alphatab staff %d notes:' % staff)
+                notes_m = line('musescore staff %d notes:' % staff)
+                if notes_a is None or notes_m is None or notes_a.split(':')[1] != notes_m.split(':')[1]:
+                    failures.append('%s: the readers read %s and %s heads on the notation staff' %
+                                    (here, notes_m, notes_a))
+        # Every staff of the part in the same rhythm, to both readers.
+        for reader in ('musescore', 'alphatab'):
+            reference = bars_of[(reader, first)]
+            for offset in range(1, len(kinds)):
+                other = bars_of[(reader, first + offset)]
+                if len(other) != len(reference):
+                    failures.append('%s: %s reads %d and %d bars on its staves' %
+                                    (here, reader, len(reference), len(other)))
+                for a, b in zip(reference, other):
+                    if 'r:measure' not in a + b and rhythm(a) != rhythm(b):
+                        failures.append('%s: %s reads its staves in different rhythms:\n  %s\n  %s' %
+                                        (here, reader, a, b))
+        if 'tab' not in kinds:
+            continue
+        staff = first + kinds.index('tab')
         columns = {}
         for note in track['notes']:
             if note['string'] is not None:
@@ -170,7 +249,6 @@ for number, (name, options, *chord_sizes) in enumerate(CASES):
             failures.append('%s, track %d: alphaTab reads %s, wrote capo %d' % (what, track['number'], capo_lines, capo))
         frets = ['%d/%d' % (n['string'], n['fret']) for n in shown]
         tuning = ' '.join(str(t) for t in reversed(track['tuning']))
-        here = '%s, track %d' % (what, track['number'])
         expected = {
             'musescore staff %d pitches:' % staff: pitches,
             'alphatab staff %d strings/frets:' % staff: frets,
@@ -209,7 +287,7 @@ for number, (name, options, *chord_sizes) in enumerate(CASES):
                 failures.append('%s: the readers read different rhythms:\n  %s\n  %s' % (here, m, a))
         if name in READS_AS:
             with open(xml, encoding='utf-8') as f:
-                failures += ['%s: %s' % (here, fault) for fault in READS_AS[name](f.read(), bars_m)]
+                failures += ['%s: %s' % (here, fault) for fault in READS_AS[name](f.read(), bars_m, len(kinds))]
 
 if failures:
     print('\n'.join(failures))

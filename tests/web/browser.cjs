@@ -18,7 +18,7 @@ const example = path.join(source, 'examples', 'example.mid');
 fs.mkdirSync(work, { recursive: true });
 
 function nativeRun(file, args) {
-  return spawnSync(native, [...args, path.basename(file)], { cwd: path.dirname(file), input: '' });
+  return spawnSync(native, [...args, path.basename(file)], { cwd: path.dirname(file), input: '', maxBuffer: 1 << 28 });
 }
 
 let session;

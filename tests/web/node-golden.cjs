@@ -33,7 +33,8 @@ async function compare(file, args) {
   const name = file === null ? null : path.basename(file);
   const bytes = file === null ? new Uint8Array(0) : fs.readFileSync(file);
   const expected = spawnSync(native, file === null ? args : [...args, name],
-    { argv0: 'fretscribe', cwd: file === null ? work : path.dirname(file), input: '' });
+    // A score of notation over tab passes a megabyte, spawnSync's default limit.
+    { argv0: 'fretscribe', cwd: file === null ? work : path.dirname(file), input: '', maxBuffer: 1 << 28 });
   const actual = runFretscribe(module, args, name, bytes);
   assert.equal(actual.status, expected.status, `status of ${args.join(' ')} ${name}`);
   assert.ok(Buffer.from(actual.output).equals(expected.stdout),

@@ -1,5 +1,7 @@
 #include "tabcheck/score_check.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <utility>
@@ -18,9 +20,10 @@ std::uint64_t number_of(std::string_view text)
 }
 
 // Follows the parts, measures and notes as the XML reader meets them: a
-// measure's first <divisions>, <beats> and <beat-type> (each kept for the
-// part's later measures), and a note's first <duration> unless it is a
-// <chord/>'s, which sounds with the note before it.
+// measure's first <divisions>, <beats>, <beat-type> and <staves> (each kept
+// for the part's later measures), a note's first <duration> unless it is a
+// <chord/>'s, which sounds with the note before it, on its <staff>, and a
+// <backup>'s <duration>, which goes back in the measure.
 class MeasureSums final : public XmlEvents {
 public:
     void start(std::string_view name) override
@@ -32,19 +35,24 @@ public:
             divisions_ = 0;
             beats_ = 4;
             beat_type_ = 4;
+            staves_ = 1;
             number_ = 0;
         } else if (name == "measure") {
             ++counts.measures;
             if (!in_part_) return;
             in_measure_ = true;
             ++number_;
-            filled_ = 0;
+            filled_ = {};
+            position_ = 0;
             seen_ = {};
-        } else if (in_measure_ && name == "note") {
-            in_note_ = true;
+        } else if (in_measure_ && (name == "note" || name == "backup")) {
+            in_note_ = name == "note";
+            in_backup_ = name == "backup";
             chord_ = false;
             duration_ = 0;
+            staff_ = 1;
             seen_.duration = false;
+            seen_.staff = false;
         } else if (in_note_ && name == "chord") {
             chord_ = true;
         }
@@ -65,7 +73,9 @@ public:
         if (element_ == "divisions") first(seen_.divisions, divisions_);
         if (element_ == "beats") first(seen_.beats, beats_);
         if (element_ == "beat-type") first(seen_.beat_type, beat_type_);
-        if (in_note_ && element_ == "duration") first(seen_.duration, duration_);
+        if (element_ == "staves") first(seen_.staves, staves_);
+        if ((in_note_ || in_backup_) && element_ == "duration") first(seen_.duration, duration_);
+        if (in_note_ && element_ == "staff") first(seen_.staff, staff_);
     }
 
     void end(std::string_view name) override
@@ -74,7 +84,22 @@ public:
         element_ = {};
         if (in_note_ && name == "note") {
             in_note_ = false;
-            if (!chord_) filled_ += duration_;
+            if (staff_ < 1 || staff_ > staves_) {
+                found("part " + std::to_string(counts.parts) + ", measure " + std::to_string(number_) +
+                      " has a note on staff " + std::to_string(staff_) + " of " + std::to_string(staves_));
+                staff_ = 1;
+            }
+            if (!chord_) {
+                filled_[static_cast<std::size_t>(staff_ - 1)] += duration_;
+                position_ += duration_;
+            }
+        } else if (in_backup_ && name == "backup") {
+            in_backup_ = false;
+            if (duration_ > position_) {
+                found("part " + std::to_string(counts.parts) + ", measure " + std::to_string(number_) +
+                      " backs up before its start");
+            }
+            position_ -= std::min(duration_, position_);
         } else if (in_measure_ && name == "measure") {
             in_measure_ = false;
             check_measure();
@@ -84,13 +109,23 @@ public:
         }
     }
 
+    // Each staff of the part fills the measure.
     void check_measure()
     {
-        // Both sides times the beat type: a beat of an eighth is half a quarter.
-        if (divisions_ != 0 && beat_type_ != 0 && filled_ * beat_type_ == 4 * divisions_ * beats_) return;
-        found("part " + std::to_string(counts.parts) + ", measure " + std::to_string(number_) + " holds " +
-              std::to_string(filled_) + " divisions, not " + std::to_string(beats_) + "/" +
-              std::to_string(beat_type_) + " of " + std::to_string(divisions_) + " a quarter");
+        if (staves_ < 1 || staves_ > most_staves) {
+            found("part " + std::to_string(counts.parts) + " has " + std::to_string(staves_) + " staves");
+            staves_ = 1;
+        }
+        counts.staves = std::max(counts.staves, staves_);
+        for (std::uint64_t staff = 1; staff <= staves_; ++staff) {
+            const std::uint64_t filled = filled_[static_cast<std::size_t>(staff - 1)];
+            // Both sides times the beat type: a beat of an eighth is half a quarter.
+            if (divisions_ != 0 && beat_type_ != 0 && filled * beat_type_ == 4 * divisions_ * beats_) continue;
+            found("part " + std::to_string(counts.parts) + ", measure " + std::to_string(number_) +
+                  (staves_ > 1 ? ", staff " + std::to_string(staff) : std::string()) + " holds " +
+                  std::to_string(filled) + " divisions, not " + std::to_string(beats_) + "/" +
+                  std::to_string(beat_type_) + " of " + std::to_string(divisions_) + " a quarter");
+        }
     }
 
     void found(std::string what)
@@ -107,21 +142,28 @@ private:
         bool divisions = false;
         bool beats = false;
         bool beat_type = false;
+        bool staves = false;
         bool duration = false;
+        bool staff = false;
     };
+    static constexpr std::uint64_t most_staves = 2; // the program writes notation and TAB at most
 
     std::string_view element_; // the element just started: its attributes and first text
     bool in_part_ = false;
     bool in_measure_ = false;
     bool in_note_ = false;
+    bool in_backup_ = false;
     bool chord_ = false;
     Seen seen_;
     std::uint64_t divisions_ = 0;
     std::uint64_t beats_ = 4;
     std::uint64_t beat_type_ = 4;
+    std::uint64_t staves_ = 1;
     std::uint64_t number_ = 0;
-    std::uint64_t filled_ = 0;
+    std::array<std::uint64_t, most_staves> filled_{}; // by staff
+    std::uint64_t position_ = 0;                      // in the measure, where the next note starts
     std::uint64_t duration_ = 0;
+    std::uint64_t staff_ = 1;
 };
 
 } // namespace

@@ -16,6 +16,7 @@ struct ScoreCounts {
     std::uint64_t parts = 0;
     std::uint64_t measures = 0; // over all parts
     std::uint64_t tempos = 0;   // tempo marks written
+    std::uint64_t staves = 1;   // of the part with the most
 };
 
 struct ScoreCheck {
@@ -24,8 +25,9 @@ struct ScoreCheck {
 };
 
 // Well-formedness as xml_fault checks it, then that the score has a part and
-// every measure is full, in the program's own layout: one voice, <divisions>
-// and <time> in attributes. The counts are those of the score as far as it
+// every measure is full on each staff, in the program's own layout: one
+// voice a staff, <divisions>, <time> and <staves> in attributes, each
+// staff's notes after a <backup> to where they start. The counts are those of the score as far as it
 // was read.
 ScoreCheck check_score(std::string_view score);
 
@@ -35,12 +37,13 @@ std::string score_fault(std::string_view score);
 ScoreCounts count_score(std::string_view score);
 
 // The largest document a file of `file_bytes` bytes with `notes` notes may
-// make, given the measures and tempo marks its score holds: 4 KB, 16 bytes
-// a byte of the file (its texts, escaped), 16 KB a note, a measure and a
-// tempo mark (a six-string chord tied across a long measure).
+// make, given the measures, tempo marks and staves its score holds: 4 KB,
+// 16 bytes a byte of the file (its texts, escaped), 16 KB a note and a
+// measure on each staff of a part (a six-string chord tied across a long
+// measure) and 16 KB a tempo mark.
 constexpr std::uint64_t document_size_bound(std::uint64_t file_bytes, std::uint64_t notes, const ScoreCounts& score)
 {
-    return 4096 + 16 * file_bytes + 16384 * (notes + score.measures + score.tempos);
+    return 4096 + 16 * file_bytes + 16384 * (score.staves * (notes + score.measures) + score.tempos);
 }
 
 } // namespace tabcheck
