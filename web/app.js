@@ -97,13 +97,14 @@ function run(args) {
 }
 
 // What each output's run adds to the page's arguments. The score view's
-// MusicXML leaves the drums out: alphaTab would draw their notes as frets;
-// it draws notation over its TAB staff itself.
+// MusicXML leaves the drums out: alphaTab would draw their notes as frets.
+// It has both staves, notation (every note) over TAB (the notes the strings
+// play).
 const formatArguments = {
   text: [],
   json: ['--format=json'],
   musicxml: ['--format=musicxml'],
-  score: ['--no-drums', '--format=musicxml', '--staves=tab'],
+  score: ['--no-drums', '--format=musicxml', '--staves=both'],
 };
 
 // The output for a format (a key of formatArguments) of the current file and

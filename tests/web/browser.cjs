@@ -191,6 +191,7 @@ async function drawnScore(tracks) {
   return page.$eval('#score', (element) => ({
     tracks: Number(element.dataset.tracks),
     notes: Number(element.dataset.notes),
+    notationNotes: Number(element.dataset.notationNotes),
     gClefs: (element.textContent.match(/[\uE050\uE052]/g) || []).length,
     tabClefs: (element.textContent.match(/[\uE06D\uE06E]/g) || []).length,
   }));
@@ -201,6 +202,14 @@ function shownNotes(file, args) {
   return shownFrets(file, args).length;
 }
 
+// The notes of a run's JSON document, shown or not, each pitch of a column
+// once: a note head stands for a pitch however many times it is played at once.
+function allNotes(file, args) {
+  const json = JSON.parse(nativeRun(file, [...args, '--format=json']).stdout.toString('utf8'));
+  return json.tracks.reduce((sum, track) =>
+    sum + new Set(track.notes.map((note) => `${note.column} ${note.pitch}`)).size, 0);
+}
+
 // The frets of the notes a run's tab shows, in order.
 function shownFrets(file, args) {
   const json = JSON.parse(nativeRun(file, [...args, '--format=json']).stdout.toString('utf8'));
@@ -208,9 +217,10 @@ function shownFrets(file, args) {
     .map((note) => note.fret).sort((a, b) => a - b);
 }
 
-// The frets of the notes in the score alphaTab was last given, in order.
+// The frets of the notes on the TAB staves of the score alphaTab was last
+// given, in order.
 const drawnFrets = () => page.evaluate(() => scoreApi.score.tracks.flatMap((track) => track.staves)
-  .flatMap((staff) => staff.bars).flatMap((bar) => bar.voices).flatMap((voice) => voice.beats)
+  .filter((staff) => staff.showTablature).flatMap((staff) => staff.bars).flatMap((bar) => bar.voices).flatMap((voice) => voice.beats)
   .flatMap((beat) => beat.notes).filter((note) => !note.isTieDestination).map((note) => note.fret)
   .sort((a, b) => a - b));
 
@@ -467,5 +477,31 @@ test('a part of two staves is drawn once, notation over tab, with its lyrics and
   assert.equal(await setOptions(page, {}), 'done');
   await drawnScore(2);
   await press('[data-view="tab"]');
+  assert.deepEqual(session.problems, []);
+});
+
+test('each part of the program\'s score is drawn once: every note in the notation, over the strings\' notes in tab', async () => {
+  // A piece whose tab leaves notes out without --auto.
+  const long = path.join(work, 'long.mid');
+  execFileSync(midiwrite, ['--synthetic', '300', '1', long, '1']);
+  for (const [file, fields, args, tracks] of [[example, {}, [auto], 2], [long, { '--auto': false }, [], 1]]) {
+    const name = path.basename(file);
+    assert.equal(await loaded(name, upload(file)), 'done');
+    assert.equal(await setOptions(page, fields), 'done');
+    await press('[data-view="score"]');
+    const score = await drawnScore(tracks);
+    assert.equal(score.tracks, tracks, name);
+    // Each part a notation staff over a TAB staff, each drawn as itself.
+    const staves = (await drawnStaves()).map((track) => track.map(({ notation, tab, voices }) => ({ notation, tab, voices })));
+    assert.deepEqual(staves, Array(tracks).fill([{ notation: true, tab: false, voices: [0] },
+      { notation: false, tab: true, voices: [0] }]), name);
+    assert.equal(score.gClefs, score.tabClefs, name);
+    const scoreArgs = [...args, '--no-drums'];
+    assert.equal(score.notationNotes, allNotes(file, scoreArgs), name);
+    assert.equal(score.notes, shownNotes(file, scoreArgs), name);
+  }
+  assert.ok(shownNotes(long, []) < allNotes(long, []));
+  await press('[data-view="tab"]');
+  assert.equal(await setOptions(page, {}), 'done');
   assert.deepEqual(session.problems, []);
 });
