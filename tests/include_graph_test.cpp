@@ -1,8 +1,9 @@
 // The layering of the source tree, read from its #include lines: every
 // include points down, from the driver at the top through the printer and
-// the documents, the score, the fingering, the reader and the music store to
-// the ground floor every folder uses. No file reaches itself through its
-// includes, and the documents' files reach none of the text printer's.
+// the documents, the score, the techniques, the fingering, the reader and
+// the music store to the ground floor every folder uses. No file reaches
+// itself through its includes, and the documents' files reach none of the
+// text printer's.
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,10 @@ using Graph = std::map<std::string, std::set<std::string>>; // file -> the proje
 
 // Which folders each folder may include from, besides itself.
 const std::map<std::string, std::set<std::string>> allowed{
-    {"driver", {"export", "score", "tablature", "fingering", "midi", "music", "base"}},
-    {"export", {"score", "fingering", "music", "base"}},
-    {"score", {"fingering", "music", "base"}},
+    {"driver", {"export", "score", "technique", "tablature", "fingering", "midi", "music", "base"}},
+    {"export", {"score", "technique", "fingering", "music", "base"}},
+    {"score", {"technique", "fingering", "music", "base"}},
+    {"technique", {"fingering", "music", "base"}},
     {"tablature", {"fingering", "music", "base"}},
     {"fingering", {"music", "base"}},
     {"midi", {"music", "base"}},

@@ -18,6 +18,7 @@
 #include "midi/mheader.h"
 #include "midi/mtrack.h"
 #include "midi/note_times.h"
+#include "midi/performance_events.h"
 #include "midi/rnote.h"
 #include "music/chord_window.h"
 #include "music/nadd.h"
@@ -45,6 +46,7 @@ void read_tracks(Program& g)
         reader.track_time = 0;
         reader.document_time = 0;
         reader.current_dt = 0;
+        if (g.db.keep_performance) start_track_performance(reader);
         read_track_events(reader, g.db, g.settings, g.console);
         if (g.db.keep_times) end_note_times(reader, g.db);
         if (debug) out.format<"Total track time: %ld.\n">(reader.track_time);

@@ -1,6 +1,7 @@
 #pragma once
 // The MIDI reader's state: header values, byte budget, timing and running status.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -34,6 +35,13 @@ struct ReaderState {
     // The track's time as a document counts it: track_time wraps at 32 bits,
     // as its trace shows it, where a document's times must not.
     std::uint64_t document_time = 0;
+    // With the performance kept, the parameter each channel's data entry sets
+    // in this track (controllers 101 and 100, 127 and 127 for none).
+    struct Parameter {
+        std::uint8_t coarse = 127;
+        std::uint8_t fine = 127;
+    };
+    std::array<Parameter, 16> parameters{};
 };
 
 } // namespace fretscribe

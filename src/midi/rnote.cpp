@@ -4,6 +4,7 @@
 #include "midi/event_codes.h"
 #include "midi/note_times.h"
 #include "midi/nsystem.h"
+#include "midi/performance_events.h"
 #include "midi/rbyte.h"
 #include "midi/rvar.h"
 #include "music/nadd.h"
@@ -116,6 +117,9 @@ template <bool keep_times>
         const std::int16_t control_val = in.read();
         add_special(db, 'C');
         if (debug) out.format<"MIDI: Control change: c=%d, %x,%x.\n">(channel(), control_type, control_val);
+        if constexpr (keep_times) {
+            if (db.keep_performance) control_changed(reader, db, channel(), control_type, control_val);
+        }
         return 1;
     }
     case status_kind::program_change:
@@ -140,6 +144,10 @@ template <bool keep_times>
         const std::int32_t pitch = high * 128 + low;
         if (debug) out.format<"MIDI: Pitch wheel: %d,%ld.\n">(channel(), pitch);
         add_special(db, 'W');
+        if constexpr (keep_times) {
+            if (db.keep_performance)
+                wheel_moved(reader, db, channel(), static_cast<std::int16_t>(low), static_cast<std::int16_t>(high));
+        }
         return 1;
     }
     case status_kind::system:

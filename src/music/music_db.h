@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "music/note_store.h"
+#include "music/performance.h"
 #include "music/timeline.h"
 
 namespace fretscribe {
@@ -25,12 +26,14 @@ struct TrackTexts {
 };
 
 // A track's notes in file order and its first program change. With times
-// kept: each note's length and velocity and the track's length.
+// kept: each note's length and velocity and the track's length; with the
+// performance kept too, what its channels did besides the notes.
 struct track_node : TrackTexts {
     NoteStore atoms;
     std::vector<std::uint32_t> durations; // by note; while it sounds, its onset
     std::vector<std::uint8_t> velocities; // by note, 1 to 127 (or the byte the file holds)
     std::uint64_t end = 0;
+    TrackPerformance performance;
     std::int16_t program = -1;
     std::int16_t program_channel = 0; // the channel of that program change, 1 to 16
 };
@@ -42,7 +45,8 @@ struct MusicDb {
     atom_node* current_atom = nullptr; // the note stored last in the whole database
     std::int16_t lowest_note = 255;
     std::int16_t highest_note = 0;
-    bool keep_times = false; // a document export reads them
+    bool keep_times = false;       // a document export reads them
+    bool keep_performance = false; // with keep_times: the techniques read it
     Timeline timeline;
 };
 

@@ -37,6 +37,29 @@ public:
     // 0..16383, written low 7 bits then high 7 bits.
     Track& pitch_wheel(std::uint32_t dt, int channel, int value);
 
+    // What a player's hand and a tab program's export add to the notes
+    // (gestures.cpp). The bend range as registered parameter 0 sets it:
+    // controllers 101 and 100 to 0, 6 to the semitones, 38 to the cents, then
+    // 101 and 100 to 127 (no parameter). All at dt, then delta 0.
+    Track& bend_range(std::uint32_t dt, int channel, int semitones, int cents = 0);
+    // `steps` wheel moves from `from` to `to` in a straight line, the first at
+    // dt and the rest `every` ticks apart.
+    Track& wheel_ramp(std::uint32_t dt, int channel, int from, int to, int steps, std::uint32_t every);
+    // A wheel wobble around `centre`: `cycles` turns up by `depth` and down
+    // by `depth`, each a quarter `period` apart, back to `centre` at the end;
+    // the first move at dt.
+    Track& wheel_wobble(std::uint32_t dt, int channel, int centre, int depth, int cycles, std::uint32_t period);
+    Track& modulation(std::uint32_t dt, int channel, int value);      // controller 1
+    Track& portamento(std::uint32_t dt, int channel, bool on);        // controller 65
+    Track& portamento_time(std::uint32_t dt, int channel, int value); // controller 5
+    Track& portamento_from(std::uint32_t dt, int channel, int note);  // controller 84
+    // Notes one after another on `channel`, each `length` ticks long, each
+    // starting `overlap` ticks before the last ends (a negative overlap: a
+    // gap), the first at dt; each note's velocity `velocity_step` below the
+    // one before. The last note ends at the end.
+    Track& legato(std::uint32_t dt, int channel, const std::vector<int>& notes, std::uint32_t length, int overlap,
+                  int velocity = 96, int velocity_step = 0);
+
     // F0, vlq(size), data. The caller includes a closing F7 if wanted.
     Track& sysex(std::uint32_t dt, const Bytes& data);
     // FF type vlq(size) data.
@@ -85,6 +108,10 @@ private:
     bool running_status_ = false;
     std::optional<std::uint8_t> last_status_;
 };
+
+// The wheel value that bends by `cents` under a bend range of `range_cents`,
+// kept within 0 to 16383.
+int wheel_value(int cents, int range_cents);
 
 struct File {
     std::string tag = "MThd";

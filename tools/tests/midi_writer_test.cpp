@@ -225,6 +225,50 @@ TEST(Track, EncodesEveryEventKind)
     }
 }
 
+// The gestures are the plain events a player's hand makes, in order.
+TEST(Track, GesturesAreThePlainEventsInOrder)
+{
+    const struct {
+        const char* what;
+        std::function<void(mw::Track&)> build;
+        const char* hex;
+    } cases[] = {
+        {"bend range of 12 semitones 50 cents", [](mw::Track& t) { t.bend_range(3, 2, 12, 50); },
+         "03 B1 65 00 00 B1 64 00 00 B1 06 0C 00 B1 26 32 00 B1 65 7F 00 B1 64 7F"},
+        {"wheel ramp of three moves", [](mw::Track& t) { t.wheel_ramp(1, 1, 8192, 12288, 3, 10); },
+         "01 E0 00 40 0A E0 00 50 0A E0 00 60"},
+        {"wheel ramp of one move is its end", [](mw::Track& t) { t.wheel_ramp(0, 1, 0, 16383, 1, 10); },
+         "00 E0 7F 7F"},
+        {"wobble of one cycle", [](mw::Track& t) { t.wheel_wobble(0, 1, 8192, 512, 1, 8); },
+         "00 E0 00 40 02 E0 00 44 02 E0 00 40 02 E0 00 3C 02 E0 00 40"},
+        {"modulation and portamento",
+         [](mw::Track& t) {
+             t.modulation(0, 1, 90).portamento(0, 1, true).portamento_time(0, 1, 20).portamento_from(0, 1, 60);
+         },
+         "00 B0 01 5A 00 B0 41 7F 00 B0 05 14 00 B0 54 3C"},
+        {"legato touching, softer each note",
+         [](mw::Track& t) {
+             t.legato(0, 1, {60, 62}, 10, 0, 96, 16);
+         },
+         "00 90 3C 60 0A 80 3C 00 00 90 3E 50 0A 80 3E 00"},
+        {"legato overlapping",
+         [](mw::Track& t) {
+             t.legato(0, 1, {60, 62}, 10, 2);
+         },
+         "00 90 3C 60 08 90 3E 60 02 80 3C 00 08 80 3E 00"},
+        {"legato with a gap",
+         [](mw::Track& t) {
+             t.legato(5, 1, {60, 62}, 10, -3);
+         },
+         "05 90 3C 60 0A 80 3C 00 03 90 3E 60 0A 80 3E 00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(body_of(c.build), from_hex(c.hex)) << c.what;
+    EXPECT_EQ(mw::wheel_value(100, 200), 12288);
+    EXPECT_EQ(mw::wheel_value(-300, 200), 0);
+    EXPECT_EQ(mw::wheel_value(300, 200), 16383);
+    EXPECT_EQ(mw::wheel_value(100, 0), 8192);
+}
+
 TEST(Track, RunningStatusOmitsRepeatsUntilANonChannelEvent)
 {
     const Bytes off = body_of([](mw::Track& t) { t.note_on(0, 1, 60).note_on(0, 1, 62); });
