@@ -10,6 +10,7 @@
 #include "driver/document_pitches.h"
 #include "driver/loptions.h"
 #include "driver/track_strings.h"
+#include "export/column_chords.h"
 #include "export/document.h"
 #include "export/json_document.h"
 #include "export/musicxml.h"
@@ -45,14 +46,23 @@ void write_parts(Program& g, Writer& writer, const std::vector<std::uint32_t>& t
     writer.begin(file_of(g), parts);
     TrackPlacement placement;
     for (std::size_t p = 0; p < parts.size(); ++p) {
-        writer.begin_part(parts[p]);
-        if (p < tracks.size()) {
-            const track_node& track = g.db.music_db[tracks[p]];
-            const StringVectors strings =
-                track_strings(choice_for(g.choices, g.strings, tracks[p]).strings, parts[p].octave);
-            g.fingering->place_track(track, strings, placement);
-            add_notes(writer, track, placement, strings, g.settings.fit_fret != 0);
+        if (p >= tracks.size()) {
+            writer.begin_part(parts[p]);
+            writer.end_part();
+            continue;
         }
+        const track_node& track = g.db.music_db[tracks[p]];
+        const StringVectors strings =
+            track_strings(choice_for(g.choices, g.strings, tracks[p]).strings, parts[p].octave);
+        g.fingering->place_track(track, strings, placement);
+        // Whether the part shows chord symbols is a pass over its notes of its own.
+        DocumentPart part = parts[p];
+        PartChordCount chords;
+        const bool fold = g.settings.fit_fret != 0;
+        add_notes(chords, track, placement, strings, fold);
+        part.plays_chords = chords.plays_chords();
+        writer.begin_part(part);
+        add_notes(writer, track, placement, strings, fold);
         writer.end_part();
     }
     writer.end();

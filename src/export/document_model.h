@@ -43,6 +43,7 @@ struct DocumentPart {
     std::optional<std::int16_t> octave; // how far --octave moved its notes, when given
     std::optional<std::int16_t> capo;   // the capo's fret, when given (the tuning is without it)
     DocumentKey key;
+    bool plays_chords = false; // it shows chord symbols (see score/chord_changes.h)
 };
 
 // A note of a part, in the track's order; a new column number starts a column.

@@ -1,5 +1,6 @@
 #include "export/json_document.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <utility>
@@ -95,11 +96,25 @@ void JsonWriter::begin_part(const DocumentPart& part)
     out_.put(",\n\"end\": ");
     put_number(static_cast<std::int64_t>(part.end));
     out_.put(",\n\"notes\": [");
+    start_fifths_ = part.key.fifths;
+    strings_ = static_cast<int>(part.tuning.size());
+    columns_ = ColumnGatherer{};
+    changes_ = ChordChanges(part.plays_chords);
+    chords_.clear();
 }
 
 JsonWriter::JsonWriter(Output& out, const Timeline& timeline) : out_(out)
 {
-    if (timeline.division != 0) time_map_.emplace(timeline);
+    if (timeline.division == 0) return;
+    time_map_.emplace(timeline);
+    // A key change takes effect at the first bar line at or after its tick,
+    // as in the score; the keys are in order of tick.
+    for (const KeyChange& change : timeline.keys) {
+        const ScorePlace place = time_map_->place_at_onset(change.tick);
+        const bool on_bar_line = place.beat == 1 && place.beat_millionths == 0;
+        keys_.push_back({on_bar_line ? place.measure : place.measure + 1, change.fifths});
+    }
+    time_map_->restart();
 }
 
 // The tempo and meter changes, one a line.
@@ -174,9 +189,68 @@ void JsonWriter::add_note(const DocumentNote& note)
     }
     at = write_note_line(at, onset_text_, length_text_, note);
     out_.give_back(room - static_cast<std::size_t>(at - start));
+    if (!changes_.plays_chords()) return;
+    // A column's notes share its onset, so its key is its first note's.
+    if (const ShownColumn* complete = columns_.add_note(note)) take_column(*complete, column_fifths_);
+    if (new_onset) column_fifths_ = fifths_at(onset_place_);
 }
 
-void JsonWriter::end_part() { out_.put(first_note_ ? "]}" : "\n]}"); }
+void JsonWriter::end_part()
+{
+    out_.put(first_note_ ? "]" : "\n]");
+    if (const ShownColumn* last = columns_.finish()) take_column(*last, column_fifths_);
+    put_chords();
+    out_.put('}');
+}
+
+int JsonWriter::fifths_at(const ScorePlace& place) const
+{
+    if (!time_map_) return start_fifths_;
+    const auto after =
+        std::upper_bound(keys_.begin(), keys_.end(), place.measure,
+                         [](std::uint64_t measure, const KeyFrom& key) { return measure < key.measure; });
+    return after == keys_.begin() ? start_fifths_ : (after - 1)->fifths;
+}
+
+void JsonWriter::take_column(const ShownColumn& column, int fifths)
+{
+    const std::optional<ChordName> change = changes_.change_at(column.pitches);
+    if (!change) return;
+    chords_.push_back({column.onset, column.number, *change, fifths, diagram_of(column.frame, strings_)});
+}
+
+// Each change a line: its tick and column, the symbol, and the diagram's
+// fret on each string from string 1 (null where it is not played).
+void JsonWriter::put_chords()
+{
+    out_.put(",\n\"chords\": [");
+    const char* separator = "\n";
+    for (const Chord& chord : chords_) {
+        out_.put(separator);
+        separator = ",\n";
+        out_.put("{\"tick\": ");
+        out_.put_decimal(chord.tick);
+        out_.put(", \"column\": ");
+        out_.put_decimal(std::uint64_t{chord.column});
+        out_.put(", ");
+        put_key("symbol", chord_text(chord.name, chord.fifths));
+        out_.put(", \"frets\": [");
+        for (int string = 1; string <= chord.diagram.strings; ++string) {
+            if (string > 1) out_.put(", ");
+            const auto on_string = [&](const FrameNote& note) { return note.string == string; };
+            const auto note = std::find_if(chord.diagram.notes().begin(), chord.diagram.notes().end(), on_string);
+            if (note == chord.diagram.notes().end()) {
+                out_.put("null");
+            } else {
+                put_number(note->fret);
+            }
+        }
+        out_.put("], \"first_fret\": ");
+        put_number(chord.diagram.first_fret);
+        out_.put('}');
+    }
+    out_.put(chords_.empty() ? "]" : "\n]");
+}
 
 void JsonWriter::end() { out_.put(first_track_ ? "]\n}\n" : "\n]\n}\n"); }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "export/document_text.h"
+#include "export/musicxml_harmony.h"
 
 namespace fretscribe {
 namespace {
@@ -339,6 +340,7 @@ void MusicXmlWriter::begin_part(const DocumentPart& part)
     out_.put("  <part id=\"P");
     put_number(static_cast<std::uint64_t>(part_index_));
     out_.put("\">\n");
+    chord_changes_ = ChordChanges(part.plays_chords);
     builder_.begin_part(*this, ScorePart{part.end, ScoreKey{part.key.fifths, part.key.minor}});
 }
 
@@ -364,6 +366,7 @@ void MusicXmlWriter::end() { out_.put("</score-partwise>\n"); }
 
 void MusicXmlWriter::open_measure(const MeasureOpening& measure)
 {
+    fifths_ = measure.key.fifths;
     flats_ = measure.key.fifths < 0;
     out_.put("    <measure number=\"");
     put_number(measure.number);
@@ -478,6 +481,9 @@ void MusicXmlWriter::tempo(const TempoMark& mark)
 
 void MusicXmlWriter::piece(const ScorePiece& piece)
 {
+    // Over the notation staff when there are two, before either staff's notes.
+    if (piece.starts_column && piece.column != nullptr)
+        write_chord_change(*piece.column, staves_ == Staves::both ? 1 : 0);
     switch (staves_) {
     case Staves::tab: write_tab<NoteStaff::tab>(piece); return;
     case Staves::notation: write_notation<NoteStaff::notation>(piece); return;
@@ -523,6 +529,23 @@ void MusicXmlWriter::write_tab(const ScorePiece& piece)
         write_note<staff>(piece, &note, chord);
         chord = true;
     }
+}
+
+// The chord symbol and diagram of the notes the tab shows, where it changes.
+void MusicXmlWriter::write_chord_change(const ScoreColumn& column, int staff)
+{
+    if (!chord_changes_.plays_chords()) return;
+    ChordColumn pitches;
+    chord_frame_.clear();
+    for (const ScoreNote& note : column.notes) {
+        if (!note.shown) continue;
+        pitches.add(note.pitch);
+        chord_frame_.push_back({note.string, note.fret});
+    }
+    const std::optional<ChordName> change = chord_changes_.change_at(pitches);
+    if (!change) return;
+    write_harmony(out_, harmony_parts(*change, fifths_), diagram_of(chord_frame_, static_cast<int>(tuning_.size())),
+                  staff);
 }
 
 // One <note> in the schema's order; a rest when `note` is null. A chord's

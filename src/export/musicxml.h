@@ -16,6 +16,9 @@
 //   streams a piece at a time.
 // - Tempo marks are <direction>s with a <metronome> and a <sound tempo>, at
 //   their offset into the measure.
+// - A part that plays chords has a <harmony> with its <frame> before the
+//   first note of each column where the chord changes (score/chord_changes.h),
+//   over the notation staff when there are two.
 // - A quarter note is cut into the builder's divisions. Tuplets carry
 //   <time-modification> and a bracket over each group (<tuplet type="start"/
 //   "stop">).
@@ -37,6 +40,8 @@
 #include "base/settings.h"
 #include "export/document_model.h"
 #include "music/timeline.h"
+#include "score/chord_changes.h"
+#include "score/chord_diagram.h"
 #include "score/score_builder.h"
 #include "score/score_events.h"
 #include "score/score_grid.h"
@@ -78,6 +83,7 @@ private:
     void write_tab(const ScorePiece& piece);
     template <NoteStaff staff>
     void write_note(const ScorePiece& piece, const ScoreNote* note, bool chord);
+    void write_chord_change(const ScoreColumn& column, int staff); // 0: the part's one staff
 
     void put_number(std::uint64_t value);
     void put_signed(std::int64_t value);
@@ -90,7 +96,10 @@ private:
     int part_index_ = 0;
     std::vector<std::int16_t> tuning_;
     std::optional<std::int16_t> capo_; // the TAB staff's, when --capo is given
+    int fifths_ = 0;                   // its key's
     bool flats_ = false;               // its key's black keys are flats
+    ChordChanges chord_changes_{false};
+    std::vector<FrameNote> chord_frame_; // the shape of the column written
 };
 
 // The General MIDI name of program 0 to 127.

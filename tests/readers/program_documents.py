@@ -11,7 +11,8 @@ the TAB staff the same pitches and alphaTab the same strings, frets, tuning
 and capo as the JSON document of the same run gives, each of its columns as
 one chord, on the notation staff every pitch of every column (the notes the
 tab leaves out too), and the readers must read the same rhythm, bar by bar,
-on every staff of a part. Played fixtures must also
+on every staff of a part, and each the chord symbols and diagrams the JSON
+document lists, in order, over the part's first staff. Played fixtures must also
 read as a musician writes them: a staccato line as eighths with staccato
 marks, a swung line in tuplet brackets (check-musicxml rejects a tuplet
 MuseScore reads without one)."""
@@ -22,6 +23,7 @@ import sys
 
 exe, midiwrite, check, npm_dir, work = sys.argv[1:6]
 capo_dump = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'alphatab-capo.cjs')
+chords_dump = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'alphatab-chords.cjs')
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 fixtures = os.path.join(root, 'tests', 'fixtures')
 
@@ -44,6 +46,10 @@ CASES = [
     # A strummed progression: one chord of all its notes for each strum.
     ('documents/strummed.desc', ['--chord-window=auto'], [6, 5, 4, 6]),
     ('documents/strummed.desc', ['--fingering=playable', '--chord-window=16', '--grid=32'], [6, 5, 4, 6]),
+    # Chord symbols with diagrams on the strummed track, none on the melody;
+    # the playable fingering plays the shapes up the neck.
+    ('documents/progression.desc', ['--chord-window=auto']),
+    ('documents/progression.desc', ['--chord-window=auto', '--fingering=playable']),
     ('documents/staccato.desc', []),
     ('documents/staccato.desc', ['--fingering=playable', '--grid=16,16t']),
     ('documents/swing.desc', []),
@@ -160,6 +166,28 @@ def chords(bars):
     return found
 
 
+def shape(frets, first_fret=1):
+    """A JSON chord's diagram as the readers' lines write it, from the lowest string."""
+    text = ['x' if f is None else str(f) for f in reversed(frets)]
+    joined = '-'.join(text) if any(len(t) > 1 for t in text) else ''.join(text)
+    return joined + ('@%d' % first_fret if first_fret > 1 else '')
+
+
+def chord_tokens(line):
+    """NAME=SHAPE of each chord symbol of a readers' chords line, its bar left out."""
+    tokens = []
+    for token in line.split(':', 1)[1].split() if line else []:
+        name, _, rest = token.partition('@')
+        tokens.append(name + rest[rest.find('='):] if '=' in rest else name)
+    return tokens
+
+
+def alphatab_name(symbol):
+    """The name alphaTab makes of a symbol: no bass, and a <degree>'s value after the text."""
+    name = symbol.split('/')[0]
+    return name + '7' if name.endswith('7sus4') else name + '9' if name.endswith('add9') else name
+
+
 def rhythm(line):
     """A bar's values, heads left out."""
     return [t.rsplit(':', 1)[1] for t in line.split(':', 1)[1].split() if ':' in t]
@@ -185,6 +213,12 @@ for number, (name, options, *chord_sizes) in enumerate(CASES):
         failures.append('%s: alphaTab\'s capo unread:\n%s' % (what, capos.stderr))
         continue
     capo_lines = capos.stdout.splitlines()
+    chord_dump = subprocess.run(['node', chords_dump, xml], capture_output=True, text=True,
+                                env=dict(os.environ, NODE_PATH=os.path.join(npm_dir, 'node_modules')))
+    if chord_dump.returncode != 0:
+        failures.append('%s: alphaTab\'s chords unread:\n%s' % (what, chord_dump.stderr))
+        continue
+    chord_lines = chord_dump.stdout.splitlines()
 
     def line(prefix):
         found = [l for l in lines if l.startswith(prefix)]
@@ -231,6 +265,18 @@ for number, (name, options, *chord_sizes) in enumerate(CASES):
                     if 'r:measure' not in a + b and rhythm(a) != rhythm(b):
                         failures.append('%s: %s reads its staves in different rhythms:\n  %s\n  %s' %
                                         (here, reader, a, b))
+        # The chord symbols and diagrams, over the part's first staff:
+        # MuseScore 3 keeps no first fret, alphaTab no bass.
+        chords_m = line('musescore staff %d chords:' % first)
+        chords_a = [l for l in chord_lines if l.startswith('staff %d chords:' % first)]
+        for reader, got, want in (
+                ('musescore', chord_tokens(chords_m),
+                 ['%s=%s' % (c['symbol'], shape(c['frets'])) for c in track['chords']]),
+                ('alphatab', chord_tokens(chords_a[0] if chords_a else None),
+                 ['%s=%s' % (alphatab_name(c['symbol']), shape(c['frets'], c['first_fret'])) for c in track['chords']])):
+            if got != want:
+                failures.append('%s: %s reads the chord symbols\n  %s\n  wrote\n  %s' % (here, reader, ' '.join(got),
+                                                                                       ' '.join(want)))
         if 'tab' not in kinds:
             continue
         staff = first + kinds.index('tab')

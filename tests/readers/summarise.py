@@ -26,6 +26,32 @@ class Unreadable(Exception):
     pass
 
 
+def tpc_name(tpc):
+    """A MuseScore tonal pitch class (14 is C, a step of one a fifth) as a note name."""
+    step = "FCGDAEB"[(tpc + 1) % 7]
+    alter = (tpc + 1) // 7 - 2
+    return step + ("#" * alter if alter > 0 else "b" * -alter)
+
+
+def shape_text(frets, first_fret=1):
+    """A diagram from the lowest string, a fret or x each: "x32010", "x-10-12-12-12-10@10"."""
+    text = [("x" if f is None else str(f)) for f in frets]
+    shape = "-".join(text) if any(len(t) > 1 for t in text) else "".join(text)
+    return shape + (f"@{first_fret}" if first_fret > 1 else "")
+
+
+def mscx_diagram(element):
+    """A FretDiagram's shape (MuseScore numbers its strings from the lowest, 0 up)."""
+    strings = {}
+    for string in element.findall("fretDiagram/string"):
+        dot = string.find("dot")
+        marker = string.findtext("marker")
+        strings[int(string.get("no"))] = int(dot.get("fret")) if dot is not None else (0 if marker == "circle" else None)
+    # MuseScore lists every string of the frame, a cross on one not played.
+    count = max(strings, default=-1) + 1
+    return shape_text([strings.get(i) for i in range(count)])
+
+
 def chord_sorted(notes):
     # Both readers' chords, lowest pitch first (MuseScore keeps them so;
     # alphaTab keeps the file's order), so that their tokens line up.
@@ -55,14 +81,23 @@ def musescore(path):
         prefix = f"musescore staff {sid}"
         out.append(f"{prefix} type: {group} {lines} lines")
         out.append(f"{prefix} tuning: " + (" ".join(map(str, tuning)) if tuning else "none"))
-        pitches, bars = [], []
+        pitches, bars, chords = [], [], []
         sig = "?/?"
         for number, measure in enumerate(staff.findall("Measure"), start=1):
             voices = []
             for voice in measure.findall("voice"):
                 tokens = []
+                diagram = None  # a segment's diagram comes before its chord symbol
                 for el in voice:
-                    if el.tag == "TimeSig":
+                    if el.tag == "FretDiagram":
+                        diagram = mscx_diagram(el)
+                    elif el.tag == "Harmony":
+                        name = tpc_name(int(el.findtext("root"))) + el.findtext("name", "")
+                        if el.find("base") is not None:
+                            name += "/" + tpc_name(int(el.findtext("base")))
+                        chords.append(f"{name}@{number}" + (f"={diagram}" if diagram else ""))
+                        diagram = None
+                    elif el.tag == "TimeSig":
                         sig = f"{el.findtext('sigN')}/{el.findtext('sigD')}"
                     elif el.tag in ("Chord", "Rest"):
                         name = el.findtext("durationType", "")
@@ -86,6 +121,8 @@ def musescore(path):
                                 f"not the {sig} of its time signature")
         out.append(f"{prefix} notes: {len(pitches)}")
         out.append(f"{prefix} pitches: " + " ".join(pitches))
+        if chords:
+            out.append(f"{prefix} chords: " + " ".join(chords))
         out += bars
     return out, problems
 
