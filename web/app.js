@@ -341,7 +341,7 @@ function scoreApiFor(element) {
 // as the document has them (alphaTab lists each chord's diagram once, above
 // the score).
 function scoreOf(bytes) {
-  const score = alphaTab.importer.ScoreLoader.loadScoreFromBytes(bytes, scoreApi.settings);
+  const score = alphaTab.importer.ScoreLoader.loadScoreFromBytes(withChordNames(bytes), scoreApi.settings);
   let voicesMoved = false;
   for (const track of score.tracks) {
     if (!track.staves.some((staff) => staff.showStandardNotation))
@@ -366,6 +366,23 @@ function firstVoiceFirst(staff) {
     bar.voices.forEach((voice, index) => { voice.index = index; });
   }
   return true;
+}
+
+// A MusicXML document whose chord symbols alphaTab names as the document
+// does. alphaTab names a chord by its root, its kind's text and its degrees,
+// and reads no bass note: a document's hidden degrees (those its kind's text
+// already says: "Cadd9" would read "Cadd99") are left out, and the bass note
+// is written into the kind's text ("Bb/D" would read "Bb").
+function withChordNames(bytes) {
+  // The documents' texts are well-formed UTF-8.
+  const text = new TextDecoder().decode(bytes);
+  if (!text.includes('<harmony>')) return bytes;
+  const alters = { '-2': 'bb', '-1': 'b', 0: '', 1: '#', 2: '##' };
+  return new TextEncoder().encode(text
+    .replace(/<degree print-object="no">[^]*?<\/degree>\s*/g, '')
+    .replace(/<kind text="([^"]*)">([^<]*)<\/kind>(\s*)<bass>\s*<bass-step>([A-G])<\/bass-step>\s*(?:<bass-alter>(-?\d+)<\/bass-alter>\s*)?<\/bass>/g,
+      (_, kindText, kind, space, step, alter) =>
+        `<kind text="${kindText}/${step}${alters[alter || 0] ?? ''}">${kind}</kind>${space}`));
 }
 
 // Has START begin a drawing of alphaTab's once the drawings before it have

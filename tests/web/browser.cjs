@@ -433,6 +433,14 @@ const drawnStaves = () => page.evaluate(() => scoreApi.score.tracks.map((track) 
   };
 })));
 
+// Waits for every system of a score that fits the window to be drawn: on
+// screen alphaTab draws the systems in view, once they come into view.
+async function everySystemDrawn() {
+  await page.$eval('#score', (element) => element.scrollIntoView());
+  await page.waitForFunction(() => [...document.querySelector('#score .at-surface').children]
+    .every((system) => system.childElementCount > 0), { timeout: 10000 });
+}
+
 // The texts of the drawn score, each as often as it is drawn.
 const drawnTexts = () => page.$$eval('#score text', (texts) => texts.map((text) => text.textContent));
 const times = (texts, text) => texts.filter((each) => each === text).length;
@@ -449,10 +457,7 @@ test('a part of two staves is drawn once, notation over tab, with its lyrics and
     const score = scoreOf(new Uint8Array(bytes));
     await draw(generation, () => scoreApi.renderScore(score, score.tracks.map((track) => track.index)));
   }, bytes);
-  // On screen alphaTab draws the systems in view, once they come into view.
-  await page.$eval('#score', (element) => element.scrollIntoView());
-  await page.waitForFunction(() => [...document.querySelector('#score .at-surface').children]
-    .every((system) => system.childElementCount > 0), { timeout: 10000 });
+  await everySystemDrawn();
   assert.deepEqual(await drawnStaves(), [
     [
       // Every note on the notation staff, with the lyrics and chords.
@@ -503,5 +508,40 @@ test('each part of the program\'s score is drawn once: every note in the notatio
   assert.ok(shownNotes(long, []) < allNotes(long, []));
   await press('[data-view="tab"]');
   assert.equal(await setOptions(page, {}), 'done');
+  assert.deepEqual(session.problems, []);
+});
+
+// Each track's chord changes in a run's JSON document: symbol and frets from
+// the highest string (-1 for one not played), as alphaTab keeps a chord.
+function documentChords(file, args) {
+  const json = JSON.parse(nativeRun(file, [...args, '--format=json']).stdout.toString('utf8'));
+  return json.tracks.map((track) => track.chords.map((chord) =>
+    [chord.symbol, chord.frets.map((fret) => (fret === null ? -1 : fret)).join(' ')]));
+}
+
+test('chord symbols over the notation as the document names them, a diagram of each above the score', async () => {
+  const progression = path.join(work, 'progression.mid');
+  execFileSync(midiwrite, [path.join(source, 'tests', 'fixtures', 'documents', 'progression.desc'), progression]);
+  // The example's strummed chords, and a progression of slash chords and
+  // chords whose symbols say a degree (D7sus4, Cadd9, Bb/D, F/C).
+  for (const [file, tracks] of [[example, 2], [progression, 2]]) {
+    const name = path.basename(file);
+    assert.equal(await loaded(name, upload(file)), 'done');
+    await press('[data-view="score"]');
+    await drawnScore(tracks);
+    const expected = documentChords(file, [auto, '--no-drums']);
+    assert.ok(expected.flat().length > 0, name);
+    assert.deepEqual((await drawnStaves()).map((track) => track.flatMap((staff) => staff.chords)), expected, name);
+    // Each symbol over each of its changes, and over the diagram of each of
+    // its shapes.
+    await everySystemDrawn();
+    const texts = await drawnTexts();
+    for (const symbol of new Set(expected.flat().map(([symbol]) => symbol))) {
+      const changes = expected.flat().filter(([each]) => each === symbol);
+      const shapes = new Set(changes.map(([, frets]) => frets)).size;
+      assert.equal(times(texts, symbol), changes.length + shapes, `${name}: ${symbol}`);
+    }
+  }
+  await press('[data-view="tab"]');
   assert.deepEqual(session.problems, []);
 });
