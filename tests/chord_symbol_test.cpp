@@ -164,7 +164,13 @@ TEST(ChordSymbol, OtherTunings)
 // Black keys are sharps, or flats in a key of flats, as the notes are.
 TEST(ChordSymbol, SpelledByTheKey)
 {
-    expect_symbols({{"x13331", "A#"}, {"x46654", "C#m"}, {"xx0331", "A#/D"}, {"244322", "F#"}}, 0);
+    expect_symbols({{"x13331", "Bb"},
+                    {"x46654", "C#m"},
+                    {"xx0331", "Bb/D"},
+                    {"244322", "F#"},
+                    {"x68886", "Eb"},
+                    {"466544", "Ab"}},
+                   0);
     expect_symbols({{"x13331", "Bb"}, {"x46654", "Dbm"}, {"xx0331", "Bb/D"}, {"244322", "Gb"}}, -1);
     expect_symbols({{"x13331", "A#"}, {"244322", "F#"}}, 2);
 }
@@ -221,7 +227,7 @@ TEST(ChordSymbol, AChordBooksVoicings)
     const std::vector<std::string> book_errors{
         "Adim [3 1 x 2 1 x ]@3 named nothing",   // A C B D
         "Baug [x 3 2 1 1 0 ]@12 named EmMaj7/B", // the open E too
-        "Bb6 [x 4 2 2 1 x ]@10 named F#m/A#",    // Bb Db F# A
+        "Bb6 [x 4 2 2 1 x ]@10 named F#m/Bb",    // Bb Db F# A
         "C9 [2 4 2 1 2 4 ]@7 named Gm/C",        // C G Bb D: no third
         "C#aug [x 4 4 4 2 2 ]@1 named C#7sus4",  // C# F# B
         "Dmaj9 [x 2 1 3 1 x ]@4 named nothing",  // D F# C# D#

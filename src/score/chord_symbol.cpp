@@ -181,8 +181,12 @@ SpelledClass spell_class(int pitch_class, int fifths)
     static constexpr std::array<char, 12> sharp_steps{'C', 'C', 'D', 'D', 'E', 'F', 'F', 'G', 'G', 'A', 'A', 'B'};
     static constexpr std::array<char, 12> flat_steps{'C', 'D', 'D', 'E', 'E', 'F', 'G', 'G', 'A', 'A', 'B', 'B'};
     static constexpr std::array<int, 12> black{0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0};
+    // Without a key's accidentals to follow, as chord charts write them:
+    // C#, Eb, F#, Ab, Bb.
+    static constexpr std::array<bool, 12> flat_in_c{false, false, false, true,  false, false,
+                                                    false, false, true,  false, true,  false};
     const auto index = static_cast<std::size_t>(((pitch_class % 12) + 12) % 12);
-    const bool flats = fifths < 0;
+    const bool flats = fifths < 0 || (fifths == 0 && flat_in_c[index]);
     return {flats ? flat_steps[index] : sharp_steps[index], black[index] * (flats ? -1 : 1)};
 }
 

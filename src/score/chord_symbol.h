@@ -72,8 +72,9 @@ int pitch_class_count(PitchClasses classes);
 // The chord the column sounds, or none.
 std::optional<ChordName> name_chord(const ChordColumn& column);
 
-// A pitch class as a letter and an alteration (-1 flat, 1 sharp): sharps,
-// or flats in a key of flats (`fifths` below 0), as the notes are spelled.
+// A pitch class as a letter and an alteration (-1 flat, 1 sharp): sharps in
+// a key of sharps, flats in a key of flats (`fifths` below 0), and in a key
+// of neither C#, Eb, F#, Ab and Bb, as chord charts write them.
 struct SpelledClass {
     char step = 'C';
     int alter = 0;
