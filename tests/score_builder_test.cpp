@@ -13,7 +13,8 @@
 namespace fretscribe {
 namespace {
 
-// Each event as a line: "measure 2 4/4", "tempo 0", "piece 1536 notes 64,-40 first tied-to", "rest 96", "close".
+// Each event as a line: "measure 2 4/4", "swing", "straight", "tempo 0", "piece 1536 notes 64,-40 first tied-to",
+// "rest 96", "close".
 class RecordingSink : public ScoreSink {
 public:
     std::vector<std::string> events;
@@ -25,6 +26,7 @@ private:
                          std::to_string(measure.beat_type) + (measure.first ? " first" : "") +
                          (measure.meter_changed ? " meter" : ""));
     }
+    void swing(const SwingMark& mark) override { events.push_back(mark.swung ? "swing" : "straight"); }
     void tempo(const TempoMark& mark) override { events.push_back("tempo " + std::to_string(mark.offset)); }
     void piece(const ScorePiece& piece) override
     {
@@ -59,7 +61,7 @@ TEST(ScoreBuilder, ColumnsCarryEveryNoteAndTieAcrossBarLines)
     const std::uint64_t quarter = builder.divisions();
     RecordingSink sink;
     builder.include_part_end(8 * division);
-    builder.begin_part(sink, ScorePart{8 * division, {}});
+    builder.begin_part(sink, ScorePart{8 * division, {}, {}});
     const ScoreNote high = shown(64), low = not_shown(28);
     builder.add_note(1, division, 5 * division, &high);
     builder.add_note(1, division, 5 * division, &low);
@@ -91,7 +93,7 @@ TEST(ScoreBuilder, AColumnShowingNothingIsARestUnlessEveryNoteIsWritten)
         const std::string quarter = std::to_string(builder.divisions());
         const std::string half = std::to_string(2 * builder.divisions());
         RecordingSink sink;
-        builder.begin_part(sink, ScorePart{4 * division, {}});
+        builder.begin_part(sink, ScorePart{4 * division, {}, {}});
         const ScoreNote hidden = not_shown(20), played = shown(60);
         builder.add_note(1, 0, division, &hidden);
         builder.add_note(2, 2 * division, division, nullptr);
@@ -121,7 +123,7 @@ TEST(ScoreBuilder, TempoMarksGoWithTheFirstPart)
     for (int part = 1; part <= 2; ++part) {
         SCOPED_TRACE(part);
         RecordingSink sink;
-        builder.begin_part(sink, ScorePart{8 * division, {}});
+        builder.begin_part(sink, ScorePart{8 * division, {}, {}});
         builder.end_part();
         const std::vector<std::string> first = {"measure 1 4/4 first",
                                                 "tempo 0",
@@ -136,6 +138,79 @@ TEST(ScoreBuilder, TempoMarksGoWithTheFirstPart)
         std::erase_if(second, [](const std::string& event) { return event.starts_with("tempo"); });
         EXPECT_EQ(sink.events, part == 1 ? first : second);
     }
+}
+
+// A swung passage covers the measures it starts and ends in: marked at the
+// first, written in straight eighths but for its real triplets, and marked
+// straight where straight playing follows.
+TEST(ScoreBuilder, SwungPassagesAreMarkedAndWrittenStraight)
+{
+    Timeline timeline;
+    timeline.division = division;
+    ScoreBuilder builder(timeline, Grid{}, ScoreNotes::shown);
+    const std::uint64_t quarter = builder.divisions();
+    RecordingSink sink;
+    // From the second beat of the second measure to the third measure.
+    builder.begin_part(sink, ScorePart{12 * division, {}, {{5 * division, 8 * division}}});
+    std::vector<std::uint64_t> onsets;
+    for (std::uint64_t beat = 0; beat < 12; ++beat) {
+        const bool triplets = beat == 7, swung = beat >= 4 && beat < 8;
+        const std::vector<std::uint64_t> into = triplets ? std::vector<std::uint64_t>{0, 32, 64}
+                                                : swung  ? std::vector<std::uint64_t>{0, 64}
+                                                         : std::vector<std::uint64_t>{0, 48};
+        for (const std::uint64_t at : into) onsets.push_back(beat * division + at);
+    }
+    onsets.push_back(12 * division);
+    const ScoreNote note = shown(60);
+    for (std::size_t k = 0; k + 1 < onsets.size(); ++k)
+        builder.add_note(static_cast<std::uint32_t>(k + 1), onsets[k], onsets[k + 1] - onsets[k], &note);
+    builder.end_part();
+    const std::string eighth = "piece " + std::to_string(quarter / 2) + " notes 60 first";
+    const std::string triplet = "piece " + std::to_string(quarter / 3) + " notes 60 first";
+    std::vector<std::string> expected{"measure 1 4/4 first"};
+    expected.insert(expected.end(), 8, eighth);
+    expected.insert(expected.end(), {"close", "measure 2 4/4", "swing"});
+    expected.insert(expected.end(), 6, eighth);
+    expected.insert(expected.end(), 3, triplet);
+    expected.insert(expected.end(), {"close", "measure 3 4/4", "straight"});
+    expected.insert(expected.end(), 8, eighth);
+    expected.push_back("close");
+    EXPECT_EQ(sink.events, expected);
+}
+
+// A track that lags the file's beat by a tenth of it is written on the beat
+// it plays: sixteenths after a rest on the beat are sixteenths, not the
+// triplets their times from the file's beat would fit better.
+TEST(ScoreBuilder, PlayedBeatIsTheBeat)
+{
+    Timeline timeline;
+    timeline.division = division;
+    ScoreBuilder builder(timeline, Grid{}, ScoreNotes::shown);
+    const std::uint64_t quarter = builder.divisions();
+    RecordingSink sink;
+    builder.begin_part(sink, ScorePart{8 * division, {}, {}});
+    const std::uint64_t lag = 10;
+    std::vector<std::uint64_t> written; // where each onset belongs, in divisions
+    const ScoreNote note = shown(60);
+    std::uint32_t column = 0;
+    for (std::uint64_t beat = 0; beat < 8; ++beat) {
+        // Four sixteenths, then a sixteenth's rest and two.
+        const std::vector<std::uint64_t> sixteenths =
+            beat % 2 == 0 ? std::vector<std::uint64_t>{0, 1, 2, 3} : std::vector<std::uint64_t>{1, 2};
+        for (const std::uint64_t k : sixteenths) {
+            builder.add_note(++column, beat * division + k * division / 4 + lag, division / 8, &note);
+            written.push_back(beat * quarter + k * quarter / 4);
+        }
+    }
+    builder.end_part();
+    std::vector<std::uint64_t> onsets;
+    std::uint64_t at = 0;
+    for (const std::string& event : sink.events) {
+        if (!event.starts_with("piece ") && !event.starts_with("rest ")) continue;
+        if (event.find(" first") != std::string::npos) onsets.push_back(at);
+        at += std::stoull(event.substr(event.find(' ') + 1));
+    }
+    EXPECT_EQ(onsets, written);
 }
 
 // The score's measures and the JSON's measure numbers come from one rule:
@@ -161,7 +236,7 @@ TEST(ScoreBuilder, MeasuresAgreeWithTheTimeMap)
         timeline.meters = c.meters;
         ScoreBuilder builder(timeline, Grid{}, ScoreNotes::shown);
         RecordingSink sink;
-        builder.begin_part(sink, ScorePart{24 * division, {}});
+        builder.begin_part(sink, ScorePart{24 * division, {}, {}});
         // A quarter note on every beat, each a column.
         std::vector<ScoreNote> notes(24, shown(60));
         for (std::uint32_t k = 0; k < 24; ++k) builder.add_note(k + 1, k * division, division, &notes[k]);

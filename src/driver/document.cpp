@@ -16,6 +16,7 @@
 #include "export/musicxml.h"
 #include "fingering/octave.h"
 #include "fingering/track_fingering.h"
+#include "score/swing.h"
 
 namespace fretscribe {
 
@@ -120,6 +121,9 @@ void write_document(Program& g)
         parts.push_back(empty_part(g.strings));
         put_capo(parts.back(), g.settings.capo);
     }
+    // A score writes a swung passage straight under a mark; the JSON keeps the times as played.
+    for (std::size_t p = 0; p < tracks.size(); ++p)
+        parts[p].swung = swung_passages(g.db.music_db[tracks[p]].atoms, g.reader.division);
     MusicXmlWriter score(out, timeline, Grid{g.settings.grid}, g.settings.staves);
     write_parts(g, score, tracks, parts);
 }

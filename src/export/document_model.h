@@ -13,6 +13,7 @@
 
 #include "fingering/placement.h"
 #include "music/music_db.h"
+#include "score/swing.h"
 
 namespace fretscribe {
 
@@ -43,7 +44,8 @@ struct DocumentPart {
     std::optional<std::int16_t> octave; // how far --octave moved its notes, when given
     std::optional<std::int16_t> capo;   // the capo's fret, when given (the tuning is without it)
     DocumentKey key;
-    bool plays_chords = false; // it shows chord symbols (see score/chord_changes.h)
+    std::vector<TickRange> swung; // a score's: its track's swung passages (score/swing.h)
+    bool plays_chords = false;    // it shows chord symbols (see score/chord_changes.h)
 };
 
 // A note of a part, in the track's order; a new column number starts a column.

@@ -341,7 +341,7 @@ void MusicXmlWriter::begin_part(const DocumentPart& part)
     put_number(static_cast<std::uint64_t>(part_index_));
     out_.put("\">\n");
     chord_changes_ = ChordChanges(part.plays_chords);
-    builder_.begin_part(*this, ScorePart{part.end, ScoreKey{part.key.fifths, part.key.minor}});
+    builder_.begin_part(*this, ScorePart{part.end, ScoreKey{part.key.fifths, part.key.minor}, part.swung});
 }
 
 void MusicXmlWriter::add_note(const DocumentNote& note)
@@ -452,6 +452,17 @@ void MusicXmlWriter::write_capo()
     out_.put("          <capo>");
     put_number(static_cast<std::uint64_t>(*capo_));
     out_.put("</capo>\n");
+}
+
+void MusicXmlWriter::swing(const SwingMark& mark)
+{
+    out_.put("      <direction placement=\"above\">\n        <direction-type>\n          <words>");
+    out_.put(mark.swung ? "Swing" : "Straight");
+    out_.put("</words>\n        </direction-type>\n        <sound>\n          <swing>\n");
+    out_.put(mark.swung ? "            <first>2</first>\n            <second>1</second>\n"
+                          "            <swing-type>eighth</swing-type>\n"
+                        : "            <straight/>\n");
+    out_.put("          </swing>\n        </sound>\n      </direction>\n");
 }
 
 void MusicXmlWriter::tempo(const TempoMark& mark)

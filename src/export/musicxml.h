@@ -16,6 +16,9 @@
 //   streams a piece at a time.
 // - Tempo marks are <direction>s with a <metronome> and a <sound tempo>, at
 //   their offset into the measure.
+// - A swing mark is a <direction> with the words "Swing" and a <sound> of
+//   <swing> 2 to 1 on eighths; where straight playing follows, "Straight"
+//   and <swing><straight/>.
 // - A part that plays chords has a <harmony> with its <frame> before the
 //   first note of each column where the chord changes (score/chord_changes.h),
 //   over the notation staff when there are two.
@@ -66,6 +69,7 @@ public:
 
 private:
     void open_measure(const MeasureOpening& measure) override;
+    void swing(const SwingMark& mark) override;
     void tempo(const TempoMark& mark) override;
     void piece(const ScorePiece& piece) override;
     void close_measure() override;

@@ -34,12 +34,24 @@ void MeterLayout::add(const MeterChange& change, std::uint64_t position)
     }
 }
 
-std::uint64_t MeterLayout::bar_at_or_after(std::uint64_t position) const
+// The last stretch that starts at or before the position.
+const MeterStretch& MeterLayout::stretch_at(std::uint64_t position) const
 {
-    // The last stretch that starts at or before the position.
     const auto after = std::upper_bound(stretches_.begin(), stretches_.end(), position,
                                         [](std::uint64_t at, const MeterStretch& s) { return at < s.start; });
-    const MeterStretch& stretch = after == stretches_.begin() ? stretches_.front() : *(after - 1);
+    return after == stretches_.begin() ? stretches_.front() : *(after - 1);
+}
+
+std::uint64_t MeterLayout::bar_at_or_before(std::uint64_t position) const
+{
+    const MeterStretch& stretch = stretch_at(position);
+    if (position <= stretch.start) return stretch.start;
+    return stretch.start + (position - stretch.start) / stretch.measure_length * stretch.measure_length;
+}
+
+std::uint64_t MeterLayout::bar_at_or_after(std::uint64_t position) const
+{
+    const MeterStretch& stretch = stretch_at(position);
     if (position <= stretch.start) return stretch.start;
     const std::uint64_t bars = (position - stretch.start + stretch.measure_length - 1) / stretch.measure_length;
     return stretch.start + bars * stretch.measure_length;

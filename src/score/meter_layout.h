@@ -53,8 +53,9 @@ public:
         }
     }
 
-    // The first bar line at or after a position.
+    // The first bar line at or after a position, and the last at or before it.
     std::uint64_t bar_at_or_after(std::uint64_t position) const;
+    std::uint64_t bar_at_or_before(std::uint64_t position) const;
     // From the start of the file, each of another time signature than the one before.
     const std::vector<MeterStretch>& stretches() const { return stretches_; }
     // Every valid change, in order of tick.
@@ -62,6 +63,7 @@ public:
 
 private:
     MeterStretch stretch_of(std::uint64_t start, int beats, int beat_type, std::uint64_t first_measure) const;
+    const MeterStretch& stretch_at(std::uint64_t position) const;
     void add(const MeterChange& change, std::uint64_t position);
 
     std::uint64_t whole_ = 4;

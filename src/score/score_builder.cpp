@@ -84,7 +84,28 @@ void ScoreBuilder::begin_part(ScoreSink& sink, const ScorePart& part)
     beat_notes_.clear();
     tuplet_beat_ = false;
     tuplet_open_ = false;
+    lay_out_swing(part.swung);
     open_measure(false);
+}
+
+// Passages that share a measure are one.
+void ScoreBuilder::lay_out_swing(const std::vector<TickRange>& passages)
+{
+    swung_.clear();
+    swung_beats_at_ = 0;
+    swing_mark_at_ = 0;
+    swing_marked_ = false;
+    beats_heard_ = BeatTracker(division_);
+    for (const TickRange& passage : passages) {
+        const std::uint64_t start = layout_.bar_at_or_before(ceil_position(passage.start));
+        const std::uint64_t end =
+            passage.end == to_the_end ? never : layout_.bar_at_or_after(ceil_position(passage.end));
+        if (!swung_.empty() && swung_.back().end >= start) {
+            swung_.back().end = std::max(swung_.back().end, end);
+        } else {
+            swung_.push_back({start, end});
+        }
+    }
 }
 
 void ScoreBuilder::add_note(std::uint32_t column, std::uint64_t onset, std::uint64_t duration, const ScoreNote* note)
@@ -110,6 +131,7 @@ void ScoreBuilder::add_note(std::uint32_t column, std::uint64_t onset, std::uint
 // with the other columns of its quarter note until that is over.
 void ScoreBuilder::add_column()
 {
+    beats_heard_.add(gathered_onset_);
     beat_columns_.push_back({gathered_onset_, gathered_end_, gathered_on_grid_, gathered_first_,
                              beat_notes_.size() - gathered_first_, gathered_shown_});
 }
@@ -147,10 +169,60 @@ const GridPoints& ScoreBuilder::beat_points() const
     return tuplet_beat(beat_miss) ? *best_tuplet : grid_.straight();
 }
 
+// Whether the held quarter note lies in a swung passage, with a straight
+// grid to write it on.
+bool ScoreBuilder::swung_beat()
+{
+    if (grid_.straight().empty()) return false;
+    const std::uint64_t start = beat_ * grid_.quarter();
+    while (swung_beats_at_ < swung_.size() && swung_[swung_beats_at_].end <= start) ++swung_beats_at_;
+    return swung_beats_at_ < swung_.size() && swung_[swung_beats_at_].start <= start;
+}
+
+// A long-short quarter note's onsets and the ends inside it as a musician
+// writes them under a swing mark: the short note at the half. A column that
+// is the next quarter note's beat, played early, stays.
+void ScoreBuilder::straighten_beat()
+{
+    const BeatReading* reading = beats_heard_.reading_of(beat_);
+    if (reading == nullptr || !reading->points().long_short()) return;
+    const std::uint64_t early = early_beat_from(beat_, division_);
+    for (PendingColumn& column : beat_columns_) {
+        if (column.onset >= early) continue;
+        column.onset = reading->straightened(column.onset);
+        column.end = reading->straightened(column.end);
+        // Notation stays notation where it lands on the grid; played notes
+        // stay played wherever they land.
+        if (column.on_grid.miss == 0) column.on_grid = grid_.all().fit(column.onset);
+    }
+}
+
+// A played quarter note's onsets and ends moved by the track's lag as it
+// stood at the quarter note; a column on the next quarter note's beat,
+// played early, by the lag there.
+void ScoreBuilder::follow_played_beat()
+{
+    const bool on_grid = std::all_of(beat_columns_.begin(), beat_columns_.end(),
+                                     [](const PendingColumn& column) { return column.on_grid.miss == 0; });
+    if (on_grid) return; // written from notation
+    const std::uint64_t early = early_beat_from(beat_, division_);
+    for (PendingColumn& column : beat_columns_) {
+        const BeatReading* reading = beats_heard_.reading_of(column.onset < early ? beat_ : beat_ + 1);
+        if (reading == nullptr) continue;
+        const std::int64_t lag = reading->track_lag();
+        if (lag == 0 || (lag > 0 && column.onset < static_cast<std::uint64_t>(lag))) continue;
+        // Played notes stay played, wherever they land.
+        column.onset = static_cast<std::uint64_t>(static_cast<std::int64_t>(column.onset) - lag);
+        column.end = static_cast<std::uint64_t>(static_cast<std::int64_t>(column.end) - lag);
+    }
+}
+
 // Each held column onto its grid, each handed on once the next one's onset
 // says how long it lasts.
 void ScoreBuilder::place_beat()
 {
+    if (swung_beat()) straighten_beat();
+    follow_played_beat();
     const GridPoints& points = beat_points();
     const bool exact = &points == &grid_.all();
     tuplet_beat_ = !exact && &points != &grid_.straight();
@@ -346,6 +418,17 @@ void ScoreBuilder::open_measure(bool meter_changed)
     measure.beat_type = meters_[meter_].beat_type;
     measure.key = current_key_;
     sink_->open_measure(measure);
+    if (swing_mark_at_ < swung_.size()) {
+        const SwungMeasures& passage = swung_[swing_mark_at_];
+        if (!swing_marked_ && passage.start == measure_start_) {
+            sink_->swing({true});
+            swing_marked_ = true;
+        } else if (swing_marked_ && passage.end == measure_start_) {
+            sink_->swing({false});
+            swing_marked_ = false;
+            ++swing_mark_at_;
+        }
+    }
 
     if (part_index_ != 1) return;
     const std::uint64_t measure_end = measure_start_ + meters_[meter_].length;

@@ -9,6 +9,9 @@
 //   them exactly on points of the grid, as a file written from notation puts
 //   them, they stay there; else the straight grid's points (the grid's
 //   powers of two), unless a tuplet grid fits them clearly better.
+// - A played quarter note's onsets and ends are moved by the track's lag
+//   (score/swing.h): a track that lags or leads the file's beat is written
+//   on the beat it plays.
 // - A column that would land on or before the one before it takes the next
 //   point of its grid after that one, so columns never merge. A column from
 //   notation lasts to its end on the grid, at least one grid step, and at
@@ -22,6 +25,13 @@
 //   the first measure always states the one it starts with. Tempo marks go
 //   with the first part alone, as a score prints them.
 // - A part starts in its own key, then follows the file's.
+// - A swung passage (score/swing.h) covers the measures it starts and ends
+//   in, where musicians put its mark: a swing mark at its first, a straight
+//   one where it gives way to straight playing. In it, a quarter note of a
+//   long-short pair, or of its short note alone, is written as straight
+//   eighths (its onsets and the ends inside it straightened, then rounded
+//   as any other); real triplets and every other quarter note are written
+//   as they would be elsewhere.
 // - Every part runs to the latest part end, then to the end of its measure.
 // - A length no single note shows is several tied pieces, split from a beat
 //   at whole beats and inside one at its end. Tuplets carry a bracket over
@@ -37,6 +47,7 @@
 #include "score/meter_layout.h"
 #include "score/score_events.h"
 #include "score/score_grid.h"
+#include "score/swing.h"
 
 namespace fretscribe {
 
@@ -46,8 +57,9 @@ enum class ScoreNotes : std::uint8_t { shown, sounding };
 
 // What the builder needs of a part besides its notes.
 struct ScorePart {
-    std::uint64_t end = 0; // the track's end, in ticks
-    ScoreKey key;          // the key it starts in
+    std::uint64_t end = 0;        // the track's end, in ticks
+    ScoreKey key;                 // the key it starts in
+    std::vector<TickRange> swung; // its swung passages, in order
 };
 
 class ScoreBuilder {
@@ -95,6 +107,10 @@ private:
     std::uint64_t nearest_position(std::uint64_t tick) const;
     void lay_out_meters(const Timeline& timeline);
 
+    void lay_out_swing(const std::vector<TickRange>& passages);
+    bool swung_beat();
+    void straighten_beat();
+    void follow_played_beat();
     void add_column();
     void place_beat();
     const GridPoints& beat_points() const;
@@ -136,6 +152,16 @@ private:
     std::uint64_t beat_ = 0;
     std::vector<PendingColumn> beat_columns_;
     std::vector<ScoreNote> beat_notes_;
+    // The part's swung passages, in divisions from bar line to bar line
+    // (the last may run to the end); the one the beats have reached, the
+    // one the next mark is of, and whether its swing mark is written.
+    struct SwungMeasures {
+        std::uint64_t start = 0, end = 0;
+    };
+    std::vector<SwungMeasures> swung_;
+    std::size_t swung_beats_at_ = 0, swing_mark_at_ = 0;
+    bool swing_marked_ = false;
+    BeatTracker beats_heard_{1};  // the columns' onsets, as the swing rule reads them
     std::uint64_t last_beat_ = 0; // the quarter note placed last, and whether it went to tuplets
     bool tuplet_beat_ = false;
     // The tuplet bracket open: its ratio, where its span ends and its unit.

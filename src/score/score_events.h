@@ -54,6 +54,12 @@ struct MeasureOpening {
     ScoreKey key;
 };
 
+// Where a swung passage starts (written in straight eighths, played
+// long-short) or gives way to straight playing, at the start of a measure.
+struct SwingMark {
+    bool swung = true;
+};
+
 // A tempo, at an offset in divisions into its measure.
 struct TempoMark {
     std::uint32_t microseconds_per_quarter = 500000;
@@ -82,6 +88,7 @@ class ScoreSink {
 public:
     virtual ~ScoreSink() = default;
     virtual void open_measure(const MeasureOpening& measure) = 0;
+    virtual void swing(const SwingMark& mark) = 0; // after its measure opens, before its tempo marks
     virtual void tempo(const TempoMark& mark) = 0; // after its measure opens, before its pieces
     virtual void piece(const ScorePiece& piece) = 0;
     virtual void close_measure() = 0;

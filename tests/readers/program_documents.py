@@ -14,8 +14,8 @@ tab leaves out too), and the readers must read the same rhythm, bar by bar,
 on every staff of a part, and each the chord symbols and diagrams the JSON
 document lists, in order, over the part's first staff. Played fixtures must also
 read as a musician writes them: a staccato line as eighths with staccato
-marks, a swung line in tuplet brackets (check-musicxml rejects a tuplet
-MuseScore reads without one)."""
+marks, a swung line as straight eighths under a swing mark and its triplets
+in brackets (check-musicxml rejects a tuplet MuseScore reads without one)."""
 import json
 import os
 import subprocess
@@ -88,20 +88,23 @@ def staccato_eighths(xml, bars, staves):
     return faults
 
 
-def swung_brackets(xml, bars, staves):
-    """Swung eighths as a quarter and an eighth of a triplet, each beat in a bracket."""
+def swung_straight(xml, bars, staves):
+    """Swung eighths as straight eighths under a swing mark, the triplets in brackets."""
     faults = []
+    if xml.count('<words>Swing</words>') != 1 or xml.count('<first>2</first>') != 1:
+        faults.append('%d swing marks, not one' % xml.count('<words>Swing</words>'))
     starts, stops = xml.count('<tuplet type="start"/>'), xml.count('<tuplet type="stop"/>')
-    # Two bars of swung beats and one of triplets: twelve brackets a staff.
-    if starts != 12 * staves or stops != 12 * staves:
-        faults.append('%d tuplet starts and %d stops, not 12 on each of %d staves' % (starts, stops, staves))
-    if rhythm(bars[0]) != ['4', '8'] * 4:
-        faults.append('the first bar reads %s' % bars[0])
+    # Two bars of swung beats and one of triplets: a bracket a beat of the triplets, on each staff.
+    if starts != 4 * staves or stops != 4 * staves:
+        faults.append('%d tuplet starts and %d stops, not 4 on each of %d staves' % (starts, stops, staves))
+    for bar in bars[:2]:
+        if rhythm(bar) != ['8'] * 8:
+            faults.append('a swung bar reads %s' % bar)
     return faults
 
 
 # What a played fixture must read as, from its MuseScore bars and the document.
-READS_AS = {'documents/staccato.desc': staccato_eighths, 'documents/swing.desc': swung_brackets}
+READS_AS = {'documents/staccato.desc': staccato_eighths, 'documents/swing.desc': swung_straight}
 
 
 def notation_columns(track, options):

@@ -70,6 +70,23 @@ def triplets_without_brackets(xml):
 """, triplet * 3)
 
 
+def swing_without_its_first(xml):
+    # A swing mark whose ratio lacks its first number: MuseScore reads a copy
+    # without the <swing>, so the schema alone must catch it.
+    return replace_once(xml, "      </attributes>\n", """      </attributes>
+      <direction>
+        <direction-type>
+          <words>Swing</words>
+        </direction-type>
+        <sound>
+          <swing>
+            <second>1</second>
+          </swing>
+        </sound>
+      </direction>
+""")
+
+
 def tags_mismatched(xml):
     return replace_once(xml, "</work-title>", "</work-titl>")
 
@@ -97,6 +114,10 @@ CASES = [
     ("triplets without brackets", triplets_without_brackets,
      ["musescore: tuplets without their brackets", "implicit tuplet start"],
      ["schema: valid"]),
+    ("swing without its first", swing_without_its_first,
+     ["schema: xmllint rejects", "Element 'second': This element is not expected",
+      "note: musescore reads it without its <swing> elements"],
+     ["schema: rejected", "musescore staff 1 notes: 10"]),
     ("tags mismatched", tags_mismatched,
      ["schema: xmllint rejects", "Opening and ending tag mismatch",
       "musescore: musescore3 exited with status 139", "alphatab: cannot import"],
