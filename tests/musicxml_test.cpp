@@ -777,6 +777,32 @@ TEST(MusicXml, TheNotationStaffHoldsTheNotesTheTabLeavesOut)
     EXPECT_EQ(tab[0].events, (std::vector<std::string>{"0+12: s1f0", "12+24: rest", "36+12: s2f1 s1f0"}));
 }
 
+// The notation staff reads an octave above the sound: in the treble clef,
+// or in the bass clef for strings all below C3 (a bass's, a five-string's).
+TEST(MusicXml, TheNotationClefFollowsTheStrings)
+{
+    struct ClefCase {
+        std::vector<std::int16_t> tuning;
+        std::string_view sign;
+    };
+    const std::vector<ClefCase> cases{{{40, 45, 50, 55, 59, 64}, "<sign>G</sign>"},
+                                      {{35, 40, 45, 50, 55, 59, 64}, "<sign>G</sign>"},
+                                      {{28, 33, 38, 43}, "<sign>F</sign>"},
+                                      {{23, 28, 33, 38, 43}, "<sign>F</sign>"},
+                                      {{28, 33, 38, 43, 48}, "<sign>G</sign>"}};
+    for (const ClefCase& c : cases) {
+        Track track{guitar(4 * q), {{0, q, {on(1, 0)}}}};
+        track.part.tuning = c.tuning;
+        for (const Staves staves : {Staves::both, Staves::notation}) {
+            const std::string document = write(plain(), Grid{}, {track}, staves);
+            const std::size_t clef = document.find("<clef");
+            ASSERT_NE(clef, std::string::npos);
+            EXPECT_EQ(document.compare(document.find("<sign>", clef), c.sign.size(), c.sign), 0) << c.tuning[0];
+            EXPECT_NE(document.find("<clef-octave-change>-1</clef-octave-change>", clef), std::string::npos);
+        }
+    }
+}
+
 // Ties, tuplet brackets and staccato marks are on both staves, the tempo once.
 TEST(MusicXml, BothStavesCarryTheMarks)
 {

@@ -401,6 +401,20 @@ void MusicXmlWriter::write_attributes(const MeasureOpening& measure)
     out_.put("      </attributes>\n");
 }
 
+// The notation staff's clef, an octave above the sound as fretted music is
+// written: the bass clef for strings that all lie below C3 (a bass's), the
+// treble clef for others.
+std::string_view MusicXmlWriter::notation_clef() const
+{
+    constexpr std::int16_t lowest_treble_top_string = 48;
+    const bool bass =
+        !tuning_.empty() && *std::max_element(tuning_.begin(), tuning_.end()) < lowest_treble_top_string;
+    return bass ? "          <sign>F</sign>\n          <line>4</line>\n"
+                  "          <clef-octave-change>-1</clef-octave-change>\n        </clef>\n"
+                : "          <sign>G</sign>\n          <line>2</line>\n"
+                  "          <clef-octave-change>-1</clef-octave-change>\n        </clef>\n";
+}
+
 void MusicXmlWriter::write_clefs()
 {
     switch (staves_) {
@@ -409,14 +423,13 @@ void MusicXmlWriter::write_clefs()
         write_staff_details();
         return;
     case Staves::notation:
-        out_.put("        <clef>\n          <sign>G</sign>\n          <line>2</line>\n"
-                 "          <clef-octave-change>-1</clef-octave-change>\n        </clef>\n");
+        out_.put("        <clef>\n");
+        out_.put(notation_clef());
         return;
     case Staves::both:
+        out_.put("        <staves>2</staves>\n        <clef number=\"1\">\n");
+        out_.put(notation_clef());
         out_.put(
-            "        <staves>2</staves>\n"
-            "        <clef number=\"1\">\n          <sign>G</sign>\n          <line>2</line>\n"
-            "          <clef-octave-change>-1</clef-octave-change>\n        </clef>\n"
             "        <clef number=\"2\">\n          <sign>TAB</sign>\n          <line>5</line>\n        </clef>\n");
         write_staff_details();
         return;

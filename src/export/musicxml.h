@@ -7,10 +7,9 @@
 // - A part has a notation staff over its TAB staff (Staves::both), or one
 //   of them alone. The notation staff is a treble clef an octave below
 //   (<clef-octave-change>-1</clef-octave-change>), as guitar music is
-//   written, and holds every pitch each column sounds, the ones the strings
-//   cannot play too, each once (one below C0, which MusicXML cannot write,
-//   an octave or more above); the TAB staff holds the notes the tab shows,
-//   with string and fret, and a rest where it shows none of a column.
+//   written, or a bass clef an octave below for strings all below C3, and holds every pitch each column sounds, the
+//   ones the strings cannot play too, each once (one below C0, which MusicXML cannot write, an octave or more above);
+//   the TAB staff holds the notes the tab shows, with string and fret, and a rest where it shows none of a column.
 // - With both, each piece is written on staff 1 in voice 1, then a
 //   <backup> of its length, then on staff 2 in voice 5, so that the score
 //   streams a piece at a time.
@@ -75,6 +74,7 @@ private:
     void close_measure() override;
 
     void write_attributes(const MeasureOpening& measure);
+    std::string_view notation_clef() const;
     void write_clefs();
     // The TAB staff's lines, one a string, and the tuning of each.
     void write_staff_details();
