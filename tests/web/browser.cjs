@@ -180,9 +180,9 @@ function listedOptions(file, args, drumsLeftOut = true) {
 const pick = (value) => settled(page, () => page.select('#track-pick', value));
 
 // Once the score view has drawn the score of the result shown: the tracks
-// alphaTab drew, the notes it was given, and the clefs of its staves (a G
-// clef, or one an octave down, for notation, a tab clef of six or four lines
-// for tab) as they show up in the page.
+// alphaTab drew, the notes it was given, and the clefs of its staves (a G or
+// an F clef, or one an octave down, for notation, a tab clef of six or four
+// lines for tab) as they show up in the page.
 async function drawnScore(tracks) {
   await page.waitForFunction(() => document.querySelector('#score').dataset.run === document.body.dataset.run,
     { timeout: 60000 });
@@ -192,7 +192,7 @@ async function drawnScore(tracks) {
     tracks: Number(element.dataset.tracks),
     notes: Number(element.dataset.notes),
     notationNotes: Number(element.dataset.notationNotes),
-    gClefs: (element.textContent.match(/[\uE050\uE052]/g) || []).length,
+    notationClefs: (element.textContent.match(/[\uE050\uE052\uE062\uE064]/g) || []).length,
     tabClefs: (element.textContent.match(/[\uE06D\uE06E]/g) || []).length,
   }));
 }
@@ -261,7 +261,7 @@ test('the track picker lists the program\'s tracks and shows the one picked', as
   const score = await drawnScore(1);
   assert.equal(score.tracks, 1);
   assert.equal(score.notes, shownNotes(example, [...picked, '--no-drums']));
-  assert.equal(score.gClefs, score.tabClefs);
+  assert.equal(score.notationClefs, score.tabClefs);
   assert.equal(await pick(''), 'done');
   await press('[data-view="tab"]');
   assert.deepEqual(session.problems, []);
@@ -274,7 +274,7 @@ test('the score view draws every printed track of the example, in notation and t
   // Both tracks, each as a staff of notation over one of tab.
   assert.equal(score.tracks, 2);
   assert.ok(score.tabClefs >= 2);
-  assert.equal(score.gClefs, score.tabClefs);
+  assert.equal(score.notationClefs, score.tabClefs);
   // The score holds the notes the tab shows.
   const notes = shownNotes(example, [auto]);
   assert.ok(notes > 0);
@@ -307,7 +307,7 @@ test('drums: the picker lists them last, as drums, and the score view leaves the
   const guitar = shownNotes(midi, [...plain, '--tracks=2']);
   assert.equal(score.notes, guitar);
   assert.ok(shownNotes(midi, plain) > guitar);
-  assert.equal(score.gClefs, score.tabClefs);
+  assert.equal(score.notationClefs, score.tabClefs);
 
   // The kit picked: the tab shows it as the program prints it, the score nothing.
   assert.equal(await pick('1'), 'done');
@@ -473,7 +473,7 @@ test('a part of two staves is drawn once, notation over tab, with its lyrics and
   // One notation and one tab clef a part; the syllables under their notes;
   // each chord's symbol over its beat and over its diagram above the score.
   const drawn = await page.$eval('#score', (element) => element.textContent);
-  assert.equal((drawn.match(/[\uE050\uE052]/g) || []).length, 2);
+  assert.equal((drawn.match(/[\uE050\uE052\uE062\uE064]/g) || []).length, 2);
   assert.equal((drawn.match(/[\uE06D\uE06E]/g) || []).length, 2);
   const texts = await drawnTexts();
   for (const syllable of ['Hel', 'lo', 'world']) assert.equal(times(texts, syllable), 1, syllable);
@@ -486,10 +486,14 @@ test('a part of two staves is drawn once, notation over tab, with its lyrics and
 });
 
 test('each part of the program\'s score is drawn once: every note in the notation, over the strings\' notes in tab', async () => {
-  // A piece whose tab leaves notes out without --auto.
+  // A piece whose tab leaves notes out without --auto, and a bass, whose
+  // notation is in the bass clef.
   const long = path.join(work, 'long.mid');
   execFileSync(midiwrite, ['--synthetic', '300', '1', long, '1']);
-  for (const [file, fields, args, tracks] of [[example, {}, [auto], 2], [long, { '--auto': false }, [], 1]]) {
+  const bass = path.join(work, 'walking-bass.mid');
+  execFileSync(midiwrite, [path.join(source, 'tests', 'fixtures', 'documents', 'walking-bass.desc'), bass]);
+  for (const [file, fields, args, tracks] of [[example, {}, [auto], 2], [long, { '--auto': false }, [], 1],
+    [bass, {}, [auto], 1]]) {
     const name = path.basename(file);
     assert.equal(await loaded(name, upload(file)), 'done');
     assert.equal(await setOptions(page, fields), 'done');
@@ -500,7 +504,7 @@ test('each part of the program\'s score is drawn once: every note in the notatio
     const staves = (await drawnStaves()).map((track) => track.map(({ notation, tab, voices }) => ({ notation, tab, voices })));
     assert.deepEqual(staves, Array(tracks).fill([{ notation: true, tab: false, voices: [0] },
       { notation: false, tab: true, voices: [0] }]), name);
-    assert.equal(score.gClefs, score.tabClefs, name);
+    assert.equal(score.notationClefs, score.tabClefs, name);
     const scoreArgs = [...args, '--no-drums'];
     assert.equal(score.notationNotes, allNotes(file, scoreArgs), name);
     assert.equal(score.notes, shownNotes(file, scoreArgs), name);
