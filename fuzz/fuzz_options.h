@@ -8,7 +8,7 @@
 // rest is the MIDI file. Every option and combination can be reached this
 // way, valid and invalid values alike; -n, --help and --version never are.
 // A campaign's mode can force one kind of output (text, a JSON document, a
-// MusicXML score, the track list) while every other option stays the bytes',
+// MusicXML score, a Guitar Pro file, the track list) while every other option stays the bytes',
 // but for the options that write text (-a, -d, -p, -w), which a document or
 // the list only refuses: `any` tries those refusals.
 
@@ -50,12 +50,13 @@ inline std::size_t option_length(const std::uint8_t* data, std::size_t size)
 }
 
 // Which output a campaign's runs make: `any` as the option bytes choose.
-enum class Mode { any, text, json, musicxml, list };
+enum class Mode { any, text, json, musicxml, gp5, list };
 
-inline constexpr std::array<std::pair<std::string_view, Mode>, 5> mode_names{{{"any", Mode::any},
+inline constexpr std::array<std::pair<std::string_view, Mode>, 6> mode_names{{{"any", Mode::any},
                                                                               {"text", Mode::text},
                                                                               {"json", Mode::json},
                                                                               {"musicxml", Mode::musicxml},
+                                                                              {"gp5", Mode::gp5},
                                                                               {"list", Mode::list}}};
 
 inline std::optional<Mode> mode_named(std::string_view name)
@@ -85,7 +86,7 @@ inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::si
         "E4,A4,D5,G5,B5", "E4,A4,D5,G5,B5,128", "E4,A4,D5,G5,B5,H4", ""};
     static constexpr std::array<const char*, 8> formats{nullptr,         "--format=json", "--format=musicxml",
                                                         "--format=text", "--grid=8,16t",  "--grid=32t,4",
-                                                        "--format=xml",  "--grid=7"};
+                                                        "--format=gp5",  "--grid=7"};
     static constexpr std::array<const char*, 16> octaves{nullptr, "auto", "0",  "1",  "+1", "-1", "2",     "-2",
                                                          "3",     "-3",   "+4", "-4", "x",  "",   "auto1", "+"};
     static constexpr std::array<const char*, 16> chord_windows{
@@ -165,6 +166,7 @@ inline std::vector<std::string> fuzz_arguments(const std::uint8_t* data, std::si
     if (!long_first) add_long_options();
     if (mode == Mode::json) args.emplace_back("--format=json");
     if (mode == Mode::musicxml) args.emplace_back("--format=musicxml");
+    if (mode == Mode::gp5) args.emplace_back("--format=gp5");
     if (mode == Mode::list) args.emplace_back("--list-tracks");
     args.push_back(midi_path);
     return args;

@@ -5,7 +5,8 @@
 // heading's tuning names, as the octave it gives moved them. A JSON document must
 // parse and a MusicXML one be well-formed, whatever the file's texts hold,
 // with a part at least, the staves --staves asks for and every measure full
-// on each of them; either stays within the size
+// on each of them, and a Guitar Pro file read through in its layout; each
+// stays within the size
 // bound of the file's notes, measures and tempo marks. Each document is read
 // once, front to back, so that a check costs no more than the run that wrote
 // it. FRETSCRIBE_FUZZ_MODE names a mode of fuzz_options.h that forces the
@@ -28,6 +29,7 @@
 #include "driver/tab.h"
 #include "fingering/instrument_tuning.h"
 #include "fuzz_options.h"
+#include "tabcheck/gp5_check.h"
 #include "tabcheck/json_value.h"
 #include "tabcheck/score_check.h"
 #include "tabcheck/tab_columns.h"
@@ -135,7 +137,7 @@ fuzzing::Mode campaign_mode()
     const char* name = std::getenv("FRETSCRIBE_FUZZ_MODE");
     if (name == nullptr || *name == '\0') return fuzzing::Mode::any;
     if (const std::optional<fuzzing::Mode> mode = fuzzing::mode_named(name)) return *mode;
-    std::fprintf(stderr, "FRETSCRIBE_FUZZ_MODE=%s is no mode: any, text, json, musicxml or list\n", name);
+    std::fprintf(stderr, "FRETSCRIBE_FUZZ_MODE=%s is no mode: any, text, json, musicxml, gp5 or list\n", name);
     std::exit(2);
 }
 
@@ -163,6 +165,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Notation over tab is two staves a part, each full (check_score).
         if (score.counts.staves != (run.staves == Staves::both ? 2U : 1U)) std::abort();
         counts = score.counts;
+    }
+    if (run.format == DocumentFormat::gp5) {
+        const tabcheck::Gp5Check file = tabcheck::check_gp5(output);
+        if (!file.fault.empty()) std::abort();
+        counts = file.counts;
     }
     // The track list writes a line a track, each of its bytes at most a
     // JSON escape of a name's byte, however few notes the tracks hold.

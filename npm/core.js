@@ -83,20 +83,26 @@ function bind(module) {
     }
   }
 
-  function succeeded(data, options) {
+  function succeededBytes(data, options) {
     const { name, ...rest } = options;
     const result = run(data, optionArguments(rest), { name });
     if (result.status !== 0) throw failure(result);
-    return decoder.decode(result.output);
+    return result.output;
+  }
+
+  function succeeded(data, options) {
+    return decoder.decode(succeededBytes(data, options));
   }
 
   function tab(data, options = {}) {
     return succeeded(data, options);
   }
 
-  // A JSON document comes back parsed, any other as its text.
+  // A JSON document comes back parsed, a Guitar Pro file as its bytes, any
+  // other as its text.
   function document(data, options = {}) {
     const { format = 'json', ...rest } = options;
+    if (format === 'gp5') return succeededBytes(data, { format, ...rest });
     const text = succeeded(data, { format, ...rest });
     return format === 'json' ? JSON.parse(text) : text;
   }

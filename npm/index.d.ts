@@ -42,7 +42,7 @@ export function load(): Promise<Fretscribe>;
 export function run(data: MidiBytes, args?: string[], options?: { name?: string }): Promise<RunResult>;
 /** The tab (or any output) as text. */
 export function tab(data: MidiInput, options?: Options): Promise<string>;
-/** The JSON document, parsed; with another format, its text. */
+/** The JSON document, parsed; a Guitar Pro file (gp5), its bytes; with another format, its text. */
 export function document(data: MidiInput, options?: Options): Promise<any>;
 /** The command line's words for options. */
 export function optionArguments(options: Options): string[];

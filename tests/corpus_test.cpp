@@ -110,6 +110,7 @@ TEST(Corpus, EveryOutputIsTheBytesOfARunOnThatFileAlone)
         {{"-s", "-h", "-l", "-c", "12", "--tracks=1-2"}, ".txt"},
         {{"--format=json", "--chord-window=auto"}, ".json"},
         {{"--format", "musicxml", "--tuning=drop-d"}, ".musicxml"},
+        {{"--format=gp5", "--capo=2"}, ".gp5"},
         {{"--list-tracks"}, ".tracks.txt"},
         {{"--list-tracks", "--format=json"}, ".tracks.json"},
     };
@@ -328,6 +329,7 @@ TEST(Corpus, WhatCannotBeDoneIsRefusedBeforeAnythingIsWritten)
         {{"--out-dir=", a}, "Bad value '' for --out-dir: no folder is named."},
         {{"--out-dir=" + out, "--list-tracks", "--format=musicxml", a},
          "--list-tracks writes text or json, not musicxml."},
+        {{"--out-dir=" + out, "--list-tracks", "--format=gp5", a}, "--list-tracks writes text or json, not gp5."},
         {{"--out-dir=" + out, "--format=json", "-a", a},
          "-a writes text, which --format=json leaves out: use one or the other."},
         {{"--out-dir=" + a, b}, "Can't make output folder '" + a + "'."},

@@ -14,6 +14,7 @@
 #include "midiwriter/midi_writer.h"
 #include "support/run_cli.h"
 #include "support/trace.h"
+#include "tabcheck/gp5_check.h"
 #include "tabcheck/json_value.h"
 #include "tabcheck/score_check.h"
 #include "tabcheck/tab_columns.h"
@@ -493,6 +494,10 @@ TEST(Documents, SizeStaysWithinItsLinearBound)
             EXPECT_LE(score.out.size(), tabcheck::document_size_bound(midi.size(), notes, counts));
             const CliResult json = run(midi, {fingering, "--format=json"});
             EXPECT_LE(json.out.size(), tabcheck::document_size_bound(midi.size(), notes, {}));
+            // The Guitar Pro file holds the same score's measures and tempo marks.
+            const CliResult file = run(midi, {fingering, "--format=gp5"});
+            EXPECT_EQ(tabcheck::check_gp5(file.out).fault, "");
+            EXPECT_LE(file.out.size(), tabcheck::document_size_bound(midi.size(), notes, counts));
         }
     }
 }

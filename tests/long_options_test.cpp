@@ -42,7 +42,7 @@ const std::string long_options =
     "--no-drums          Leave out the notes of MIDI channel 10\n"
     "--tracks=<list>     Print only the tracks listed, e.g. 2,4-6 or guitar,bass\n"
     "--tuning=<list>     Four to eight open strings, lowest first, e.g. E4,A4,D5,G5,B5,E6, or a name\n"
-    "--format=<kind>     Write text (the default), musicxml or json\n"
+    "--format=<kind>     Write text (the default), musicxml, json or gp5\n"
     "--grid=<list>       Note values a document's rhythm is rounded to: 16,8t unless given\n"
     "--staves=<which>    A score's staves: both (notation over tab, the default), tab or notation\n"
     "--octave=<n>        Move the notes by n octaves, -3 to 3, or auto: each track's best fit\n"

@@ -87,8 +87,11 @@ def tab(source, *, args=(), name=DEFAULT_NAME, **options):
 
 def document(source, format="json", *, args=(), name=DEFAULT_NAME, **options):
     """The document of source (a path, or MIDI bytes): for json the parsed
-    object, for musicxml its text. Options as for tab."""
+    object, for musicxml its text, for gp5 the Guitar Pro file's bytes.
+    Options as for tab."""
     output = _converted(source, args, name, {"format": format, **options})
     if format == "json":
         return json.loads(output)
+    if format == "gp5":
+        return output
     return output.decode("utf-8", "surrogateescape")

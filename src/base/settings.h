@@ -15,7 +15,7 @@ enum class Fingering : std::uint8_t {
 };
 
 // What a run writes: the tab as text, or a document of it for other programs.
-enum class DocumentFormat : std::uint8_t { text, musicxml, json };
+enum class DocumentFormat : std::uint8_t { text, musicxml, json, gp5 };
 
 // The staves of each part of a MusicXML score.
 enum class Staves : std::uint8_t {

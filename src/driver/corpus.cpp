@@ -79,6 +79,7 @@ std::string_view output_extension(const Settings& settings)
     const bool json = settings.format == DocumentFormat::json;
     if (settings.list_tracks) return json ? ".tracks.json" : ".tracks.txt";
     if (json) return ".json";
+    if (settings.format == DocumentFormat::gp5) return ".gp5";
     return settings.format == DocumentFormat::musicxml ? ".musicxml" : ".txt";
 }
 

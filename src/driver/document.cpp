@@ -12,6 +12,7 @@
 #include "driver/track_strings.h"
 #include "export/column_chords.h"
 #include "export/document.h"
+#include "export/gp5.h"
 #include "export/json_document.h"
 #include "export/musicxml.h"
 #include "fingering/octave.h"
@@ -24,7 +25,7 @@ namespace {
 
 std::string_view format_name(DocumentFormat format)
 {
-    return format == DocumentFormat::musicxml ? "musicxml" : "json";
+    return format == DocumentFormat::musicxml ? "musicxml" : format == DocumentFormat::gp5 ? "gp5" : "json";
 }
 
 DocumentFile file_of(const Program& g)
@@ -67,6 +68,26 @@ void write_parts(Program& g, Writer& writer, const std::vector<std::uint32_t>& t
         writer.end_part();
     }
     writer.end();
+}
+
+// Ends the run with an error when a Guitar Pro file cannot hold the parts:
+// too many of them, or a part of more strings than a track has.
+void refuse_past_gp5(const std::vector<DocumentPart>& parts, Console& console)
+{
+    if (parts.size() > gp5_most_tracks) {
+        console.error_str = format_text<"A Guitar Pro file holds %d tracks at most; %d would print.">(
+            static_cast<std::int32_t>(gp5_most_tracks), static_cast<std::int32_t>(parts.size()));
+        end_error(console, console.error_str);
+    }
+    for (const DocumentPart& part : parts) {
+        if (part.tuning.size() <= gp5_most_strings) continue;
+        // A score without a printed track has one part on the run's strings.
+        const std::string who =
+            part.number == 0 ? "the strings" : format_text<"track %d">(static_cast<std::int32_t>(part.number));
+        console.error_str = format_text<"A Guitar Pro track holds %d strings at most, not the %d of %s.">(
+            static_cast<std::int32_t>(gp5_most_strings), static_cast<std::int32_t>(part.tuning.size()), who);
+        end_error(console, console.error_str);
+    }
 }
 
 } // namespace
@@ -124,6 +145,12 @@ void write_document(Program& g)
     // A score writes a swung passage straight under a mark; the JSON keeps the times as played.
     for (std::size_t p = 0; p < tracks.size(); ++p)
         parts[p].swung = swung_passages(g.db.music_db[tracks[p]].atoms, g.reader.division);
+    if (g.settings.format == DocumentFormat::gp5) {
+        refuse_past_gp5(parts, g.console);
+        Gp5Writer file(out, timeline, Grid{g.settings.grid});
+        write_parts(g, file, tracks, parts);
+        return;
+    }
     MusicXmlWriter score(out, timeline, Grid{g.settings.grid}, g.settings.staves);
     write_parts(g, score, tracks, parts);
 }

@@ -23,10 +23,12 @@ std::string options_text(const Settings& settings, bool folding)
 [[noreturn]] void refuse(Program& g, std::string_view who, std::string_view verb, std::int32_t note, bool folding)
 {
     const bool score = g.settings.format == DocumentFormat::musicxml;
+    const std::string_view holder = score                                      ? "a MusicXML score"
+                                    : g.settings.format == DocumentFormat::gp5 ? "a Guitar Pro file"
+                                                                               : "a JSON document";
     Console& console = g.console;
     console.error_str = format_text<"%s would %s note %d after %s; %s holds notes %d to 127.">(
-        who, verb, note, options_text(g.settings, folding), score ? "a MusicXML score" : "a JSON document",
-        score ? std::int32_t{lowest_score_note} : 0);
+        who, verb, note, options_text(g.settings, folding), holder, score ? std::int32_t{lowest_score_note} : 0);
     end_error(console, console.error_str);
 }
 

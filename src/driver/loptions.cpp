@@ -29,7 +29,7 @@ constexpr std::array<LongOption, 17> long_options{{
     {"tracks", LongOptionId::tracks, "<list>", "Print only the tracks listed, e.g. 2,4-6 or guitar,bass"},
     {"tuning", LongOptionId::tuning, "<list>",
      "Four to eight open strings, lowest first, e.g. E4,A4,D5,G5,B5,E6, or a name"},
-    {"format", LongOptionId::format, "<kind>", "Write text (the default), musicxml or json"},
+    {"format", LongOptionId::format, "<kind>", "Write text (the default), musicxml, json or gp5"},
     {"grid", LongOptionId::grid, "<list>", "Note values a document's rhythm is rounded to: 16,8t unless given"},
     {"staves", LongOptionId::staves, "<which>",
      "A score's staves: both (notation over tab, the default), tab or notation"},
@@ -305,8 +305,10 @@ void apply_long_option(const LongOption& option, std::string_view value, Setting
             settings.format = DocumentFormat::musicxml;
         } else if (value == "json") {
             settings.format = DocumentFormat::json;
+        } else if (value == "gp5") {
+            settings.format = DocumentFormat::gp5;
         } else {
-            bad_value(console, option, value, "the formats are text, musicxml and json");
+            bad_value(console, option, value, "the formats are text, musicxml, json and gp5");
         }
         break;
     case LongOptionId::grid: set_grid(option, value, settings, console); break;

@@ -75,6 +75,7 @@ void refuse_list_options(const Settings& settings, Console& console)
 {
     if (settings.format == DocumentFormat::musicxml)
         end_error(console, "--list-tracks writes text or json, not musicxml.");
+    if (settings.format == DocumentFormat::gp5) end_error(console, "--list-tracks writes text or json, not gp5.");
     const char option = text_only_option(settings);
     if (option == '\0') return;
     console.error_str = format_text<"-%c writes text, which --list-tracks leaves out: use one or the other.">(option);

@@ -82,7 +82,7 @@ test('run and tab equal the command line on every file and option set', async ()
   }
 });
 
-test('documents come back as the command line writes them: JSON parsed, MusicXML as text', async () => {
+test('documents come back as the command line writes them: JSON parsed, MusicXML as text, Guitar Pro as bytes', async () => {
   const sets = [
     [{}, []], [{ auto: true }, ['--auto']], [{ fingering: 'playable', f: true }, ['--fingering=playable', '-f']],
     [{ grid: ['8', '8t'], capo: 1 }, ['--grid=8,8t', '--capo=1']],
@@ -95,6 +95,8 @@ test('documents come back as the command line writes them: JSON parsed, MusicXML
       assert.deepEqual(await document(file, options), JSON.parse(decoder.decode(json.output)), label);
       const musicxml = nativeRun([...words, '--format=musicxml'], file);
       assert.equal(await document(file, { ...options, format: 'musicxml' }), decoder.decode(musicxml.output), label);
+      const gp5 = nativeRun([...words, '--format=gp5'], file);
+      assert.deepEqual(Buffer.from(await document(file, { ...options, format: 'gp5' })), gp5.output, label);
     }
     const list = nativeRun(['--list-tracks', '--format=json'], file);
     assert.deepEqual(await document(file, { listTracks: true }), JSON.parse(decoder.decode(list.output)));

@@ -66,6 +66,9 @@ def test_document_is_the_command_lines_document(corpus, options, words):
         assert fretscribe.document(path, **options) == json.loads(output), path
         _, output = cli(["--format=musicxml", *words, str(path)])
         assert fretscribe.document(path.read_bytes(), format="musicxml", name=str(path), **options) == output.decode()
+        # A Guitar Pro file is binary: its bytes as they are.
+        _, output = cli(["--format=gp5", *words, str(path)])
+        assert fretscribe.document(path, format="gp5", **options) == output
 
 
 def test_list_options_repeat():

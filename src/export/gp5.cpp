@@ -1,0 +1,85 @@
+#include "export/gp5.h"
+
+#include <algorithm>
+
+#include "export/gp5_bytes.h"
+
+namespace fretscribe {
+namespace {
+
+constexpr int default_tempo = 120; // MIDI's until the file sets one
+constexpr int usual_frets = 24;
+
+} // namespace
+
+std::string gp5_title(std::string_view file_name, const std::vector<DocumentPart>& parts)
+{
+    const std::size_t slash = file_name.find_last_of('/');
+    std::string_view stem = slash == std::string_view::npos ? file_name : file_name.substr(slash + 1);
+    const std::size_t dot = stem.find_last_of('.');
+    if (dot != std::string_view::npos && dot > 0) stem = stem.substr(0, dot);
+    if (stem.empty() && !parts.empty()) return parts.front().name;
+    return std::string(stem);
+}
+
+// A tab: the rhythm of the notes it shows, as the TAB staff alone has it.
+Gp5Writer::Gp5Writer(Output& out, const Timeline& timeline, const Grid& grid)
+    : out_(out), builder_(timeline, grid, ScoreNotes::shown)
+{
+}
+
+void Gp5Writer::begin(const DocumentFile& file, const std::vector<DocumentPart>& parts)
+{
+    title_ = gp5_title(file.name, parts);
+    for (const DocumentPart& part : parts) builder_.include_part_end(part.end);
+}
+
+void Gp5Writer::begin_part(const DocumentPart& part)
+{
+    Gp5Track track;
+    track.name = part.name;
+    track.tuning = part.tuning;
+    track.program = part.program >= 0 && part.program <= 127 ? part.program : 0;
+    track.channel = std::clamp(part.channel, 1, 16);
+    track.capo = part.capo.value_or(0);
+    tracks_.push_back(std::move(track));
+    parts_.push_back(std::make_unique<Gp5Measures>(parts_.empty()));
+    builder_.begin_part(*parts_.back(), ScorePart{part.end, ScoreKey{part.key.fifths, part.key.minor}, part.swung});
+}
+
+void Gp5Writer::add_note(const DocumentNote& note)
+{
+    if (note.placement.why_not == NotShown::not_midi_note) {
+        builder_.add_note(note.column, note.onset, note.duration, nullptr);
+        return;
+    }
+    const bool shown = note.placement.why_not == NotShown::shown;
+    const ScoreNote score_note{note.pitch, static_cast<std::int8_t>(shown ? note.placement.string + 1 : 0),
+                               shown ? note.placement.fret : std::int8_t{0}, shown};
+    builder_.add_note(note.column, note.onset, note.duration, &score_note);
+}
+
+void Gp5Writer::end_part()
+{
+    builder_.end_part();
+    tracks_.back().frets = std::max(usual_frets, parts_.back()->highest_fret());
+}
+
+void Gp5Writer::end()
+{
+    const std::size_t measures = parts_.empty() ? 0 : parts_.front()->measure_count();
+    std::string head;
+    Gp5Bytes bytes(head);
+    put_song_head(bytes, title_,
+                  parts_.empty() ? default_tempo : parts_.front()->song_tempo().value_or(default_tempo), tracks_,
+                  measures);
+    if (!parts_.empty()) head += parts_.front()->headers();
+    put_tracks(bytes, tracks_);
+    out_.put(head);
+    // Every part has the score's measures: the builder runs each to the same end.
+    for (std::size_t m = 0; m < measures; ++m) {
+        for (const auto& part : parts_) out_.put(part->measure(m));
+    }
+}
+
+} // namespace fretscribe

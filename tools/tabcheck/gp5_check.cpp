@@ -1,0 +1,161 @@
+#include "tabcheck/gp5_check.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tabcheck {
+namespace {
+
+// Reads the file front to back; any read past its end is a fault.
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+    bool failed() const { return failed_; }
+    bool at_end() const { return at_ == bytes_.size(); }
+    int byte()
+    {
+        if (at_ >= bytes_.size()) {
+            failed_ = true;
+            return 0;
+        }
+        return static_cast<unsigned char>(bytes_[at_++]);
+    }
+    int signed_byte() { return static_cast<std::int8_t>(byte()); }
+    std::int32_t integer()
+    {
+        std::uint32_t value = 0;
+        for (int shift = 0; shift < 32; shift += 8) value |= static_cast<std::uint32_t>(byte()) << shift;
+        return static_cast<std::int32_t>(value);
+    }
+    void skip(std::size_t count)
+    {
+        for (std::size_t k = 0; k < count && !failed_; ++k) byte();
+    }
+    // Its size plus one as an int, its size as a byte, the bytes.
+    bool int_byte_string()
+    {
+        const std::int32_t total = integer();
+        const int size = byte();
+        skip(static_cast<std::size_t>(size));
+        return total == size + 1;
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+    bool failed_ = false;
+};
+
+std::string read_beat(Reader& in, int strings, ScoreCounts& counts)
+{
+    const int flags = in.byte();
+    if ((flags & ~(0x01 | 0x10 | 0x20 | 0x40)) != 0) return "a beat with flags the program does not write";
+    if ((flags & 0x40) != 0 && in.byte() != 0x02) return "a beat status other than a rest";
+    const int duration = in.signed_byte();
+    if (duration < -2 || duration > 4) return "a beat value the format does not hold";
+    if ((flags & 0x20) != 0) {
+        const std::int32_t tuplet = in.integer();
+        if (tuplet != 3 && (tuplet < 5 || tuplet > 13 || tuplet == 8)) return "a tuplet the format does not hold";
+    }
+    if ((flags & 0x10) != 0) {
+        ++counts.tempos;
+        in.skip(1 + 16 + 6);
+        if (!in.int_byte_string()) return "a tempo name of the wrong size";
+        if (in.integer() < 1) return "a tempo below 1";
+        in.skip(3);
+    }
+    const int string_bits = in.byte();
+    if ((flags & 0x40) != 0 && string_bits != 0) return "a rest with notes";
+    if ((flags & 0x40) == 0 && string_bits == 0) return "a beat of no notes that is no rest";
+    for (int bit = 6; bit >= 0; --bit) {
+        if ((string_bits & (1 << bit)) == 0) continue;
+        if (6 - bit >= strings) return "a note on a string the track lacks";
+        const int note_flags = in.byte();
+        if ((note_flags & ~0x28) != 0 || (note_flags & 0x20) == 0)
+            return "a note with flags the program does not write";
+        const int type = in.byte();
+        if (type != 1 && type != 2) return "a note neither played nor tied";
+        if (in.signed_byte() < 0) return "a note below fret 0";
+        in.byte();
+        if ((note_flags & 0x08) != 0 && (in.byte() != 0 || in.byte() != 0x01)) return "a note effect but staccato";
+    }
+    in.skip(2);
+    return "";
+}
+
+} // namespace
+
+Gp5Check check_gp5(std::string_view file)
+{
+    Gp5Check check;
+    Reader in(file);
+    const auto fail = [&](std::string fault) {
+        check.fault = in.failed() ? "the file ends early" : std::move(fault);
+        return check;
+    };
+    const int version_size = in.byte();
+    const std::string_view version = "FICHIER GUITAR PRO v5.00";
+    if (version_size != static_cast<int>(version.size()) || file.substr(1, version.size()) != version)
+        return fail("no version 5.00");
+    in.skip(30);
+    for (int text = 0; text < 9; ++text) {
+        if (!in.int_byte_string()) return fail("a song text of the wrong size");
+    }
+    if (in.integer() != 0) return fail("notice lines");
+    in.integer();
+    for (int line = 0; line < 5; ++line) {
+        in.integer();
+        in.skip(static_cast<std::size_t>(in.integer()));
+    }
+    in.skip(7 * 4 + 2);
+    for (int line = 0; line < 10; ++line) {
+        if (!in.int_byte_string()) return fail("a page line of the wrong size");
+    }
+    if (!in.int_byte_string()) return fail("a tempo name of the wrong size");
+    if (in.integer() < 1) return fail("a song tempo below 1");
+    in.skip(1 + 4 + 64 * 12 + 19 * 2 + 4);
+    const std::int32_t measures = in.integer();
+    const std::int32_t tracks = in.integer();
+    if (measures < 1 || tracks < 1) return fail("no measure or no track");
+    for (std::int32_t m = 0; m < measures; ++m) {
+        if (m > 0) in.byte();
+        const int flags = in.byte();
+        if (m == 0 && flags != 0x43) return fail("a first measure without its meter and key");
+        if ((flags & 0x03) != 0) in.skip(2);
+        if ((flags & 0x40) != 0) in.skip(2);
+        if ((flags & 0x03) != 0) in.skip(4);
+        in.skip(2);
+        if (in.failed()) return fail("");
+    }
+    std::vector<int> strings;
+    for (std::int32_t t = 0; t < tracks; ++t) {
+        in.skip(2);
+        const int name_size = in.byte();
+        if (name_size > 40) return fail("a track name past its field");
+        in.skip(40);
+        strings.push_back(in.integer());
+        if (strings.back() < 1 || strings.back() > 7) return fail("a track of no strings or more than 7");
+        in.skip(7 * 4 + 3 * 4 + 4 + 4 + 4 + 4 + 40);
+        if (in.failed()) return fail("");
+    }
+    in.skip(2);
+    check.counts.parts = static_cast<std::uint64_t>(tracks);
+    for (std::int32_t m = 0; m < measures; ++m) {
+        for (std::int32_t t = 0; t < tracks; ++t) {
+            ++check.counts.measures;
+            const std::int32_t beats = in.integer();
+            if (beats < 1) return fail("a measure of no beats");
+            for (std::int32_t b = 0; b < beats; ++b) {
+                const std::string fault = read_beat(in, strings[static_cast<std::size_t>(t)], check.counts);
+                if (!fault.empty() || in.failed()) return fail(fault);
+            }
+            if (in.integer() != 0) return fail("a second voice");
+            in.byte();
+            if (in.failed()) return fail("");
+        }
+    }
+    if (!in.at_end()) return fail("bytes after the last measure");
+    return check;
+}
+
+} // namespace tabcheck
