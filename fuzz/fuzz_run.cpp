@@ -179,9 +179,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     // The file is read again for its notes only where the bound without
     // them would not hold already.
+    const std::uint64_t syllables = run.format == DocumentFormat::json ? tabcheck::count_json_syllables(output) : 0;
     if (run.format != DocumentFormat::text && !run.list_tracks &&
-        output.size() > tabcheck::document_size_bound(midi.size(), 0, counts) &&
-        output.size() > tabcheck::document_size_bound(midi.size(), note_count(options, midi), counts))
+        output.size() > tabcheck::document_size_bound(midi.size(), 0, counts, syllables) &&
+        output.size() > tabcheck::document_size_bound(midi.size(), note_count(options, midi), counts, syllables))
         std::abort();
     return 0;
 }

@@ -67,6 +67,22 @@ Track strums()
     return t.note_on(90000, 1, 40).note_on(7, 1, 76).end_of_track();
 }
 
+// A karaoke file's headers and words, in a track of their own.
+Track karaoke_words()
+{
+    Track t;
+    t.text(0, "@KMIDI KARAOKE FILE").text(0, "@LENGL").text(0, "@TSong").text(0, "\\Hap").text(48, "py");
+    return t.text(48, " birth").text(48, "day").text(48, "/to").text(300, " you").end_of_track();
+}
+
+// Lyric events with their marks, control bytes, broken UTF-8 and a long syllable.
+Track lyric_tune()
+{
+    Track t;
+    t.lyric(0, "la-").note_on(0, 1, 64).lyric(24, "\x01\xff\xc3 \r").note_on(72, 1, 67).lyric(1, "oh\n");
+    return t.lyric(0, std::string(300, 'o')).note_off(96, 1, 67).lyric(500, "late").end_of_track();
+}
+
 File file_of(std::uint16_t format, std::vector<Track> tracks, std::uint16_t division = 96)
 {
     File f;
@@ -86,6 +102,8 @@ std::vector<Seed> seeds()
     s.push_back({"format1", type1.bytes()});
     s.push_back({"format2", type2.bytes()});
     s.push_back({"strums", file_of(0, {strums()}, 480).bytes()});
+    s.push_back({"karaoke", file_of(1, {karaoke_words(), melody()}).bytes()});
+    s.push_back({"lyrics", file_of(0, {lyric_tune()}).bytes()});
     s.push_back({"division0", file_of(1, {melody()}, 0).bytes()});
     s.push_back({"division-timecode", file_of(1, {melody()}, 0xE728).bytes()});
 

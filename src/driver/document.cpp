@@ -127,6 +127,7 @@ void write_document(Program& g)
         put_capo(parts.back(), g.settings.capo);
         parts.back().key = key_of(g.db, track, g.reader.division);
     }
+    give_lyrics(g.db, tracks, parts);
     Output& out = *g.console.output_file;
     if (g.settings.format == DocumentFormat::json) {
         JsonWriter json(out, timeline_of(g.db, g.reader.division));

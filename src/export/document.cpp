@@ -68,6 +68,27 @@ DocumentKey key_of(const MusicDb& db, const track_node& track, std::uint32_t div
     return {estimate.fifths, estimate.minor, true};
 }
 
+void give_lyrics(const MusicDb& db, const std::vector<std::uint32_t>& tracks, std::vector<DocumentPart>& parts)
+{
+    const std::optional<LyricKind> kind = lyric_kind_of(db);
+    if (!kind) return;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        LyricSources& sources = parts[p].lyrics;
+        sources.kind = *kind;
+        const auto give = [&](std::size_t track) {
+            if (const TimedTexts* texts = lyric_texts(db, track, *kind)) sources.tracks.push_back(texts);
+        };
+        if (p > 0) {
+            give(tracks[p]);
+            continue;
+        }
+        // No track past those the timed texts reach holds any.
+        for (std::size_t t = 0; t < db.timed_texts.size(); ++t) {
+            if (t == tracks[0] || db.music_db[t].atoms.empty()) give(t);
+        }
+    }
+}
+
 DocumentPart empty_part(const StringVectors& strings)
 {
     static const TrackTexts no_texts;

@@ -24,6 +24,11 @@ DocumentPart part_of(const track_node& track, std::uint32_t index, const StringV
 // counting for a whole note (4 * `division` ticks) at most.
 DocumentKey key_of(const MusicDb& db, const track_node& track, std::uint32_t division);
 
+// Gives each part (parts[p] that of tracks[p]) the lyrics of its track, and
+// the first part also those of every track without notes (a karaoke file's
+// words track): no part prints such a track, and its words are the song's.
+void give_lyrics(const MusicDb& db, const std::vector<std::uint32_t>& tracks, std::vector<DocumentPart>& parts);
+
 // The part a score without a printed track holds, so that it is one that
 // readers open: rests, one measure long.
 DocumentPart empty_part(const StringVectors& strings);

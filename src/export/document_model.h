@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fingering/placement.h"
+#include "music/lyric_sources.h"
 #include "music/music_db.h"
 #include "score/swing.h"
 
@@ -46,6 +47,7 @@ struct DocumentPart {
     DocumentKey key;
     std::vector<TickRange> swung; // a score's: its track's swung passages (score/swing.h)
     bool plays_chords = false;    // it shows chord symbols (see score/chord_changes.h)
+    LyricSources lyrics;          // the tracks whose lyrics it sets
 };
 
 // A note of a part, in the track's order; a new column number starts a column.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "export/json_lyrics.h"
 #include "export/json_note_line.h"
 #include "export/json_text.h"
 
@@ -49,6 +50,7 @@ void JsonWriter::begin_part(const DocumentPart& part)
     out_.put(first_track_ ? "\n" : ",\n");
     first_track_ = false;
     first_note_ = true;
+    lyrics_ = &part.lyrics;
     if (time_map_) time_map_->restart();
     first_onset_ = true;
     out_.put("{\"number\": ");
@@ -200,6 +202,7 @@ void JsonWriter::end_part()
     out_.put(first_note_ ? "]" : "\n]");
     if (const ShownColumn* last = columns_.finish()) take_column(*last, column_fifths_);
     put_chords();
+    put_lyrics(out_, *lyrics_, time_map_ ? &*time_map_ : nullptr);
     out_.put('}');
 }
 

@@ -2,9 +2,9 @@
 // The tab as a JSON document for scripts: the file with its tempo and meter
 // changes, then each printed track with its texts and tuning and every note
 // in order, with its time in ticks and seconds, its measure and beat, where
-// the tab shows it or why it does not, then the track's chord changes.
-// Written a note at a time; a track's chord changes, a few bytes each, are
-// kept until its notes are written.
+// the tab shows it or why it does not, then the track's chord changes and
+// its lyrics. Written a note at a time; a track's chord changes, a few bytes
+// each, are kept until its notes are written.
 //
 // Its layout is an interface: the manual page describes it, and a change to
 // it changes `json_version` (keys added keep it).
@@ -59,6 +59,7 @@ private:
     LengthText length_text_;
     bool first_track_ = true;
     bool first_note_ = true;
+    const LyricSources* lyrics_ = nullptr; // the part's, written after its notes and chords
     // The file's key changes, each with the measure it takes effect at.
     struct KeyFrom {
         std::uint64_t measure = 1;

@@ -341,7 +341,8 @@ void MusicXmlWriter::begin_part(const DocumentPart& part)
     put_number(static_cast<std::uint64_t>(part_index_));
     out_.put("\">\n");
     chord_changes_ = ChordChanges(part.plays_chords);
-    builder_.begin_part(*this, ScorePart{part.end, ScoreKey{part.key.fifths, part.key.minor}, part.swung});
+    builder_.begin_part(*this,
+                        ScorePart{part.end, ScoreKey{part.key.fifths, part.key.minor}, part.swung, &part.lyrics});
 }
 
 void MusicXmlWriter::add_note(const DocumentNote& note)
@@ -638,6 +639,10 @@ void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, 
     if constexpr (!staff_line.empty()) out.put(staff_line);
     const TupletBracket bracket = chord ? TupletBracket{} : piece.bracket;
     const bool marked = tied_from || tied_to || bracket.start || bracket.stop || (note != nullptr && piece.staccato);
+    // A column's lyric goes under its first note on the part's first staff,
+    // not again under a tied continuation, nor on the TAB staff of two.
+    const bool sung =
+        staff != NoteStaff::tab_of_two && note != nullptr && !chord && piece.starts_column && piece.column->lyric;
     if (note == nullptr || (!tab && !marked)) {
         if (bracket.start || bracket.stop) {
             out.put("        <notations>\n");
@@ -645,8 +650,9 @@ void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, 
             if (bracket.stop) out.put("          <tuplet type=\"stop\"/>\n");
             out.put("        </notations>\n");
         }
-        out.put("      </note>\n");
+        if (!sung) out.put("      </note>\n");
         out_.give_back(longest_note - static_cast<std::size_t>(out.at() - start));
+        if (sung) end_sung_note(*piece.column->lyric);
         return;
     }
     out.put("        <notations>\n");
@@ -664,8 +670,20 @@ void MusicXmlWriter::write_note(const ScorePiece& piece, const ScoreNote* note, 
     if (piece.staccato) {
         out.put("          <articulations>\n            <staccato/>\n          </articulations>\n");
     }
-    out.put("        </notations>\n      </note>\n");
+    out.put("        </notations>\n");
+    if (!sung) out.put("      </note>\n");
     out_.give_back(longest_note - static_cast<std::size_t>(out.at() - start));
+    if (sung) end_sung_note(*piece.column->lyric);
+}
+
+// A sung note's <lyric>, as long as its text is, and the note's end.
+void MusicXmlWriter::end_sung_note(const ColumnLyric& lyric)
+{
+    out_.put("        <lyric number=\"1\">\n          <syllabic>");
+    out_.put(syllabic_name(lyric.syllabic));
+    out_.put("</syllabic>\n          <text>");
+    put_text(lyric.text);
+    out_.put("</text>\n        </lyric>\n      </note>\n");
 }
 
 void MusicXmlWriter::put_number(std::uint64_t value) { out_.put_decimal(value); }

@@ -24,6 +24,8 @@
 // - A quarter note is cut into the builder's divisions. Tuplets carry
 //   <time-modification> and a bracket over each group (<tuplet type="start"/
 //   "stop">).
+// - A column's syllables are a <lyric> under its first note, on the
+//   notation staff where the part has one, else on the TAB staff.
 //
 // Pitches, the staff tuning's and the notes', are MIDI notes 12 to 127, the
 // octaves 0 to 9 MusicXML writes: the driver refuses a score of other strings.
@@ -88,6 +90,7 @@ private:
     template <NoteStaff staff>
     void write_note(const ScorePiece& piece, const ScoreNote* note, bool chord);
     void write_chord_change(const ScoreColumn& column, int staff); // 0: the part's one staff
+    void end_sung_note(const ColumnLyric& lyric);
 
     void put_number(std::uint64_t value);
     void put_signed(std::int64_t value);

@@ -48,16 +48,43 @@ TextKind text_kind(std::int16_t stype)
     }
 }
 
+// Where a document keeps the text of this kind whole with its tick: lyric
+// and text events, when times are kept; else nowhere.
+TimedTexts* timed_texts(MusicDb& db, std::int16_t stype)
+{
+    if (!db.keep_times || (stype != meta_type::lyric && stype != meta_type::text_event)) return nullptr;
+    const std::size_t track = db.music_db.size() - 1; // the current track is the last
+    if (db.timed_texts.size() <= track) db.timed_texts.resize(track + 1);
+    TrackTimedTexts& texts = db.timed_texts[track];
+    return stype == meta_type::lyric ? &texts.lyrics : &texts.text_events;
+}
+
+// Ends the timed text begun at `offset`: at its first zero byte, as the
+// text's own copy ends, and kept only when something is left.
+void end_timed_text(TimedTexts& timed, std::size_t offset, std::uint64_t tick)
+{
+    const std::size_t zero = timed.bytes.find('\0', offset);
+    if (zero != std::string::npos) timed.bytes.resize(zero);
+    if (timed.bytes.size() == offset) return;
+    timed.texts.push_back(
+        {tick, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(timed.bytes.size() - offset)});
+}
+
 void read_text(ReaderState& reader, MusicDb& db, bool debug, Output& out, std::int16_t stype)
 {
     const TextKind kind = text_kind(stype);
     const std::int16_t len = read_length(reader);
     if (debug && !kind.length_label.empty()) out.format<"%s len = %d.\n">(kind.length_label, len);
 
+    TimedTexts* const timed = timed_texts(db, stype);
+    const std::size_t timed_offset = timed == nullptr ? 0 : timed->bytes.size();
     std::string& text = reader.staging.*kind.field;
     text.clear();
     for (std::int16_t i = 0; i < len; ++i) {
-        auto c = static_cast<char>(read_byte(reader) & 0xFF);
+        const std::int16_t byte = read_byte(reader);
+        auto c = static_cast<char>(byte & 0xFF);
+        // Past the track's bytes the text reads on, as 0xFF; the timed copy keeps what the file holds.
+        if (timed != nullptr && byte >= 0) timed->bytes.push_back(c);
         // Control bytes, and bytes that are negative as signed characters, become spaces.
         if (kind.blank_control_bytes && static_cast<std::int8_t>(c) < 0x20) c = ' ';
         if (text.size() < text_capacity) text.push_back(c);
@@ -65,6 +92,7 @@ void read_text(ReaderState& reader, MusicDb& db, bool debug, Output& out, std::i
     // A zero byte of the text's own ends it, as the terminator would.
     if (const std::size_t zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
     if (kind.trimmed) trim_string(text);
+    if (timed != nullptr) end_timed_text(*timed, timed_offset, reader.document_time);
     if (debug) out.format<"MIDI: %s '%s'.\n">(kind.label, text);
     db.current_track->*kind.field = text;
 }

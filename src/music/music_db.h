@@ -9,6 +9,7 @@
 
 #include "music/note_store.h"
 #include "music/performance.h"
+#include "music/timed_texts.h"
 #include "music/timeline.h"
 
 namespace fretscribe {
@@ -39,6 +40,12 @@ struct track_node : TrackTexts {
 };
 using TRACK_NODE = track_node;
 
+// A track's lyric and text events, each with its tick, kept with times.
+struct TrackTimedTexts {
+    TimedTexts lyrics;      // lyric events
+    TimedTexts text_events; // text events, a karaoke file's syllables among them
+};
+
 struct MusicDb {
     std::deque<track_node> music_db; // a deque keeps records in place as it grows
     track_node* current_track = nullptr;
@@ -47,6 +54,9 @@ struct MusicDb {
     std::int16_t highest_note = 0;
     bool keep_times = false;       // a document export reads them
     bool keep_performance = false; // with keep_times: the techniques read it
+    // By track, up to the last that holds such an event: apart from the
+    // tracks, so that the text, which keeps none, pays nothing for them.
+    std::vector<TrackTimedTexts> timed_texts;
     Timeline timeline;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "score/rhythm.h"
 
@@ -76,12 +77,15 @@ void ScoreBuilder::begin_part(ScoreSink& sink, const ScorePart& part)
     measure_start_ = 0;
     measure_number_ = 1;
     current_key_ = part.key;
+    lyrics_ = ColumnLyrics(part.lyrics);
+    notes_end_ = 0;
     cursor_ = 0;
     have_column_ = false;
     have_onset_ = false;
     gathered_ = 0;
     beat_columns_.clear();
     beat_notes_.clear();
+    beat_lyrics_.clear();
     tuplet_beat_ = false;
     tuplet_open_ = false;
     lay_out_swing(part.swung);
@@ -111,7 +115,7 @@ void ScoreBuilder::lay_out_swing(const std::vector<TickRange>& passages)
 void ScoreBuilder::add_note(std::uint32_t column, std::uint64_t onset, std::uint64_t duration, const ScoreNote* note)
 {
     if (column != gathered_) {
-        if (gathered_ != 0) add_column();
+        if (gathered_ != 0) add_column(onset);
         // A column of the next quarter note: the held ones can be placed.
         gathered_on_grid_ = grid_.all().fit(onset);
         if (!beat_columns_.empty() && gathered_on_grid_.quarter_note != beat_) place_beat();
@@ -128,12 +132,17 @@ void ScoreBuilder::add_note(std::uint32_t column, std::uint64_t onset, std::uint
 }
 
 // The column gathered, now that the next one starts or the part ends: held
-// with the other columns of its quarter note until that is over.
-void ScoreBuilder::add_column()
+// with the other columns of its quarter note until that is over, with the
+// syllables sung before `lyrics_end`.
+void ScoreBuilder::add_column(std::uint64_t lyrics_end)
 {
     beats_heard_.add(gathered_onset_);
     beat_columns_.push_back({gathered_onset_, gathered_end_, gathered_on_grid_, gathered_first_,
-                             beat_notes_.size() - gathered_first_, gathered_shown_});
+                             beat_notes_.size() - gathered_first_, gathered_shown_, no_lyric});
+    notes_end_ = std::max(notes_end_, gathered_end_);
+    if (!lyrics_.any_before(lyrics_end)) return;
+    beat_columns_.back().lyric = beat_lyrics_.size();
+    lyrics_.take_before(lyrics_end, beat_lyrics_.emplace_back());
 }
 
 // The grid the held quarter note's onsets go to.
@@ -243,8 +252,14 @@ void ScoreBuilder::place_beat()
         column_.notes.assign(beat_notes_.begin() + static_cast<std::ptrdiff_t>(column.first),
                              beat_notes_.begin() + static_cast<std::ptrdiff_t>(column.first + column.count));
         column_.shown = column.shown;
+        column_.lyric = nullptr;
+        if (column.lyric != no_lyric) {
+            column_lyric_ = std::move(beat_lyrics_[column.lyric]);
+            column_.lyric = &column_lyric_;
+        }
     }
     beat_columns_.clear();
+    beat_lyrics_.clear();
     beat_notes_.clear();
 }
 
@@ -278,7 +293,9 @@ void ScoreBuilder::write_column(std::uint64_t limit)
 
 void ScoreBuilder::end_part()
 {
-    if (gathered_ != 0) add_column();
+    // The last column takes what is sung to the end of the part's notes, and
+    // at its own onset whatever their lengths.
+    if (gathered_ != 0) add_column(std::max({notes_end_, gathered_end_, gathered_onset_ + 1}));
     if (!beat_columns_.empty()) place_beat();
     if (have_column_) write_column(never);
     have_column_ = false;

@@ -32,6 +32,8 @@
 //   eighths (its onsets and the ends inside it straightened, then rounded
 //   as any other); real triplets and every other quarter note are written
 //   as they would be elsewhere.
+// - Each column carries the syllables sung on it, as score/column_lyrics.h
+//   sets them.
 // - Every part runs to the latest part end, then to the end of its measure.
 // - A length no single note shows is several tied pieces, split from a beat
 //   at whole beats and inside one at its end. Tuplets carry a bracket over
@@ -42,7 +44,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "music/lyric_sources.h"
 #include "music/timeline.h"
+#include "score/column_lyrics.h"
 #include "score/grid_points.h"
 #include "score/meter_layout.h"
 #include "score/score_events.h"
@@ -57,9 +61,10 @@ enum class ScoreNotes : std::uint8_t { shown, sounding };
 
 // What the builder needs of a part besides its notes.
 struct ScorePart {
-    std::uint64_t end = 0;        // the track's end, in ticks
-    ScoreKey key;                 // the key it starts in
-    std::vector<TickRange> swung; // its swung passages, in order
+    std::uint64_t end = 0;                // the track's end, in ticks
+    ScoreKey key;                         // the key it starts in
+    std::vector<TickRange> swung;         // its swung passages, in order
+    const LyricSources* lyrics = nullptr; // the syllables it sets under its columns, if any
 };
 
 class ScoreBuilder {
@@ -100,7 +105,9 @@ private:
         std::uint64_t onset = 0, end = 0;
         GridPoints::Fit on_grid; // the onset's nearest point of the whole grid
         std::size_t first = 0, count = 0, shown = 0;
+        std::size_t lyric = no_lyric; // in beat_lyrics_
     };
+    static constexpr std::size_t no_lyric = ~std::size_t{0};
 
     std::uint64_t nearest_grid_point(std::uint64_t tick) const { return grid_.all().fit(tick).position; }
     std::uint64_t ceil_position(std::uint64_t tick) const;
@@ -111,7 +118,7 @@ private:
     bool swung_beat();
     void straighten_beat();
     void follow_played_beat();
-    void add_column();
+    void add_column(std::uint64_t lyrics_end);
     void place_beat();
     const GridPoints& beat_points() const;
     void write_column(std::uint64_t limit);
@@ -134,6 +141,8 @@ private:
     ScoreSink* sink_ = nullptr;
     int part_index_ = 0;
     std::uint64_t part_end_ = 0;
+    ColumnLyrics lyrics_{nullptr};
+    std::uint64_t notes_end_ = 0;     // the latest end of the part's notes, in ticks
     std::size_t meter_ = 0;           // the stretch of measures the cursor is in
     std::size_t key_ = 0, tempo_ = 0; // the next of each to apply
     std::uint64_t measure_start_ = 0;
@@ -148,10 +157,12 @@ private:
     bool column_exact_ = false;                       // its beat and its end on the grid
     const GridPoints* column_points_ = nullptr;       // its beat's grid
     ScoreColumn column_;
+    ColumnLyric column_lyric_; // column_'s, when it has one
     // The columns of the quarter note `beat_` (in ticks / division) not yet placed.
     std::uint64_t beat_ = 0;
     std::vector<PendingColumn> beat_columns_;
     std::vector<ScoreNote> beat_notes_;
+    std::vector<ColumnLyric> beat_lyrics_; // of the held columns that have one
     // The part's swung passages, in divisions from bar line to bar line
     // (the last may run to the end); the one the beats have reached, the
     // one the next mark is of, and whether its swing mark is written.

@@ -6,7 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "music/syllables.h"
 
 namespace fretscribe {
 
@@ -33,10 +36,18 @@ struct ScoreNote {
     bool shown = false;
 };
 
-// A column of the tab: every note that sounds in it, in the track's order.
+// The syllables sung on a column, joined (see score/column_lyrics.h).
+struct ColumnLyric {
+    std::string text;
+    Syllabic syllabic = Syllabic::single;
+};
+
+// A column of the tab: every note that sounds in it, in the track's order,
+// and its lyric.
 struct ScoreColumn {
     std::vector<ScoreNote> notes;
-    std::size_t shown = 0; // how many of them the tab shows
+    std::size_t shown = 0;              // how many of them the tab shows
+    const ColumnLyric* lyric = nullptr; // none: no syllable falls on it
 };
 
 struct ScoreKey {

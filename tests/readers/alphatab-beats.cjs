@@ -7,7 +7,8 @@
 // TAB staff numbers its voices after the notation staff's), with where the
 // beat starts in the bar and how long it lasts in alphaTab's ticks (960 a
 // quarter note), its written duration (4 a quarter), dots and tuplet, and
-// its notes as [string, fret, tied, staccato], string 1 the highest.
+// its notes as [string, fret, tied, staccato], string 1 the highest; and
+// each bar's triplet feel (alphaTab's TripletFeel, 0 none).
 // Exit status 1 when alphaTab cannot import the file.
 // Usage: NODE_PATH=DIR/node_modules node alphatab-beats.cjs FILE
 const alphaTab = require('@coderline/alphatab');
@@ -40,4 +41,5 @@ const tempos = [];
 score.masterBars.forEach((bar, i) => {
   for (const change of bar.tempoAutomations) tempos.push([i + 1, change.ratioPosition, change.value]);
 });
-console.log(JSON.stringify({title: score.title, tempo: score.tempo, tempos, staves}));
+const feels = score.masterBars.map(bar => bar.tripletFeel);
+console.log(JSON.stringify({title: score.title, tempo: score.tempo, tempos, feels, staves}));

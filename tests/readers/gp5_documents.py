@@ -18,6 +18,7 @@ must read as gp5-tiny.expected.txt says. MuseScore 3 must import each file
 is refused."""
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -146,6 +147,19 @@ def summary(song):
     return '\n'.join(lines) + '\n'
 
 
+def swung_bars(score_text):
+    """The bars of the MusicXML score's first part that lie in a swung passage, from 1."""
+    first = score_text.split('</part>')[0]
+    swung, bars = False, []
+    for number, body in re.findall(r'<measure number="(\d+)">(.*?)</measure>', first, re.S):
+        words = re.findall(r'<words>(Swing|Straight)</words>', body)
+        if words:
+            swung = words[-1] == 'Swing'
+        if swung:
+            bars.append(int(number))
+    return bars
+
+
 def chords(staff):
     """Each beat's notes that are not all tied, in order: one a column of the tab."""
     found = []
@@ -198,6 +212,13 @@ for number, (name, options) in enumerate(CASES):
         # The file holds whole quarter notes a minute.
         if song['tempo'] != int(score['tempo'] + 0.5):
             failures.append('%s: tempo %s, the score %s' % (where, song['tempo'], score['tempo']))
+        if reader == 'alphaTab':
+            # A swung passage's bars are played with a triplet feel.
+            with open(paths['musicxml'], encoding='utf-8') as f:
+                want_swung = swung_bars(f.read())
+            got_swung = [bar for bar, feel in enumerate(song['feels'], start=1) if feel != 0]
+            if got_swung != want_swung:
+                failures.append('%s: triplet feel in bars %s, the score swings %s' % (where, got_swung, want_swung))
         if reader == 'alphaTab' and tempos(song) != tempos(score):
             failures.append('%s: tempos %s, the score %s' % (where, tempos(song), tempos(score)))
         tracks = document['tracks'] or [None]  # a run that prints no track has one part of rests

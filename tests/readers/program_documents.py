@@ -15,7 +15,9 @@ on every staff of a part, and each the chord symbols and diagrams the JSON
 document lists, in order, over the part's first staff. Played fixtures must also
 read as a musician writes them: a staccato line as eighths with staccato
 marks, a swung line as straight eighths under a swing mark and its triplets
-in brackets (check-musicxml rejects a tuplet MuseScore reads without one)."""
+in brackets (check-musicxml rejects a tuplet MuseScore reads without one).
+Where the JSON has lyrics, both readers must read them under the notes they
+are sung on."""
 import json
 import os
 import subprocess
@@ -23,6 +25,7 @@ import sys
 
 exe, midiwrite, check, npm_dir, work = sys.argv[1:6]
 capo_dump = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'alphatab-capo.cjs')
+read_lyrics = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'read_lyrics.py')
 chords_dump = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'alphatab-chords.cjs')
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 fixtures = os.path.join(root, 'tests', 'fixtures')
@@ -73,6 +76,12 @@ CASES = [
     ('documents/band.desc', ['-f', '--staves=tab', '--fingering=playable']),
     ('examples/example.mid', ['--staves=notation']),
     ('documents/band.desc', ['--staves=notation', '--tracks=2-3']),
+    # Lyrics: a karaoke file's words under the first part's notes, and lyric
+    # events under their own; on the notation staff, or on the TAB staff alone.
+    ('documents/karaoke.desc', []),
+    ('documents/karaoke.desc', ['--fingering=playable', '--tracks=4', '--staves=tab']),
+    ('documents/lyric-events.desc', []),
+    ('documents/lyric-events.desc', ['--staves=tab']),
 ]
 
 
@@ -101,6 +110,42 @@ def swung_straight(xml, bars, staves):
         if rhythm(bar) != ['8'] * 8:
             faults.append('a swung bar reads %s' % bar)
     return faults
+
+
+def sung(track, on_tab):
+    """The lyric each column of a part carries, as both readers should read
+    it: (MuseScore's token, with "-" where the word goes on, alphaTab's text),
+    from the JSON's notes and syllables. The notation staff writes every
+    column as notes, the TAB staff only those that show a note."""
+    columns, end = {}, 0
+    for note in track['notes']:
+        column = columns.setdefault(note['column'], {'onset': note['onset'], 'shown': False, 'syllables': []})
+        column['shown'] = column['shown'] or note['string'] is not None
+        end = max(end, note['onset'] + note['duration'])
+    order = [columns[c] for c in sorted(columns)]
+    if not order:
+        return []
+    end = max(end, order[-1]['onset'] + 1)  # the last column sings what falls on its onset
+    for syllable in track.get('lyrics', []):
+        if syllable['tick'] >= end:
+            continue
+        sounding = [c for c in order if c['onset'] <= syllable['tick']]
+        (sounding[-1] if sounding else order[0])['syllables'].append(syllable)
+    lyrics = []
+    for column in order:
+        if (on_tab and not column['shown']) or not column['syllables']:
+            continue
+        text, first, last = '', column['syllables'][0], None
+        for syllable in column['syllables']:
+            if last is not None:
+                on = last['syllabic'] in ('begin', 'middle') and syllable['syllabic'] in ('middle', 'end')
+                text += '' if on else ' '
+            text += syllable['text']
+            last = syllable
+        before = '-' if first['syllabic'] in ('middle', 'end') else ''
+        after = '-' if last['syllabic'] in ('begin', 'middle') else ''
+        lyrics.append((before + text + after, text))
+    return lyrics
 
 
 # What a played fixture must read as, from its MuseScore bars and the document.
@@ -222,6 +267,23 @@ for number, (name, options, *chord_sizes) in enumerate(CASES):
         failures.append('%s: alphaTab\'s chords unread:\n%s' % (what, chord_dump.stderr))
         continue
     chord_lines = chord_dump.stdout.splitlines()
+    if any('lyrics' in track for track in document['tracks']):
+        read = subprocess.run(['python3', read_lyrics, xml, npm_dir], capture_output=True, text=True)
+        if read.returncode != 0:
+            failures.append('%s: the lyrics unread:\n%s' % (what, read.stderr))
+            continue
+        lyric_lines = read.stdout.splitlines()
+        # A part's lyrics are on its first staff, the notation staff where it has one; its other has none.
+        kinds = staves_of(options)
+        for part, track in enumerate(document['tracks']):
+            lyrics = sung(track, kinds[0] == 'tab')
+            for offset in range(len(kinds)):
+                staff = part * len(kinds) + 1 + offset
+                for reader, want in (('musescore', [m for m, _ in lyrics]), ('alphatab', [a for _, a in lyrics])):
+                    got = '%s staff %d lyrics: %s' % (reader, staff, '|'.join(want if offset == 0 else []))
+                    if got not in lyric_lines:
+                        failures.append('%s, track %d: %s reads the lyrics\n  %s\n  wrote\n  %s' % (
+                            what, track['number'], reader, ' | '.join(lyric_lines), got))
 
     def line(prefix):
         found = [l for l in lines if l.startswith(prefix)]

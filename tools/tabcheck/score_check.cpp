@@ -181,4 +181,12 @@ std::string score_fault(std::string_view score) { return check_score(score).faul
 
 ScoreCounts count_score(std::string_view score) { return check_score(score).counts; }
 
+std::uint64_t count_json_syllables(std::string_view json)
+{
+    constexpr std::string_view key = "\"syllabic\":";
+    std::uint64_t count = 0;
+    for (std::size_t at = json.find(key); at != std::string_view::npos; at = json.find(key, at + key.size())) ++count;
+    return count;
+}
+
 } // namespace tabcheck
