@@ -341,7 +341,7 @@ function scoreApiFor(element) {
 // as the document has them (alphaTab lists each chord's diagram once, above
 // the score).
 function scoreOf(bytes) {
-  const score = alphaTab.importer.ScoreLoader.loadScoreFromBytes(withChordNames(bytes), scoreApi.settings);
+  const score = alphaTab.importer.ScoreLoader.loadScoreFromBytes(asAlphaTabReads(bytes), scoreApi.settings);
   let voicesMoved = false;
   for (const track of score.tracks) {
     if (!track.staves.some((staff) => staff.showStandardNotation))
@@ -368,17 +368,22 @@ function firstVoiceFirst(staff) {
   return true;
 }
 
-// A MusicXML document whose chord symbols alphaTab names as the document
-// does. alphaTab names a chord by its root, its kind's text and its degrees,
-// and reads no bass note: a document's hidden degrees (those its kind's text
-// already says: "Cadd9" would read "Cadd99") are left out, and the bass note
-// is written into the kind's text ("Bb/D" would read "Bb").
-function withChordNames(bytes) {
+// A MusicXML document that alphaTab reads as the document reads: its chord
+// symbols and its syllables as the document writes them.
+// - alphaTab names a chord by its root, its kind's text and its degrees, and
+//   reads no bass note: a document's hidden degrees (those its kind's text
+//   already says: "Cadd9" would read "Cadd99") are left out, and the bass
+//   note is written into the kind's text ("Bb/D" would read "Bb").
+// - alphaTab reads no syllabic marks: a syllable the word goes on from ends
+//   with a hyphen, as alphaTab writes the syllables of its own lyrics.
+function asAlphaTabReads(bytes) {
   // The documents' texts are well-formed UTF-8.
   const text = new TextDecoder().decode(bytes);
-  if (!text.includes('<harmony>')) return bytes;
+  if (!text.includes('<harmony>') && !text.includes('<lyric')) return bytes;
   const alters = { '-2': 'bb', '-1': 'b', 0: '', 1: '#', 2: '##' };
   return new TextEncoder().encode(text
+    .replace(/<syllabic>(begin|middle)<\/syllabic>(\s*)<text>([^<]*)<\/text>/g,
+      (_, syllabic, space, syllable) => `<syllabic>${syllabic}</syllabic>${space}<text>${syllable}-</text>`)
     .replace(/<degree print-object="no">[^]*?<\/degree>\s*/g, '')
     .replace(/<kind text="([^"]*)">([^<]*)<\/kind>(\s*)<bass>\s*<bass-step>([A-G])<\/bass-step>\s*(?:<bass-alter>(-?\d+)<\/bass-alter>\s*)?<\/bass>/g,
       (_, kindText, kind, space, step, alter) =>

@@ -461,7 +461,7 @@ test('a part of two staves is drawn once, notation over tab, with its lyrics and
   assert.deepEqual(await drawnStaves(), [
     [
       // Every note on the notation staff, with the lyrics and chords.
-      { notation: true, tab: false, voices: [0], notes: 4, lyrics: ['Hel', 'lo', 'world'],
+      { notation: true, tab: false, voices: [0], notes: 4, lyrics: ['Hel-', 'lo', 'world'],
         chords: [['C', '0 1 0 2 3 -1'], ['G7', '1 0 0 0 2 3']] },
       // The notes the strings play on the TAB staff, no notation drawn from
       // it; the document's voice 5 is the staff's first.
@@ -476,7 +476,7 @@ test('a part of two staves is drawn once, notation over tab, with its lyrics and
   assert.equal((drawn.match(/[\uE050\uE052\uE062\uE064]/g) || []).length, 2);
   assert.equal((drawn.match(/[\uE06D\uE06E]/g) || []).length, 2);
   const texts = await drawnTexts();
-  for (const syllable of ['Hel', 'lo', 'world']) assert.equal(times(texts, syllable), 1, syllable);
+  for (const syllable of ['Hel-', 'lo', 'world']) assert.equal(times(texts, syllable), 1, syllable);
   for (const chord of ['C', 'G7']) assert.equal(times(texts, chord), 2, chord);
   // The page's own score again.
   assert.equal(await setOptions(page, {}), 'done');
@@ -544,6 +544,38 @@ test('chord symbols over the notation as the document names them, a diagram of e
       const changes = expected.flat().filter(([each]) => each === symbol);
       const shapes = new Set(changes.map(([, frets]) => frets)).size;
       assert.equal(times(texts, symbol), changes.length + shapes, `${name}: ${symbol}`);
+    }
+  }
+  await press('[data-view="tab"]');
+  assert.deepEqual(session.problems, []);
+});
+
+// Each part's syllables in a run's MusicXML document, in order, as a singer
+// reads them: a hyphen after a syllable the word goes on from.
+function documentSyllables(file, args) {
+  const xml = nativeRun(file, [...args, '--format=musicxml']).stdout.toString('utf8');
+  return xml.split('<part id=').slice(1).map((part) => [...part.matchAll(
+    /<lyric[^>]*>\s*<syllabic>(\w+)<\/syllabic>\s*<text>([^<]*)<\/text>/g)]
+    .map(([, syllabic, text]) => text.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"')
+      .replace(/&apos;/g, "'").replace(/&amp;/g, '&') + (syllabic === 'begin' || syllabic === 'middle' ? '-' : '')));
+}
+
+test('lyrics under their notes, a hyphen where a word goes on', async () => {
+  // A karaoke file's text events, and a melody's own lyric events.
+  for (const [fixture, tracks] of [['karaoke', 2], ['lyric-events', 1]]) {
+    const file = path.join(work, `${fixture}.mid`);
+    execFileSync(midiwrite, [path.join(source, 'tests', 'fixtures', 'documents', `${fixture}.desc`), file]);
+    assert.equal(await loaded(`${fixture}.mid`, upload(file)), 'done');
+    await press('[data-view="score"]');
+    await drawnScore(tracks);
+    const expected = documentSyllables(file, [auto, '--no-drums']);
+    assert.ok(expected.flat().some((syllable) => syllable.endsWith('-')), fixture);
+    assert.deepEqual((await drawnStaves()).map((track) => track.flatMap((staff) => staff.lyrics)), expected, fixture);
+    await everySystemDrawn();
+    const texts = await drawnTexts();
+    for (const syllable of new Set(expected.flat())) {
+      assert.equal(times(texts, syllable), expected.flat().filter((each) => each === syllable).length,
+        `${fixture}: ${syllable}`);
     }
   }
   await press('[data-view="tab"]');
