@@ -43,13 +43,14 @@ std::uint64_t count_json_syllables(std::string_view json);
 // The largest document a file of `file_bytes` bytes with `notes` notes may
 // make, given the measures, tempo marks and staves its score holds and the
 // syllables of its JSON: 4 KB, 16 bytes a byte of the file (its texts,
-// escaped), 16 KB a note and a measure on each staff of a part (a six-string
-// chord tied across a long measure), 16 KB a tempo mark, and 128 bytes a
+// escaped), 32 KB a note and a measure on each staff of a part (a six-string
+// chord tied across a long measure, or a 255/1 measure of rests, each piece
+// with the <backup> of a second staff), 16 KB a tempo mark, and 128 bytes a
 // syllable (its line but its text, at its widest).
 constexpr std::uint64_t document_size_bound(std::uint64_t file_bytes, std::uint64_t notes, const ScoreCounts& score,
                                             std::uint64_t syllables = 0)
 {
-    return 4096 + 16 * file_bytes + 16384 * (score.staves * (notes + score.measures) + score.tempos) +
+    return 4096 + 16 * file_bytes + 32768 * score.staves * (notes + score.measures) + 16384 * score.tempos +
            128 * syllables;
 }
 
