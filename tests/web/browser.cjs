@@ -519,7 +519,7 @@ test('each part of the program\'s score is drawn once: every note in the notatio
 // the highest string (-1 for one not played), as alphaTab keeps a chord.
 function documentChords(file, args) {
   const json = JSON.parse(nativeRun(file, [...args, '--format=json']).stdout.toString('utf8'));
-  return json.tracks.map((track) => track.chords.map((chord) =>
+  return json.tracks.map((track) => (track.chords || []).map((chord) =>
     [chord.symbol, chord.frets.map((fret) => (fret === null ? -1 : fret)).join(' ')]));
 }
 
