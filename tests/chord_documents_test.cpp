@@ -143,6 +143,7 @@ std::vector<std::vector<Harmony>> json_chords(const JsonValue& document, std::ve
     for (const JsonValue& track : document["tracks"].array()) {
         parts.emplace_back();
         ticks->emplace_back();
+        if (!track.object().contains("chords")) continue; // a track that changes no chord
         for (const JsonValue& chord : track["chords"].array()) {
             Harmony harmony{chord["symbol"].text(), "", true};
             for (const JsonValue& fret : chord["frets"].array()) {

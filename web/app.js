@@ -24,9 +24,11 @@ let scoreApi = null;
 let scoreShownFor = -1;
 // alphaTab draws one score at a time, so that the events of a drawing are its
 // own: a drawing waits for the one before it to end.
-let drawingEnded = Promise.resolve();
+let drawings = Promise.resolve();
 let endDrawing = () => {};
 let drawingRun = ''; // the run counter of the result whose score is drawn
+let printLayout = false; // whether the score is laid out for print
+const printButton = $('#print');
 let listedFor = null; // the arguments of the track list the picker shows
 let listed = []; // that list's tracks
 
@@ -95,13 +97,14 @@ function run(args) {
 }
 
 // What each output's run adds to the page's arguments. The score view's
-// MusicXML leaves the drums out: alphaTab would draw their notes as frets;
-// it draws notation over its TAB staff itself.
+// MusicXML leaves the drums out: alphaTab would draw their notes as frets.
+// It has both staves, notation (every note) over TAB (the notes the strings
+// play).
 const formatArguments = {
   text: [],
   json: ['--format=json'],
   musicxml: ['--format=musicxml'],
-  score: ['--no-drums', '--format=musicxml', '--staves=tab'],
+  score: ['--no-drums', '--format=musicxml', '--staves=both'],
 };
 
 // The output for a format (a key of formatArguments) of the current file and
@@ -245,6 +248,7 @@ async function refresh() {
   if (!file) return;
   const mine = ++generation;
   outputs = new Map();
+  printButton.disabled = true;
   setState('busy');
   await refreshTrackList(mine);
   if (mine !== generation) return; // a later change is on its way
@@ -281,12 +285,13 @@ async function download(format) {
   setTimeout(() => URL.revokeObjectURL(link.href), 10000);
 }
 
-// Every note alphaTab was given of the tracks it draws; a note tied on from
-// the one before it is the same note.
-function countNotes(tracks) {
+// The notes alphaTab was given on the staves of TRACKS that SHOWN picks
+// (those drawn as tab, or as notation); a note tied on from the one before it
+// is the same note.
+function countNotes(tracks, shown) {
   let notes = 0;
   for (const track of tracks)
-    for (const staff of track.staves)
+    for (const staff of track.staves.filter(shown))
       for (const bar of staff.bars)
         for (const voice of bar.voices)
           for (const beat of voice.beats)
@@ -300,24 +305,148 @@ function scoreApiFor(element) {
   const api = new alphaTab.AlphaTabApi(element, {
     core: { fontDirectory: here('alphatab/font/'), scriptFile: here('alphatab/alphaTab.min.js') },
     display: { layoutMode: 'page', staveProfile: 'ScoreTab' },
+    // The notation above the tab shows the rhythm; the tab needs no stems of its own.
+    notation: { rhythmMode: 'Hidden' },
     player: { enablePlayer: true, soundFont: here('alphatab/soundfont/sonivox.sf2') },
   });
   api.renderFinished.on(() => {
     element.dataset.tracks = String(api.tracks.length);
-    $('#score-status').textContent = `${element.dataset.notes} notes`;
+    // The notation holds every note, the tab those the strings play.
+    const { notes, notationNotes } = element.dataset;
+    $('#score-status').textContent = notes === notationNotes ? `${notes} notes`
+      : `${notationNotes} notes, ${notes} of them on the strings`;
   });
   api.postRenderFinished.on(() => {
     element.dataset.run = drawingRun;
+    // The score can be printed once it is the score of the result shown, as
+    // the screen shows it.
+    printButton.disabled = printLayout || element.hidden || drawingRun !== document.body.dataset.run ||
+      document.body.dataset.state !== 'done';
     endDrawing();
   });
   api.error.on((error) => {
     $('#score-status').textContent = 'The score could not be shown: ' + (error.message || error);
+    printButton.disabled = true;
     endDrawing();
   });
   api.playerReady.on(() => { $('#play').disabled = false; });
   api.playerStateChanged.on((event) => { $('#play').textContent = event.state === 1 ? 'Pause' : 'Play'; });
   return api;
 }
+
+// alphaTab's score of a MusicXML document, each part drawn once as notation
+// over tab: a part of a notation staff over a TAB staff as it is, and a part
+// of a TAB staff alone (a document of one staff a part) with its notation
+// drawn from the tab. Lyrics and chord symbols with their diagrams are drawn
+// as the document has them (alphaTab lists each chord's diagram once, above
+// the score).
+function scoreOf(bytes) {
+  const score = alphaTab.importer.ScoreLoader.loadScoreFromBytes(asAlphaTabReads(bytes), scoreApi.settings);
+  let voicesMoved = false;
+  for (const track of score.tracks) {
+    if (!track.staves.some((staff) => staff.showStandardNotation))
+      for (const staff of track.staves) staff.showStandardNotation = true;
+    for (const staff of track.staves) voicesMoved = firstVoiceFirst(staff) || voicesMoved;
+  }
+  if (voicesMoved) score.finish(scoreApi.settings);
+  return score;
+}
+
+// alphaTab numbers the voices of a part's second staff on from those of its
+// first, as the document does (the TAB staff's notes are in voice 5): it
+// would draw them as a fifth voice, greyed, beside the rest of an empty
+// first one. The staff's voices that are empty in every bar are taken out
+// before the first that holds a note; returns whether any were.
+function firstVoiceFirst(staff) {
+  const first = Math.min(...staff.bars.map((bar) => bar.voices.findIndex((voice) => !voice.isEmpty))
+    .filter((index) => index >= 0));
+  if (!(first > 0 && first < Infinity)) return false;
+  for (const bar of staff.bars) {
+    bar.voices.splice(0, first);
+    bar.voices.forEach((voice, index) => { voice.index = index; });
+  }
+  return true;
+}
+
+// A MusicXML document that alphaTab reads as the document reads: its chord
+// symbols and its syllables as the document writes them.
+// - alphaTab names a chord by its root, its kind's text and its degrees, and
+//   reads no bass note: a document's hidden degrees (those its kind's text
+//   already says: "Cadd9" would read "Cadd99") are left out, and the bass
+//   note is written into the kind's text ("Bb/D" would read "Bb").
+// - alphaTab reads no syllabic marks: a syllable the word goes on from ends
+//   with a hyphen, as alphaTab writes the syllables of its own lyrics.
+function asAlphaTabReads(bytes) {
+  // The documents' texts are well-formed UTF-8.
+  const text = new TextDecoder().decode(bytes);
+  if (!text.includes('<harmony>') && !text.includes('<lyric')) return bytes;
+  const alters = { '-2': 'bb', '-1': 'b', 0: '', 1: '#', 2: '##' };
+  return new TextEncoder().encode(text
+    .replace(/<syllabic>(begin|middle)<\/syllabic>(\s*)<text>([^<]*)<\/text>/g,
+      (_, syllabic, space, syllable) => `<syllabic>${syllabic}</syllabic>${space}<text>${syllable}-</text>`)
+    .replace(/<degree print-object="no">[^]*?<\/degree>\s*/g, '')
+    .replace(/<kind text="([^"]*)">([^<]*)<\/kind>(\s*)<bass>\s*<bass-step>([A-G])<\/bass-step>\s*(?:<bass-alter>(-?\d+)<\/bass-alter>\s*)?<\/bass>/g,
+      (_, kindText, kind, space, step, alter) =>
+        `<kind text="${kindText}/${step}${alters[alter || 0] ?? ''}">${kind}</kind>${space}`));
+}
+
+// Has START begin a drawing of alphaTab's once the drawings before it have
+// ended, unless the page has moved on from generation MINE by then; resolves
+// when it ends, to whether the page still shows generation MINE.
+function draw(mine, start) {
+  const drawn = drawings.then(() => {
+    if (mine !== generation) return false;
+    return new Promise((resolve) => {
+      endDrawing = resolve;
+      start();
+    }).then(() => mine === generation);
+  });
+  drawings = drawn;
+  return drawn;
+}
+
+// Lays the score out for the screen or for print. On screen alphaTab draws
+// only the systems in view; a printed page needs every one, at the page's
+// width (style.css gives the score that width while it is laid out for
+// print) and a little smaller, as a page is read closer than a screen.
+function useLayout(print) {
+  if (print === printLayout) return;
+  printLayout = print;
+  const settings = scoreApi.settings;
+  settings.core.enableLazyLoading = !print;
+  settings.display.scale = print ? 0.8 : 1;
+  settings.display.stretchForce = print ? 0.8 : 1;
+  scoreApi.updateSettings();
+  $('#score').classList.toggle('print-layout', print);
+}
+
+// The Print button: the browser's print of the score (the print style leaves
+// out the rest of the page), laid out for print until the browser has printed.
+async function printScore() {
+  printButton.disabled = true;
+  const drawn = await draw(generation, () => {
+    useLayout(true);
+    scoreApi.render();
+  });
+  // A later result's score is on its way, laid out for the screen.
+  if (drawn) window.print();
+}
+
+// Once printed (or the print cancelled), the screen's layout again.
+window.addEventListener('afterprint', () => {
+  if (!printLayout) return;
+  if ($('#score-view').hidden) {
+    // alphaTab draws nothing in a hidden element: the score view draws
+    // again when shown.
+    useLayout(false);
+    scoreShownFor = -1;
+    return;
+  }
+  draw(generation, () => {
+    useLayout(false);
+    scoreApi.render();
+  });
+});
 
 // Whether the tracks the run prints are drums alone, which the score leaves out.
 function drumsAlone() {
@@ -332,15 +461,16 @@ async function showScore() {
   const mine = generation;
   const run = document.body.dataset.run;
   scoreShownFor = mine;
+  printButton.disabled = true;
   const element = $('#score');
   delete element.dataset.run;
   delete element.dataset.notes;
+  delete element.dataset.notationNotes;
   delete element.dataset.tracks;
   if (drumsAlone()) {
-    await drawingEnded;
-    if (mine !== generation) return;
+    if (!(await draw(mine, () => endDrawing()))) return;
     element.hidden = true;
-    Object.assign(element.dataset, { notes: '0', tracks: '0', run });
+    Object.assign(element.dataset, { notes: '0', notationNotes: '0', tracks: '0', run });
     $('#score-status').textContent = 'The score leaves out drum tracks; the tab shows them.';
     return;
   }
@@ -354,22 +484,23 @@ async function showScore() {
   scoreApi = scoreApi || scoreApiFor(element);
   let score;
   try {
-    score = alphaTab.importer.ScoreLoader.loadScoreFromBytes(result.output, scoreApi.settings);
+    score = scoreOf(result.output);
+    // A printed page is known by its title: the file's name, where the
+    // document has none.
+    if (!score.title) score.title = basename();
   } catch (error) {
     $('#score-status').textContent = 'The score could not be shown: ' + (error.message || error);
     return;
   }
-  // The document's staves are tab staves, which alphaTab draws as tab alone:
-  // each is shown as notation over its tab.
-  for (const track of score.tracks) for (const staff of track.staves) staff.showStandardNotation = true;
-  await drawingEnded;
-  if (mine !== generation) return;
-  drawingEnded = new Promise((resolve) => { endDrawing = resolve; });
-  drawingRun = run;
-  element.hidden = false;
-  // Every track the document holds is a track the run printed, and is drawn.
-  element.dataset.notes = String(countNotes(score.tracks));
-  scoreApi.renderScore(score, score.tracks.map((track) => track.index));
+  draw(mine, () => {
+    drawingRun = run;
+    element.hidden = false;
+    // Every track the document holds is a track the run printed, and is drawn.
+    element.dataset.notes = String(countNotes(score.tracks, (staff) => staff.showTablature));
+    element.dataset.notationNotes = String(countNotes(score.tracks, (staff) => staff.showStandardNotation));
+    useLayout(false);
+    scoreApi.renderScore(score, score.tracks.map((track) => track.index));
+  });
 }
 
 function showView(view) {
@@ -451,6 +582,7 @@ for (const button of document.querySelectorAll('#views [data-view]'))
 for (const button of document.querySelectorAll('[data-download]'))
   button.addEventListener('click', () => download(button.dataset.download));
 $('#play').addEventListener('click', () => scoreApi && scoreApi.playPause());
+printButton.addEventListener('click', printScore);
 // A reloaded page may keep the fields as they were left.
 showTuningInMenu();
 labelDefaults();

@@ -232,6 +232,8 @@ void JsonWriter::take_column(const ShownColumn& column, int fifths)
 // fret on each string from string 1 (null where it is not played).
 void JsonWriter::put_chords()
 {
+    // As "octave" and "lyrics": a track that changes no chord has no key.
+    if (chords_.empty()) return;
     out_.put(",\n\"chords\": [");
     const char* separator = "\n";
     for (const Chord& chord : chords_) {
@@ -258,7 +260,7 @@ void JsonWriter::put_chords()
         put_number(chord.diagram.first_fret);
         out_.put('}');
     }
-    out_.put(chords_.empty() ? "]" : "\n]");
+    out_.put("\n]");
 }
 
 void JsonWriter::end() { out_.put(first_track_ ? "]\n}\n" : "\n]\n}\n"); }

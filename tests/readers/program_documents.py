@@ -336,9 +336,9 @@ for number, (name, options, *chord_sizes) in enumerate(CASES):
         chords_a = [l for l in chord_lines if l.startswith('staff %d chords:' % first)]
         for reader, got, want in (
                 ('musescore', chord_tokens(chords_m),
-                 ['%s=%s' % (c['symbol'], shape(c['frets'])) for c in track['chords']]),
+                 ['%s=%s' % (c['symbol'], shape(c['frets'])) for c in track.get('chords', [])]),
                 ('alphatab', chord_tokens(chords_a[0] if chords_a else None),
-                 ['%s=%s' % (alphatab_name(c['symbol']), shape(c['frets'], c['first_fret'])) for c in track['chords']])):
+                 ['%s=%s' % (alphatab_name(c['symbol']), shape(c['frets'], c['first_fret'])) for c in track.get('chords', [])])):
             if got != want:
                 failures.append('%s: %s reads the chord symbols\n  %s\n  wrote\n  %s' % (here, reader, ' '.join(got),
                                                                                        ' '.join(want)))

@@ -2,7 +2,8 @@
 // for the same options, byte for byte; errors show the program's ERROR:
 // line; the downloads hold the program's documents; the track picker lists
 // the program's track list and shows the picked track alone; the score view
-// draws every note of the printed tracks, in notation and tab.
+// draws every note of the printed tracks, in notation and tab, and no drums;
+// the Print button prints the score alone, laid out for the page.
 //   node browser.cjs SITE_DIR FRETSCRIBE MIDIWRITE SOURCE_DIR WORK_DIR
 'use strict';
 const assert = require('node:assert/strict');
@@ -179,26 +180,49 @@ function listedOptions(file, args, drumsLeftOut = true) {
 const pick = (value) => settled(page, () => page.select('#track-pick', value));
 
 // Once the score view has drawn the score of the result shown: the tracks
-// alphaTab drew, the notes it was given, and the clefs of its staves (a G
-// clef for notation, a tab clef for tab) as they show up in the page.
+// alphaTab drew, the notes it was given, and the clefs of its staves (a G or
+// an F clef, or one an octave down, for notation, a tab clef of six or four
+// lines for tab) as they show up in the page.
 async function drawnScore(tracks) {
   await page.waitForFunction(() => document.querySelector('#score').dataset.run === document.body.dataset.run,
     { timeout: 60000 });
-  await page.waitForFunction((tracks) => (document.querySelector('#score').textContent.match(/\uE06D/g) || []).length >= tracks,
+  await page.waitForFunction((tracks) => (document.querySelector('#score').textContent.match(/[\uE06D\uE06E]/g) || []).length >= tracks,
     { timeout: 10000 }, tracks);
   return page.$eval('#score', (element) => ({
     tracks: Number(element.dataset.tracks),
     notes: Number(element.dataset.notes),
-    gClefs: (element.textContent.match(/\uE050/g) || []).length,
-    tabClefs: (element.textContent.match(/\uE06D/g) || []).length,
+    notationNotes: Number(element.dataset.notationNotes),
+    notationClefs: (element.textContent.match(/[\uE050\uE052\uE062\uE064]/g) || []).length,
+    tabClefs: (element.textContent.match(/[\uE06D\uE06E]/g) || []).length,
   }));
 }
 
 // The notes of a run's JSON document that the tab shows: those with a string.
 function shownNotes(file, args) {
-  const json = JSON.parse(nativeRun(file, [...args, '--format=json']).stdout.toString('utf8'));
-  return json.tracks.reduce((sum, track) => sum + track.notes.filter((note) => note.string !== null).length, 0);
+  return shownFrets(file, args).length;
 }
+
+// The notes of a run's JSON document, shown or not, each pitch of a column
+// once: a note head stands for a pitch however many times it is played at once.
+function allNotes(file, args) {
+  const json = JSON.parse(nativeRun(file, [...args, '--format=json']).stdout.toString('utf8'));
+  return json.tracks.reduce((sum, track) =>
+    sum + new Set(track.notes.map((note) => `${note.column} ${note.pitch}`)).size, 0);
+}
+
+// The frets of the notes a run's tab shows, in order.
+function shownFrets(file, args) {
+  const json = JSON.parse(nativeRun(file, [...args, '--format=json']).stdout.toString('utf8'));
+  return json.tracks.flatMap((track) => track.notes.filter((note) => note.string !== null))
+    .map((note) => note.fret).sort((a, b) => a - b);
+}
+
+// The frets of the notes on the TAB staves of the score alphaTab was last
+// given, in order.
+const drawnFrets = () => page.evaluate(() => scoreApi.score.tracks.flatMap((track) => track.staves)
+  .filter((staff) => staff.showTablature).flatMap((staff) => staff.bars).flatMap((bar) => bar.voices).flatMap((voice) => voice.beats)
+  .flatMap((beat) => beat.notes).filter((note) => !note.isTieDestination).map((note) => note.fret)
+  .sort((a, b) => a - b));
 
 test('the track picker lists the program\'s tracks and shows the one picked', async () => {
   // A file with a track without notes, drums and a track on two channels.
@@ -237,7 +261,7 @@ test('the track picker lists the program\'s tracks and shows the one picked', as
   const score = await drawnScore(1);
   assert.equal(score.tracks, 1);
   assert.equal(score.notes, shownNotes(example, [...picked, '--no-drums']));
-  assert.equal(score.gClefs, score.tabClefs);
+  assert.equal(score.notationClefs, score.tabClefs);
   assert.equal(await pick(''), 'done');
   await press('[data-view="tab"]');
   assert.deepEqual(session.problems, []);
@@ -250,7 +274,7 @@ test('the score view draws every printed track of the example, in notation and t
   // Both tracks, each as a staff of notation over one of tab.
   assert.equal(score.tracks, 2);
   assert.ok(score.tabClefs >= 2);
-  assert.equal(score.gClefs, score.tabClefs);
+  assert.equal(score.notationClefs, score.tabClefs);
   // The score holds the notes the tab shows.
   const notes = shownNotes(example, [auto]);
   assert.ok(notes > 0);
@@ -283,7 +307,7 @@ test('drums: the picker lists them last, as drums, and the score view leaves the
   const guitar = shownNotes(midi, [...plain, '--tracks=2']);
   assert.equal(score.notes, guitar);
   assert.ok(shownNotes(midi, plain) > guitar);
-  assert.equal(score.gClefs, score.tabClefs);
+  assert.equal(score.notationClefs, score.tabClefs);
 
   // The kit picked: the tab shows it as the program prints it, the score nothing.
   assert.equal(await pick('1'), 'done');
@@ -296,5 +320,264 @@ test('drums: the picker lists them last, as drums, and the score view leaves the
   assert.equal((await drawnScore(1)).notes, guitar);
   await press('[data-view="tab"]');
   assert.equal(await setOptions(page, {}), 'done');
+  assert.deepEqual(session.problems, []);
+});
+
+test('drums in a guitar\'s track: the score draws the guitar\'s notes alone', async () => {
+  const midi = path.join(work, 'drums-in-guitar-track.mid');
+  execFileSync(midiwrite, [path.join(__dirname, 'drums-in-guitar-track.desc'), midi]);
+  assert.equal(await loaded('drums-in-guitar-track.mid', upload(midi)), 'done');
+  // Two octaves up, the kit's notes get frets in the tab.
+  const plain = ['--octave=2'];
+  assert.equal(await setOptions(page, { '--auto': false, '--octave': '2' }), 'done');
+  assert.equal(await tabText(), nativeRun(midi, plain).stdout.toString('utf8'));
+  const guitar = shownFrets(midi, [...plain, '--no-drums']);
+  assert.ok(guitar.length > 0);
+  assert.notDeepEqual(shownFrets(midi, plain), guitar);
+  await press('[data-view="score"]');
+  const score = await drawnScore(1);
+  assert.equal(score.notes, guitar.length);
+  assert.deepEqual(await drawnFrets(), guitar);
+  await press('[data-view="tab"]');
+  assert.equal(await setOptions(page, {}), 'done');
+  assert.deepEqual(session.problems, []);
+});
+
+// The Print button's state, and whether the score it would print is that of
+// the result shown, read at one moment.
+const printState = () => page.evaluate(() => ({
+  disabled: document.querySelector('#print').disabled,
+  drawn: document.querySelector('#score').dataset.run === document.body.dataset.run,
+}));
+
+// Whether each of the page's parts SELECTORS name takes room on the page.
+const shown = (selectors) => page.evaluate((selectors) => Object.fromEntries(selectors.map((selector) =>
+  [selector, document.querySelector(selector).getClientRects().length > 0])), selectors);
+
+test('the Print button prints the score alone, laid out at the page\'s width', async () => {
+  // A long piece: more systems than the window shows at once.
+  const midi = path.join(work, 'long.mid');
+  execFileSync(midiwrite, ['--synthetic', '300', '1', midi, '1']);
+  assert.equal(await loaded('long.mid', upload(midi)), 'done');
+  // No score of this file is drawn yet.
+  assert.deepEqual(await printState(), { disabled: true, drawn: false });
+  await press('[data-view="score"]');
+  await drawnScore(1);
+  assert.deepEqual(await printState(), { disabled: false, drawn: true });
+  // Another result: disabled until its score is drawn.
+  assert.equal(await setOptions(page, { '--tuning': 'drop-d' }), 'done');
+  const state = await printState();
+  assert.equal(state.disabled, !state.drawn);
+  await drawnScore(1);
+  assert.deepEqual(await printState(), { disabled: false, drawn: true });
+  const screenWidth = await page.$eval('#score .at-surface', (surface) => surface.getBoundingClientRect().width);
+
+  // The browser's print dialog, replaced by a double that notes how the
+  // score is laid out when it is called.
+  await page.evaluate(() => {
+    window.printCalls = [];
+    window.browserPrint = window.print;
+    window.print = () => {
+      const surface = document.querySelector('#score .at-surface');
+      const systems = [...surface.children];
+      window.printCalls.push({
+        width: surface.getBoundingClientRect().width,
+        systems: systems.length,
+        drawn: systems.filter((system) => system.childElementCount > 0).length,
+      });
+    };
+  });
+  await press('#print');
+  await page.waitForFunction(() => window.printCalls.length > 0, { timeout: 30000 });
+  const [call] = await page.evaluate(() => window.printCalls);
+  // Every system drawn (the screen draws those in view alone), on the width
+  // of an A4 page (210 mm at 96 CSS pixels an inch), narrower than the screen's.
+  assert.ok(call.systems > 5, JSON.stringify(call));
+  assert.equal(call.drawn, call.systems);
+  assert.ok(call.width <= 210 / 25.4 * 96, JSON.stringify(call));
+  assert.ok(call.width < screenWidth);
+  // The document has no title: the page is titled with the file's name.
+  assert.equal(times(await drawnTexts(), 'long'), 1);
+  // Printed, the page is the score alone.
+  await page.emulateMediaType('print');
+  assert.deepEqual(await shown(['header', '#source', '#options', '#views', '#tab-view', '#play', '#print', '#score']),
+    { header: false, '#source': false, '#options': false, '#views': false, '#tab-view': false, '#play': false,
+      '#print': false, '#score': true });
+  await page.emulateMediaType(null);
+
+  // Once the browser has printed, the screen's layout again, and the button
+  // ready for another print.
+  await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+  await page.waitForFunction(() => !document.querySelector('#print').disabled, { timeout: 30000 });
+  assert.equal(await page.$eval('#score .at-surface', (surface) => surface.getBoundingClientRect().width), screenWidth);
+  assert.equal(await page.evaluate(() => window.printCalls.length), 1);
+  await page.evaluate(() => { window.print = window.browserPrint; });
+  await press('[data-view="tab"]');
+  assert.equal(await setOptions(page, {}), 'done');
+  assert.deepEqual(session.problems, []);
+});
+
+// The staves of each track of the score alphaTab was last given, as drawn:
+// whether notation, whether tab, the voices that hold its notes (the first
+// is drawn as the staff's own, the others greyed), and the notes, lyrics and
+// chords it holds.
+const drawnStaves = () => page.evaluate(() => scoreApi.score.tracks.map((track) => track.staves.map((staff) => {
+  const beats = staff.bars.flatMap((bar) => bar.voices).flatMap((voice) => voice.beats);
+  return {
+    notation: staff.showStandardNotation,
+    tab: staff.showTablature,
+    voices: [...new Set(beats.filter((beat) => beat.notes.length > 0).map((beat) => beat.voice.index))],
+    notes: beats.flatMap((beat) => beat.notes).filter((note) => !note.isTieDestination).length,
+    lyrics: beats.flatMap((beat) => beat.lyrics || []),
+    chords: beats.filter((beat) => beat.hasChord).map((beat) => [beat.chord.name, beat.chord.strings.join(' ')]),
+  };
+})));
+
+// Waits for every system of a score that fits the window to be drawn: on
+// screen alphaTab draws the systems in view, once they come into view.
+async function everySystemDrawn() {
+  await page.$eval('#score', (element) => element.scrollIntoView());
+  await page.waitForFunction(() => [...document.querySelector('#score .at-surface').children]
+    .every((system) => system.childElementCount > 0), { timeout: 10000 });
+}
+
+// The texts of the drawn score, each as often as it is drawn.
+const drawnTexts = () => page.$$eval('#score text', (texts) => texts.map((text) => text.textContent));
+const times = (texts, text) => texts.filter((each) => each === text).length;
+
+test('a part of two staves is drawn once, notation over tab, with its lyrics and chord diagrams', async () => {
+  assert.equal(await loaded('example.mid', clickSample), 'done');
+  await press('[data-view="score"]');
+  await drawnScore(2);
+  // A document written by hand: a guitar of two staves with lyrics and
+  // chords, and a bass of a TAB staff alone. Drawn as the page draws the
+  // program's documents.
+  const bytes = [...fs.readFileSync(path.join(__dirname, 'two-staves.musicxml'))];
+  await page.evaluate(async (bytes) => {
+    const score = scoreOf(new Uint8Array(bytes));
+    await draw(generation, () => scoreApi.renderScore(score, score.tracks.map((track) => track.index)));
+  }, bytes);
+  await everySystemDrawn();
+  assert.deepEqual(await drawnStaves(), [
+    [
+      // Every note on the notation staff, with the lyrics and chords.
+      { notation: true, tab: false, voices: [0], notes: 4, lyrics: ['Hel-', 'lo', 'world'],
+        chords: [['C', '0 1 0 2 3 -1'], ['G7', '1 0 0 0 2 3']] },
+      // The notes the strings play on the TAB staff, no notation drawn from
+      // it; the document's voice 5 is the staff's first.
+      { notation: false, tab: true, voices: [0], notes: 3, lyrics: [], chords: [] },
+    ],
+    // A TAB staff alone: drawn as notation over tab.
+    [{ notation: true, tab: true, voices: [0], notes: 2, lyrics: [], chords: [] }],
+  ]);
+  // One notation and one tab clef a part; the syllables under their notes;
+  // each chord's symbol over its beat and over its diagram above the score.
+  const drawn = await page.$eval('#score', (element) => element.textContent);
+  assert.equal((drawn.match(/[\uE050\uE052\uE062\uE064]/g) || []).length, 2);
+  assert.equal((drawn.match(/[\uE06D\uE06E]/g) || []).length, 2);
+  const texts = await drawnTexts();
+  for (const syllable of ['Hel-', 'lo', 'world']) assert.equal(times(texts, syllable), 1, syllable);
+  for (const chord of ['C', 'G7']) assert.equal(times(texts, chord), 2, chord);
+  // The page's own score again.
+  assert.equal(await setOptions(page, {}), 'done');
+  await drawnScore(2);
+  await press('[data-view="tab"]');
+  assert.deepEqual(session.problems, []);
+});
+
+test('each part of the program\'s score is drawn once: every note in the notation, over the strings\' notes in tab', async () => {
+  // A piece whose tab leaves notes out without --auto, and a bass, whose
+  // notation is in the bass clef.
+  const long = path.join(work, 'long.mid');
+  execFileSync(midiwrite, ['--synthetic', '300', '1', long, '1']);
+  const bass = path.join(work, 'walking-bass.mid');
+  execFileSync(midiwrite, [path.join(source, 'tests', 'fixtures', 'documents', 'walking-bass.desc'), bass]);
+  for (const [file, fields, args, tracks] of [[example, {}, [auto], 2], [long, { '--auto': false }, [], 1],
+    [bass, {}, [auto], 1]]) {
+    const name = path.basename(file);
+    assert.equal(await loaded(name, upload(file)), 'done');
+    assert.equal(await setOptions(page, fields), 'done');
+    await press('[data-view="score"]');
+    const score = await drawnScore(tracks);
+    assert.equal(score.tracks, tracks, name);
+    // Each part a notation staff over a TAB staff, each drawn as itself.
+    const staves = (await drawnStaves()).map((track) => track.map(({ notation, tab, voices }) => ({ notation, tab, voices })));
+    assert.deepEqual(staves, Array(tracks).fill([{ notation: true, tab: false, voices: [0] },
+      { notation: false, tab: true, voices: [0] }]), name);
+    assert.equal(score.notationClefs, score.tabClefs, name);
+    const scoreArgs = [...args, '--no-drums'];
+    assert.equal(score.notationNotes, allNotes(file, scoreArgs), name);
+    assert.equal(score.notes, shownNotes(file, scoreArgs), name);
+  }
+  assert.ok(shownNotes(long, []) < allNotes(long, []));
+  await press('[data-view="tab"]');
+  assert.equal(await setOptions(page, {}), 'done');
+  assert.deepEqual(session.problems, []);
+});
+
+// Each track's chord changes in a run's JSON document: symbol and frets from
+// the highest string (-1 for one not played), as alphaTab keeps a chord.
+function documentChords(file, args) {
+  const json = JSON.parse(nativeRun(file, [...args, '--format=json']).stdout.toString('utf8'));
+  return json.tracks.map((track) => (track.chords || []).map((chord) =>
+    [chord.symbol, chord.frets.map((fret) => (fret === null ? -1 : fret)).join(' ')]));
+}
+
+test('chord symbols over the notation as the document names them, a diagram of each above the score', async () => {
+  const progression = path.join(work, 'progression.mid');
+  execFileSync(midiwrite, [path.join(source, 'tests', 'fixtures', 'documents', 'progression.desc'), progression]);
+  // The example's strummed chords, and a progression of slash chords and
+  // chords whose symbols say a degree (D7sus4, Cadd9, Bb/D, F/C).
+  for (const [file, tracks] of [[example, 2], [progression, 2]]) {
+    const name = path.basename(file);
+    assert.equal(await loaded(name, upload(file)), 'done');
+    await press('[data-view="score"]');
+    await drawnScore(tracks);
+    const expected = documentChords(file, [auto, '--no-drums']);
+    assert.ok(expected.flat().length > 0, name);
+    assert.deepEqual((await drawnStaves()).map((track) => track.flatMap((staff) => staff.chords)), expected, name);
+    // Each symbol over each of its changes, and over the diagram of each of
+    // its shapes.
+    await everySystemDrawn();
+    const texts = await drawnTexts();
+    for (const symbol of new Set(expected.flat().map(([symbol]) => symbol))) {
+      const changes = expected.flat().filter(([each]) => each === symbol);
+      const shapes = new Set(changes.map(([, frets]) => frets)).size;
+      assert.equal(times(texts, symbol), changes.length + shapes, `${name}: ${symbol}`);
+    }
+  }
+  await press('[data-view="tab"]');
+  assert.deepEqual(session.problems, []);
+});
+
+// Each part's syllables in a run's MusicXML document, in order, as a singer
+// reads them: a hyphen after a syllable the word goes on from.
+function documentSyllables(file, args) {
+  const xml = nativeRun(file, [...args, '--format=musicxml']).stdout.toString('utf8');
+  return xml.split('<part id=').slice(1).map((part) => [...part.matchAll(
+    /<lyric[^>]*>\s*<syllabic>(\w+)<\/syllabic>\s*<text>([^<]*)<\/text>/g)]
+    .map(([, syllabic, text]) => text.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"')
+      .replace(/&apos;/g, "'").replace(/&amp;/g, '&') + (syllabic === 'begin' || syllabic === 'middle' ? '-' : '')));
+}
+
+test('lyrics under their notes, a hyphen where a word goes on', async () => {
+  // A karaoke file's text events, and a melody's own lyric events.
+  for (const [fixture, tracks] of [['karaoke', 2], ['lyric-events', 1]]) {
+    const file = path.join(work, `${fixture}.mid`);
+    execFileSync(midiwrite, [path.join(source, 'tests', 'fixtures', 'documents', `${fixture}.desc`), file]);
+    assert.equal(await loaded(`${fixture}.mid`, upload(file)), 'done');
+    await press('[data-view="score"]');
+    await drawnScore(tracks);
+    const expected = documentSyllables(file, [auto, '--no-drums']);
+    assert.ok(expected.flat().some((syllable) => syllable.endsWith('-')), fixture);
+    assert.deepEqual((await drawnStaves()).map((track) => track.flatMap((staff) => staff.lyrics)), expected, fixture);
+    await everySystemDrawn();
+    const texts = await drawnTexts();
+    for (const syllable of new Set(expected.flat())) {
+      assert.equal(times(texts, syllable), expected.flat().filter((each) => each === syllable).length,
+        `${fixture}: ${syllable}`);
+    }
+  }
+  await press('[data-view="tab"]');
   assert.deepEqual(session.problems, []);
 });
