@@ -10,6 +10,12 @@ namespace {
 
 constexpr int default_tempo = 120; // MIDI's until the file sets one
 constexpr int usual_frets = 24;
+// A measure's header after the first that changes nothing: its blank byte,
+// no flags, no alternate ending, no triplet feel.
+constexpr std::string_view unchanged_measure_header{"\0\0\0\0", 4};
+// A measure of one quarter rest and no second voice, for a track that ends
+// before the others.
+constexpr std::string_view rest_measure{"\x01\0\0\0\x40\x02\0\0\0\0\0\0\0\0\0", 15};
 
 } // namespace
 
@@ -69,18 +75,23 @@ void Gp5Writer::end_part()
 
 void Gp5Writer::end()
 {
-    const std::size_t measures = parts_.empty() ? 0 : parts_.front()->measure_count();
+    // A part whose last column lands on the score's end runs a measure past
+    // the others, which the format cannot hold: every track has every measure.
+    std::size_t measures = 0;
+    for (const auto& part : parts_) measures = std::max(measures, part->measure_count());
     std::string head;
     Gp5Bytes bytes(head);
     put_song_head(bytes, title_,
                   parts_.empty() ? default_tempo : parts_.front()->song_tempo().value_or(default_tempo), tracks_,
                   measures);
-    if (!parts_.empty()) head += parts_.front()->headers();
+    if (!parts_.empty()) {
+        head += parts_.front()->headers();
+        for (std::size_t m = parts_.front()->measure_count(); m < measures; ++m) head += unchanged_measure_header;
+    }
     put_tracks(bytes, tracks_);
     out_.put(head);
-    // Every part has the score's measures: the builder runs each to the same end.
     for (std::size_t m = 0; m < measures; ++m) {
-        for (const auto& part : parts_) out_.put(part->measure(m));
+        for (const auto& part : parts_) out_.put(m < part->measure_count() ? part->measure(m) : rest_measure);
     }
 }
 
