@@ -8,7 +8,9 @@
 // beat starts in the bar and how long it lasts in alphaTab's ticks (960 a
 // quarter note), its written duration (4 a quarter), dots and tuplet, and
 // its notes as [string, fret, tied, staccato], string 1 the highest; and
-// each bar's triplet feel (alphaTab's TripletFeel, 0 none).
+// each bar's triplet feel (alphaTab's TripletFeel, 0 none). A beat with a
+// lyric has it (its first line) as "lyric", one with a chord diagram its
+// name, first fret and frets (the highest string first, -1 not played) as "chord".
 // Exit status 1 when alphaTab cannot import the file.
 // Usage: NODE_PATH=DIR/node_modules node alphatab-beats.cjs FILE
 const alphaTab = require('@coderline/alphatab');
@@ -20,6 +22,9 @@ try {
 } catch (e) {
   console.error('alphaTab cannot import ' + process.argv[2] + ': ' + e.message);
   process.exit(1);
+}
+function chordOf(chord) {
+  return {name: chord.name, firstFret: chord.firstFret, strings: chord.strings};
 }
 const staves = [];
 for (const track of score.tracks) for (const staff of track.staves) {
@@ -34,6 +39,8 @@ for (const track of score.tracks) for (const staff of track.staves) {
       tuplet: [beat.tupletNumerator, beat.tupletDenominator],
       notes: beat.isRest ? [] : beat.notes.map(n => [strings - n.string + 1, n.fret, n.isTieDestination, n.isStaccato])
         .sort((a, b) => a[0] - b[0]),
+      ...(beat.lyrics && beat.lyrics[0] ? {lyric: beat.lyrics[0]} : {}),
+      ...(beat.chordId != null ? {chord: chordOf(staff.getChord(beat.chordId))} : {}),
     }))),
   });
 }
