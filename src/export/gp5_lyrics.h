@@ -32,7 +32,7 @@ public:
     void beats(std::size_t count, const ColumnLyric* lyric);
 
     bool any() const { return sung_; }
-    std::uint64_t first_measure() const { return first_measure_; } // from 1
+    std::uint64_t first_measure() const { return first_measure_; } // from 1, once any()
     const std::string& text() const { return text_; }
 
 private:

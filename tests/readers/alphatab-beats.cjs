@@ -1,7 +1,7 @@
 // The beats alphaTab reads from a score (a Guitar Pro or MusicXML file), as
 // JSON on stdout: the title and tempo, the tempo changes as [bar, where in it
 // from 0 to 1, quarter notes a minute], and for each staff its track's name,
-// whether it is tab, its tuning (MIDI notes, the highest string first), capo,
+// its track's number (from 0), whether it is tab, its tuning (MIDI notes, the highest string first), capo,
 // each bar's meter and key (sharps above 0, flats below), and its bars: each
 // a list of the beats of its first voice that holds any (a MusicXML score's
 // TAB staff numbers its voices after the notation staff's), with where the
@@ -30,7 +30,7 @@ const staves = [];
 for (const track of score.tracks) for (const staff of track.staves) {
   const strings = staff.tuning.length;
   staves.push({
-    track: track.name, tab: staff.showTablature, tuning: staff.tuning, capo: staff.capo,
+    track: track.name, trackIndex: track.index, tab: staff.showTablature, tuning: staff.tuning, capo: staff.capo,
     meters: staff.bars.map((bar, i) => [score.masterBars[i].timeSignatureNumerator,
       score.masterBars[i].timeSignatureDenominator]),
     keys: staff.bars.map(bar => bar.keySignature),
