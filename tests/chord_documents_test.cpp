@@ -162,14 +162,16 @@ std::vector<std::vector<Harmony>> json_chords(const JsonValue& document, std::ve
 
 // The same of a Guitar Pro file's chord records, each on the beat of its
 // measure that starts its column, as `beats` (measure, beat) has them.
-std::vector<std::vector<Harmony>> gp5_chords(std::string_view file, std::vector<std::pair<std::size_t, std::size_t>>* beats = nullptr)
+std::vector<std::vector<Harmony>> gp5_chords(std::string_view file,
+                                             std::vector<std::pair<std::size_t, std::size_t>>* beats = nullptr)
 {
     const tabcheck::Gp5Check check = tabcheck::check_gp5(file);
     EXPECT_EQ(check.fault, "");
     std::vector<std::vector<Harmony>> parts(check.counts.parts);
     for (const tabcheck::Gp5Chord& chord : check.chords) {
         Harmony harmony{chord.name, "", true};
-        for (const int fret : chord.frets) harmony.frame += (fret < 0 ? std::string("x") : std::to_string(fret)) + " ";
+        for (const int fret : chord.frets)
+            harmony.frame += (fret < 0 ? std::string("x") : std::to_string(fret)) + " ";
         if (chord.first_fret > 1) harmony.frame += "@" + std::to_string(chord.first_fret);
         parts.at(chord.track).push_back(harmony);
         if (beats != nullptr && chord.track == 0) beats->emplace_back(chord.measure, chord.beat);
@@ -210,7 +212,8 @@ TEST(ChordDocuments, AStrummedProgressionHasASymbolAndADiagramAChange)
     // a measure and the third (two strums, each a quarter note, a chord).
     std::vector<std::pair<std::size_t, std::size_t>> beats;
     EXPECT_EQ(gp5_chords(run_document(midi, "gp5"), &beats), written);
-    EXPECT_EQ(beats, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 0}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 2}, {2, 3}}));
+    EXPECT_EQ(beats, (std::vector<std::pair<std::size_t, std::size_t>>{
+                         {0, 0}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 2}, {2, 3}}));
     // Each diagram is the shape the tab plays there, before the strum's first note.
     const JsonValue& rhythm = document["tracks"].array().at(0);
     for (std::size_t i = 0; i < written[0].size(); ++i) {
@@ -267,14 +270,14 @@ TEST(ChordDocuments, SymbolsAreSpeltByTheKey)
         for (const Harmony& harmony : gp5.at(0)) found.push_back(harmony.symbol);
         return found;
     };
-    EXPECT_EQ(symbols(flats.bytes()), (std::vector<std::string>{"F", "Bb", "Bb/D", "Bb", "F", "Bb", "Bb/D", "Bb", "F",
-                                                                "Bb", "Bb/D", "Bb"}));
+    EXPECT_EQ(symbols(flats.bytes()),
+              (std::vector<std::string>{"F", "Bb", "Bb/D", "Bb", "F", "Bb", "Bb/D", "Bb", "F", "Bb", "Bb/D", "Bb"}));
     // The file states no key: F major is the key its pitches suggest, so the
     // flats stay; in G, sharps.
     midiwriter::File in_g = sharps;
     in_g.tracks[0] = strums(Track().key_signature(0, 1, 0), shapes, quarter).end_of_track();
-    EXPECT_EQ(symbols(in_g.bytes()), (std::vector<std::string>{"F", "A#", "A#/D", "A#", "F", "A#", "A#/D", "A#", "F",
-                                                               "A#", "A#/D", "A#"}));
+    EXPECT_EQ(symbols(in_g.bytes()),
+              (std::vector<std::string>{"F", "A#", "A#/D", "A#", "F", "A#", "A#/D", "A#", "F", "A#", "A#/D", "A#"}));
 }
 
 // Hostile input: a different chord on every tick stays one symbol a column,

@@ -174,10 +174,10 @@ TEST(Gp5, LyricsAreLaidOutBeatByBeat)
 TEST(Gp5, ALyricKeepsToOnePieceOfTheText)
 {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"star, oh", "star,\xC2\xA0oh"},     // words of one note: a no-break space
+        {"star, oh", "star,\xC2\xA0oh"},         // words of one note: a no-break space
         {"well-known", "well\xE2\x80\x90known"}, // a hyphen that splits nothing
-        {"[oh]", "(oh)"},                      // no comment
-        {"a\tb\xFF\xC3\xA9", "a?b?\xC3\xA9"},   // as the file's texts
+        {"[oh]", "(oh)"},                        // no comment
+        {"a\tb\xFF\xC3\xA9", "a?b?\xC3\xA9"},    // as the file's texts
     };
     for (const auto& [text, piece] : cases) EXPECT_EQ(gp5_lyric_piece(text), piece) << text;
 }

@@ -44,11 +44,11 @@ void Gp5Writer::begin_part(const DocumentPart& part)
     track.capo = part.capo.value_or(0);
     tracks_.push_back(std::move(track));
     if (lyrics_track_ == 0) lyrics_ = Gp5Lyrics();
-    parts_.push_back(
-        std::make_unique<Gp5Measures>(parts_.empty(), Gp5ChordChanges(part.plays_chords, static_cast<int>(part.tuning.size())),
-                                      lyrics_track_ == 0 ? &lyrics_ : nullptr));
-    builder_.begin_part(*parts_.back(), ScorePart{part.end, ScoreKey{part.key.fifths, part.key.minor}, part.swung,
-                                                  &part.lyrics});
+    parts_.push_back(std::make_unique<Gp5Measures>(
+        parts_.empty(), Gp5ChordChanges(part.plays_chords, static_cast<int>(part.tuning.size())),
+        lyrics_track_ == 0 ? &lyrics_ : nullptr));
+    builder_.begin_part(*parts_.back(),
+                        ScorePart{part.end, ScoreKey{part.key.fifths, part.key.minor}, part.swung, &part.lyrics});
 }
 
 void Gp5Writer::add_note(const DocumentNote& note)

@@ -31,7 +31,8 @@ Gp5ChordRecord gp5_chord_record(std::string_view name, const ChordDiagram& diagr
     std::array<int, record_strings> frets;
     frets.fill(-1);
     for (const FrameNote& note : diagram.notes()) {
-        if (note.string >= 1 && note.string <= record_strings) frets[static_cast<std::size_t>(note.string - 1)] = note.fret;
+        if (note.string >= 1 && note.string <= record_strings)
+            frets[static_cast<std::size_t>(note.string - 1)] = note.fret;
     }
     for (const int fret : frets) out.put_int(fret);
     out.put_bytes(0, record_tail);

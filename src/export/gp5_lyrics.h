@@ -40,8 +40,8 @@ private:
     bool sung_ = false;
     std::uint64_t measures_ = 0;
     std::uint64_t first_measure_ = 1;
-    bool word_goes_on_ = false;      // the last syllable's word has one after it
-    std::size_t skipped_ = 0;        // beats with notes since it, or since the first measure opened
+    bool word_goes_on_ = false; // the last syllable's word has one after it
+    std::size_t skipped_ = 0;   // beats with notes since it, or since the first measure opened
 };
 
 // A lyric's text as a piece of the lyrics line, UTF-8 as the file's texts.

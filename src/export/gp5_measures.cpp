@@ -26,8 +26,7 @@ constexpr int most_strings = 7;
 // flags, status, value, tuplet, a chord, the change, strings, six bytes
 // each of 7 notes, the display flags.
 constexpr std::size_t tempo_change_size = 1 + 16 + 6 + 5 + 4 + 3;
-constexpr std::size_t longest_beat =
-    1 + 1 + 1 + 4 + gp5_chord_size + tempo_change_size + 1 + 6 * most_strings + 2;
+constexpr std::size_t longest_beat = 1 + 1 + 1 + 4 + gp5_chord_size + tempo_change_size + 1 + 6 * most_strings + 2;
 
 // Bytes put into room taken beforehand, without a test for each.
 class Room {

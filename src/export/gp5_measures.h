@@ -76,7 +76,7 @@ private:
     int highest_fret_ = 0;
     Gp5ChordChanges chords_;
     Gp5Lyrics* lyrics_;
-    int fifths_ = 0;                         // the key of the measure open
+    int fifths_ = 0;                        // the key of the measure open
     const Gp5ChordRecord* chord_ = nullptr; // the chord the piece being written changes to
     // The shown notes of the piece being written by string, the highest
     // first (-1: none), and the bits of the strings they are on.

@@ -65,9 +65,11 @@ bool sound_text(std::string_view text)
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x20 || lead == 0x7F) return false;
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                                                           : lead >= 0xF0 && lead <= 0xF4   ? 4
-                                                                                                            : 0;
+        const std::size_t length = lead < 0x80                    ? 1
+                                   : lead >= 0xC2 && lead <= 0xDF ? 2
+                                   : lead >= 0xE0 && lead <= 0xEF ? 3
+                                   : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                                  : 0;
         if (length == 0 || i + length > text.size()) return false;
         std::uint32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
         for (std::size_t k = 1; k < length; ++k) {
@@ -196,7 +198,8 @@ Gp5Check check_gp5(std::string_view file)
     if (measures < 1 || tracks < 1) return fail("no measure or no track");
     if (check.lyrics_track < 0 || check.lyrics_track > tracks) return fail("lyrics on a track the file lacks");
     if (check.lyrics_track == 0 && !check.lyrics.empty()) return fail("lyrics on no track");
-    if (check.lyrics_measure < 1 || check.lyrics_measure > measures) return fail("lyrics from a measure the file lacks");
+    if (check.lyrics_measure < 1 || check.lyrics_measure > measures)
+        return fail("lyrics from a measure the file lacks");
     for (std::int32_t m = 0; m < measures; ++m) {
         if (m > 0) in.byte();
         const int flags = in.byte();
