@@ -17,7 +17,7 @@
 // come (export/gp5_measures.h) and the file is put together at end(). The
 // writer's memory is thus the encoded beats of the whole score, of the order
 // of the file it writes (some 9 bytes a note; the bound in the manual page),
-// beside the score's own per quarter note. Driving the parts' builders in
+// and the text of the lyrics, beside the score's own per quarter note. Driving the parts' builders in
 // step would hold every track's placements at once instead (some 4 bytes a
 // note) and change the order the driver hands parts over in, which every
 // writer shares.
