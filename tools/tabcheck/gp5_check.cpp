@@ -71,7 +71,7 @@ bool sound_text(std::string_view text)
                                    : lead >= 0xF0 && lead <= 0xF4 ? 4
                                                                   : 0;
         if (length == 0 || i + length > text.size()) return false;
-        std::uint32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        std::uint32_t code = length == 1 ? lead : lead & (0xFFU >> (length + 1));
         for (std::size_t k = 1; k < length; ++k) {
             const auto next = static_cast<unsigned char>(text[i + k]);
             if ((next & 0xC0) != 0x80) return false;
