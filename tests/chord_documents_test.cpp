@@ -1,7 +1,8 @@
 // Chord symbols and diagrams in the documents: a part that strums chords gets
 // one <harmony> with its <frame> before the first note of each chord change,
-// and the same changes in its JSON "chords"; single-note lines get none, and
-// a chord change on every column stays one symbol a column.
+// and the same changes in its JSON "chords" and its Guitar Pro file's chord
+// records; single-note lines get none, and a chord change on every column
+// stays one symbol a column.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "midiwriter/midi_writer.h"
 #include "support/chord_shapes.h"
 #include "support/run_cli.h"
+#include "tabcheck/gp5_check.h"
 #include "tabcheck/json_value.h"
 #include "tabcheck/score_check.h"
 
@@ -159,6 +161,25 @@ std::vector<std::vector<Harmony>> json_chords(const JsonValue& document, std::ve
     return parts;
 }
 
+// The same of a Guitar Pro file's chord records, each on the beat of its
+// measure that starts its column, as `beats` (measure, beat) has them.
+std::vector<std::vector<Harmony>> gp5_chords(std::string_view file,
+                                             std::vector<std::pair<std::size_t, std::size_t>>* beats = nullptr)
+{
+    const tabcheck::Gp5Check check = tabcheck::check_gp5(file);
+    EXPECT_EQ(check.fault, "");
+    std::vector<std::vector<Harmony>> parts(check.counts.parts);
+    for (const tabcheck::Gp5Chord& chord : check.chords) {
+        Harmony harmony{chord.name, "", true};
+        for (const int fret : chord.frets)
+            harmony.frame += (fret < 0 ? std::string("x") : std::to_string(fret)) + " ";
+        if (chord.first_fret > 1) harmony.frame += "@" + std::to_string(chord.first_fret);
+        parts.at(chord.track).push_back(harmony);
+        if (beats != nullptr && chord.track == 0) beats->emplace_back(chord.measure, chord.beat);
+    }
+    return parts;
+}
+
 TEST(ChordDocuments, AStrummedProgressionHasASymbolAndADiagramAChange)
 {
     midiwriter::File file;
@@ -188,6 +209,12 @@ TEST(ChordDocuments, AStrummedProgressionHasASymbolAndADiagramAChange)
     std::vector<std::string> symbols;
     for (const Harmony& harmony : written[0]) symbols.push_back(harmony.symbol);
     EXPECT_EQ(symbols, (std::vector<std::string>{"G", "C", "D", "Am7", "A", "C/E", "E5"}));
+    // The Guitar Pro file's beats carry them too: in 4/4, the first beat of
+    // a measure and the third (two strums, each a quarter note, a chord).
+    std::vector<std::pair<std::size_t, std::size_t>> beats;
+    EXPECT_EQ(gp5_chords(run_document(midi, "gp5"), &beats), written);
+    EXPECT_EQ(beats, (std::vector<std::pair<std::size_t, std::size_t>>{
+                         {0, 0}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 2}, {2, 3}}));
     // Each diagram is the shape the tab plays there, before the strum's first note.
     const JsonValue& rhythm = document["tracks"].array().at(0);
     for (std::size_t i = 0; i < written[0].size(); ++i) {
@@ -220,6 +247,7 @@ TEST(ChordDocuments, DrumsPlayNoChords)
         EXPECT_EQ(harmonies(run_document(hits(channel), "musicxml")).at(0).size(), symbols);
         EXPECT_EQ(json_chords(tabcheck::parse_json(run_document(hits(channel), "json")), &ticks).at(0).size(),
                   symbols);
+        EXPECT_EQ(gp5_chords(run_document(hits(channel), "gp5")).at(0).size(), symbols);
     }
 }
 
@@ -239,14 +267,18 @@ TEST(ChordDocuments, SymbolsAreSpeltByTheKey)
         const std::vector<std::vector<Harmony>> json =
             json_chords(tabcheck::parse_json(run_document(midi, "json")), &ticks);
         for (const Harmony& harmony : json.at(0)) found.push_back(harmony.symbol);
+        const std::vector<std::vector<Harmony>> gp5 = gp5_chords(run_document(midi, "gp5"));
+        for (const Harmony& harmony : gp5.at(0)) found.push_back(harmony.symbol);
         return found;
     };
-    EXPECT_EQ(symbols(flats.bytes()), (std::vector<std::string>{"F", "Bb", "Bb/D", "Bb", "F", "Bb", "Bb/D", "Bb"}));
+    EXPECT_EQ(symbols(flats.bytes()),
+              (std::vector<std::string>{"F", "Bb", "Bb/D", "Bb", "F", "Bb", "Bb/D", "Bb", "F", "Bb", "Bb/D", "Bb"}));
     // The file states no key: F major is the key its pitches suggest, so the
     // flats stay; in G, sharps.
     midiwriter::File in_g = sharps;
     in_g.tracks[0] = strums(Track().key_signature(0, 1, 0), shapes, quarter).end_of_track();
-    EXPECT_EQ(symbols(in_g.bytes()), (std::vector<std::string>{"F", "A#", "A#/D", "A#", "F", "A#", "A#/D", "A#"}));
+    EXPECT_EQ(symbols(in_g.bytes()),
+              (std::vector<std::string>{"F", "A#", "A#/D", "A#", "F", "A#", "A#/D", "A#", "F", "A#", "A#/D", "A#"}));
 }
 
 // Hostile input: a different chord on every tick stays one symbol a column,
@@ -280,6 +312,9 @@ TEST(ChordDocuments, AChordChangeOnEveryTickStaysLinear)
         const std::uint64_t notes = std::uint64_t{11} * static_cast<std::uint64_t>(columns) / 2; // 5 and 6 a pair
         EXPECT_LE(score.size(), tabcheck::document_size_bound(midi.size(), notes, check.counts));
         EXPECT_LE(json.size(), tabcheck::document_size_bound(midi.size(), notes, check.counts));
+        const std::string gp5 = run_document(midi, "gp5");
+        EXPECT_EQ(gp5_chords(gp5).at(0).size(), static_cast<std::size_t>(columns));
+        EXPECT_LE(gp5.size(), tabcheck::document_size_bound(midi.size(), notes, tabcheck::check_gp5(gp5).counts));
         sizes.push_back(score.size() + json.size());
     }
     // Twice the columns, twice the bytes: numbers a digit longer aside.

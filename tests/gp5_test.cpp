@@ -1,24 +1,28 @@
 // The Guitar Pro 5 file: its bytes for a small score are those of the golden
 // file alphaTab and TuxGuitar read as the score says (tests/readers/
 // gp5_documents.py), the values the format cannot hold become ones it can,
-// texts stay within their fields, every file reads through in the layout,
-// and what the format cannot hold is refused.
+// texts stay within their fields, the lyrics are laid out on their track's
+// beats as readers of the format set them, every file reads through in the
+// layout, and what the format cannot hold is refused.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "export/gp5_blocks.h"
 #include "export/gp5_bytes.h"
+#include "export/gp5_lyrics.h"
 #include "export/gp5_values.h"
 #include "midiwriter/description.h"
 #include "midiwriter/midi_writer.h"
 #include "support/run_cli.h"
 #include "support/trace.h"
 #include "tabcheck/gp5_check.h"
+#include "tabcheck/score_check.h"
 
 namespace fretscribe {
 namespace {
@@ -106,6 +110,130 @@ TEST(Gp5, TextKeepsWholeCharactersWithinItsField)
         {std::string(300, 'x'), 255, std::string(255, 'x')},
     };
     for (const Case& c : cases) EXPECT_EQ(gp5_text(c.text, c.most), c.written) << c.text;
+}
+
+// Readers give each piece of the text to the next beat with notes, split at
+// spaces and after a "-" (and the spaces after it): alphaTab and TuxGuitar
+// read these layouts so (tests/readers/gp5_documents.py).
+TEST(Gp5, LyricsAreLaidOutBeatByBeat)
+{
+    struct Step {
+        bool opens_measure = false;
+        std::size_t beats = 0; // with notes
+        std::optional<ColumnLyric> lyric;
+    };
+    const Step measure{true, 0, {}};
+    const auto sung = [](std::size_t beats, std::string text, Syllabic syllabic) {
+        return Step{false, beats, ColumnLyric{std::move(text), syllabic}};
+    };
+    const auto played = [](std::size_t beats) { return Step{false, beats, {}}; };
+    struct Case {
+        std::string what;
+        std::vector<Step> steps;
+        std::uint64_t first_measure;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {"a word of two syllables",
+         {measure, sung(1, "Twin", Syllabic::begin), sung(1, "kle", Syllabic::end)},
+         1,
+         "Twin- kle"},
+        {"a note between words: a space more",
+         {measure, sung(1, "la", Syllabic::single), played(1), sung(1, "di", Syllabic::single)},
+         1,
+         "la  di"},
+        {"a word held over a tied beat, then a note: a hyphen each",
+         {measure, sung(2, "Sun", Syllabic::begin), measure, played(1), sung(1, "shine", Syllabic::end)},
+         1,
+         "Sun- - - shine"},
+        {"from the measure of the first syllable, after a note of its own",
+         {measure, played(1), measure, played(2), measure, played(1), sung(1, "la", Syllabic::single)},
+         3,
+         " la"},
+        {"the text ends at the last syllable",
+         {measure, sung(1, "la", Syllabic::begin), played(4), measure, played(1)},
+         1,
+         "la"},
+        {"nothing sung", {measure, played(3), measure}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Gp5Lyrics lyrics;
+        for (const Step& step : c.steps) {
+            if (step.opens_measure) lyrics.open_measure();
+            lyrics.beats(step.beats, step.lyric ? &*step.lyric : nullptr);
+        }
+        EXPECT_EQ(lyrics.any(), !c.text.empty());
+        if (lyrics.any()) {
+            EXPECT_EQ(lyrics.first_measure(), c.first_measure);
+        }
+        EXPECT_EQ(lyrics.text(), c.text);
+    }
+}
+
+TEST(Gp5, ALyricKeepsToOnePieceOfTheText)
+{
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"star, oh", "star,\xC2\xA0oh"},         // words of one note: a no-break space
+        {"well-known", "well\xE2\x80\x90known"}, // a hyphen that splits nothing
+        {"[oh]", "(oh)"},                        // no comment
+        {"a\tb\xFF\xC3\xA9", "a?b?\xC3\xA9"},    // as the file's texts
+    };
+    for (const auto& [text, piece] : cases) EXPECT_EQ(gp5_lyric_piece(text), piece) << text;
+}
+
+// The lyrics of the first part whose columns carry syllables, from the
+// measure of the first, on their track.
+TEST(Gp5, TheFileCarriesTheFirstSungPartsLyrics)
+{
+    struct Case {
+        std::string fixture;
+        std::vector<std::string> options;
+        int track;
+        int measure;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {"gp5-lyrics.desc", {}, 1, 2, " Sun- - - shine well\xE2\x80\x90known (oh) la\xC2\xA0la"},
+        {"gp5-lyrics.desc", {"--tracks=2"}, 1, 1, "no words"},
+        {"karaoke.desc", {}, 1, 1, "Twin- kle, twin- kle lit- tle star,\xC2\xA0oh How I won- - der"},
+        {"band.desc", {}, 0, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const CliResult result = gp5(midiwriter::build_description(fixture_text(c.fixture)), c.options);
+        ASSERT_EQ(result.status, 0) << result.out.substr(0, 200);
+        const tabcheck::Gp5Check check = tabcheck::check_gp5(result.out);
+        EXPECT_EQ(check.fault, "");
+        EXPECT_EQ(check.lyrics_track, c.track);
+        EXPECT_EQ(check.lyrics_measure, c.measure);
+        EXPECT_EQ(check.lyrics, c.text);
+    }
+}
+
+// A syllable on every tick, joined on the notes they fall on: the file
+// grows with the texts.
+TEST(Gp5, LyricsStayLinearWithASyllableOnEveryTick)
+{
+    Track notes;
+    for (int i = 0; i < 500; ++i) {
+        notes.note_on(0, 1, 60);
+        for (int tick = 0; tick < 96; ++tick) notes.lyric(tick == 0 ? 0 : 1, tick % 2 == 0 ? "la" : "-");
+        notes.note_off(1, 1, 60);
+    }
+    Track held;
+    held.note_on(0, 1, 60);
+    for (int tick = 0; tick < 20000; ++tick) held.lyric(1, " o");
+    held.note_off(1, 1, 60).end_of_track();
+    for (const auto& [midi, count] : std::vector<std::pair<Bytes, std::uint64_t>>{
+             {testing::single(notes.end_of_track()).bytes(), 500}, {testing::single(held).bytes(), 1}}) {
+        const CliResult result = gp5(midi);
+        ASSERT_EQ(result.status, 0);
+        const tabcheck::Gp5Check check = tabcheck::check_gp5(result.out);
+        EXPECT_EQ(check.fault, "");
+        EXPECT_EQ(check.lyrics_track, 1);
+        EXPECT_LE(result.out.size(), tabcheck::document_size_bound(midi.size(), count, check.counts));
+    }
 }
 
 // A measure's bytes stay whole and in order however long it grows: past the

@@ -50,8 +50,12 @@ void Gp5Writer::begin_part(const DocumentPart& part)
     track.channel = std::clamp(part.channel, 1, 16);
     track.capo = part.capo.value_or(0);
     tracks_.push_back(std::move(track));
-    parts_.push_back(std::make_unique<Gp5Measures>(parts_.empty()));
-    builder_.begin_part(*parts_.back(), ScorePart{part.end, ScoreKey{part.key.fifths, part.key.minor}, part.swung});
+    if (lyrics_track_ == 0) lyrics_ = Gp5Lyrics();
+    parts_.push_back(std::make_unique<Gp5Measures>(
+        parts_.empty(), Gp5ChordChanges(part.plays_chords, static_cast<int>(part.tuning.size())),
+        lyrics_track_ == 0 ? &lyrics_ : nullptr));
+    builder_.begin_part(*parts_.back(),
+                        ScorePart{part.end, ScoreKey{part.key.fifths, part.key.minor}, part.swung, &part.lyrics});
 }
 
 void Gp5Writer::add_note(const DocumentNote& note)
@@ -71,6 +75,7 @@ void Gp5Writer::end_part()
 {
     builder_.end_part();
     tracks_.back().frets = std::max(usual_frets, parts_.back()->highest_fret());
+    if (lyrics_track_ == 0 && lyrics_.any()) lyrics_track_ = parts_.size();
 }
 
 void Gp5Writer::end()
@@ -82,8 +87,10 @@ void Gp5Writer::end()
     std::string head;
     Gp5Bytes bytes(head);
     put_song_head(bytes, title_,
-                  parts_.empty() ? default_tempo : parts_.front()->song_tempo().value_or(default_tempo), tracks_,
-                  measures);
+                  parts_.empty() ? default_tempo : parts_.front()->song_tempo().value_or(default_tempo),
+                  Gp5LyricsLine{static_cast<int>(lyrics_track_), lyrics_track_ == 0 ? 1 : lyrics_.first_measure(),
+                                lyrics_track_ == 0 ? std::string_view() : std::string_view(lyrics_.text())},
+                  tracks_, measures);
     if (!parts_.empty()) {
         head += parts_.front()->headers();
         for (std::size_t m = parts_.front()->measure_count(); m < measures; ++m) head += unchanged_measure_header;

@@ -6,7 +6,10 @@
 //
 // The file is a tab: each column's shown notes at their strings and frets,
 // ties and staccato on them; notes the tab does not show are left out, and
-// a column that shows none is a rest.
+// a column that shows none is a rest. Chord symbols with their diagrams
+// are chord records on the beats where the chord changes (export/gp5_chord.h);
+// the lyrics are those of the first part whose columns carry syllables, laid
+// out on its beats (export/gp5_lyrics.h).
 //
 // A Guitar Pro file holds every track's first measure, then every track's
 // second..., and counts its measures before any of them, while the score
@@ -14,7 +17,7 @@
 // come (export/gp5_measures.h) and the file is put together at end(). The
 // writer's memory is thus the encoded beats of the whole score, of the order
 // of the file it writes (some 9 bytes a note; the bound in the manual page),
-// beside the score's own per quarter note. Driving the parts' builders in
+// and the text of the lyrics, beside the score's own per quarter note. Driving the parts' builders in
 // step would hold every track's placements at once instead (some 4 bytes a
 // note) and change the order the driver hands parts over in, which every
 // writer shares.
@@ -56,6 +59,10 @@ private:
     std::string title_;
     std::vector<Gp5Track> tracks_;
     std::vector<std::unique_ptr<Gp5Measures>> parts_;
+    // The syllables of the part being written, until a part has some: then
+    // the lyrics of the file, on track `lyrics_track_` (from 1).
+    Gp5Lyrics lyrics_;
+    std::size_t lyrics_track_ = 0;
 };
 
 // The song's title: the file's name without its folder and extension, or

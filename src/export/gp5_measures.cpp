@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "export/gp5_effects.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 // A beat's flags, a note's and its effects'.
 constexpr int beat_dotted = 0x01;
+constexpr int beat_chord = 0x02;
 constexpr int beat_mix_table = 0x10;
 constexpr int beat_tuplet = 0x20;
 constexpr int beat_status = 0x40;
@@ -22,11 +24,11 @@ constexpr int header_key = 0x40;
 constexpr int triplet_feel_eighths = 1; // the header's last byte: 0 none, 1 eighths, 2 sixteenths
 constexpr int most_strings = 7;
 // The bytes of a tempo's mix table change, and the most of a beat with one:
-// flags, status, value, tuplet, the change, strings, four bytes each of 7
-// notes and their effects, the display flags.
+// flags, status, value, tuplet, a chord, the change, strings, four bytes
+// each of 7 notes and their effects, the display flags.
 constexpr std::size_t tempo_change_size = 1 + 16 + 6 + 5 + 4 + 3;
 constexpr std::size_t longest_beat =
-    1 + 1 + 1 + 4 + tempo_change_size + 1 + (4 + gp5_effects::longest) * most_strings + 2;
+    1 + 1 + 1 + 4 + gp5_chord_size + tempo_change_size + 1 + (4 + gp5_effects::longest) * most_strings + 2;
 
 // Bytes put into room taken beforehand, without a test for each.
 class Room {
@@ -37,6 +39,11 @@ public:
     {
         const auto bits = static_cast<std::uint32_t>(value);
         for (int shift = 0; shift < 32; shift += 8) put(static_cast<int>(bits >> shift));
+    }
+    void put(const Gp5ChordRecord& record)
+    {
+        std::memcpy(at_, record.data(), record.size());
+        at_ += record.size();
     }
     char* at() const { return at_; }
 
@@ -86,6 +93,8 @@ void Gp5Measures::open_measure(const MeasureOpening& measure)
     at_ = 0;
     tempos_.clear();
     next_tempo_ = 0;
+    fifths_ = measure.key.fifths;
+    if (lyrics_ != nullptr) lyrics_->open_measure();
     if (first_) write_header(measure);
 }
 
@@ -152,7 +161,11 @@ void Gp5Measures::piece(const ScorePiece& piece)
         frets_ = frets;
         strings_ = strings;
     }
+    chord_ = piece.starts_column && strings_ != 0 ? chords_.change_at(*piece.column, fifths_) : nullptr;
     const Gp5Values values = gp5_values(*piece.value);
+    // Rests take no syllable; a tied piece's beats and a column's later pieces none either.
+    if (lyrics_ != nullptr && strings_ != 0)
+        lyrics_->beats(values.count, piece.starts_column ? piece.column->lyric : nullptr);
     for (std::size_t k = 0; k < values.count; ++k) write_beat(piece, values.values[k], k == 0, k + 1 == values.count);
     at_ += piece.value->length;
 }
@@ -171,11 +184,14 @@ void Gp5Measures::write_beat(const ScorePiece& piece, const Gp5Value& value, boo
     if (value.tuplet != 0) flags |= beat_tuplet;
     if (rest) flags |= beat_status;
     if (tempo) flags |= beat_mix_table;
+    const bool chord = first && chord_ != nullptr;
+    if (chord) flags |= beat_chord;
     Room room(measures_.room(longest_beat));
     room.put(flags);
     if (rest) room.put(beat_rest);
     room.put(value.duration);
     if (value.tuplet != 0) room.put_int(value.tuplet);
+    if (chord) room.put(*chord_);
     if (tempo) put_tempo_change(room, *tempo);
     room.put(strings_);
     const bool tied = piece.tied_from || !first;

@@ -16,6 +16,9 @@
 //   and key where they change) and its tempo marks: the first mark of the
 //   first measure is the song's tempo, and each later one a mix table change
 //   on the beat that sounds when it falls, in quarter notes a minute.
+// - A part that plays chords has a chord record on the beat that starts
+//   each column where the chord changes (export/gp5_chord.h), and the part
+//   the lyrics go with has its beats laid out for them (export/gp5_lyrics.h).
 
 #include <array>
 #include <cstddef>
@@ -28,6 +31,8 @@
 
 #include "export/gp5_blocks.h"
 #include "export/gp5_bytes.h"
+#include "export/gp5_chord.h"
+#include "export/gp5_lyrics.h"
 #include "export/gp5_values.h"
 #include "score/score_events.h"
 
@@ -35,8 +40,12 @@ namespace fretscribe {
 
 class Gp5Measures : public ScoreSink {
 public:
-    // `first`: the score's first part, whose sink keeps the headers and tempos.
-    explicit Gp5Measures(bool first) : first_(first), headers_out_(headers_) {}
+    // `first`: the score's first part, whose sink keeps the headers and
+    // tempos. `lyrics`: where its beats are laid out for its syllables, if anywhere.
+    Gp5Measures(bool first, Gp5ChordChanges chords, Gp5Lyrics* lyrics)
+        : first_(first), headers_out_(headers_), chords_(std::move(chords)), lyrics_(lyrics)
+    {
+    }
 
     void open_measure(const MeasureOpening& measure) override;
     void swing(const SwingMark& mark) override;
@@ -67,6 +76,10 @@ private:
     std::vector<std::pair<std::uint64_t, int>> tempos_;
     std::size_t next_tempo_ = 0;
     int highest_fret_ = 0;
+    Gp5ChordChanges chords_;
+    Gp5Lyrics* lyrics_;
+    int fifths_ = 0;                        // the key of the measure open
+    const Gp5ChordRecord* chord_ = nullptr; // the chord the piece being written changes to
     // The shown notes of the piece being written by string, the highest
     // first (-1: none), and the bits of the strings they are on.
     std::array<int, 7> frets_{};

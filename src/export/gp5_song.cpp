@@ -81,17 +81,18 @@ void put_track(Gp5Bytes& out, const Gp5Track& track)
 
 } // namespace
 
-void put_song_head(Gp5Bytes& out, std::string_view title, int tempo, const std::vector<Gp5Track>& tracks,
-                   std::size_t measures)
+void put_song_head(Gp5Bytes& out, std::string_view title, int tempo, const Gp5LyricsLine& lyrics,
+                   const std::vector<Gp5Track>& tracks, std::size_t measures)
 {
     out.put_field_string(version, version_field);
     // Title, subtitle, artist, album, words, music, copyright, tab, instructions.
     out.put_int_byte_string(gp5_text(title));
     for (int text = 1; text < 9; ++text) out.put_int_byte_string("");
     out.put_int(0); // notice lines
-    // Lyrics: the track they go with (none), then five lines from bar 1.
-    out.put_int(0);
-    for (int line = 0; line < 5; ++line) {
+    out.put_int(lyrics.track);
+    out.put_int(static_cast<std::int32_t>(lyrics.measure));
+    out.put_int_string(lyrics.text);
+    for (int line = 1; line < 5; ++line) {
         out.put_int(1);
         out.put_int_string("");
     }

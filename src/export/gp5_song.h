@@ -1,6 +1,6 @@
 #pragma once
 // What a Guitar Pro 5 file holds before its measures: the version, the
-// song's texts, its lyrics (none yet), the page, the tempo and key, the 64
+// song's texts, its lyrics, the page, the tempo and key, the 64
 // MIDI channels, and after the measure headers, each track with its strings.
 
 #include <cstdint>
@@ -22,10 +22,19 @@ struct Gp5Track {
     int frets = 24;
 };
 
+// The lyrics as the file holds them: the track they go with (from 1; 0 for
+// none), and the first of the five lines, from its measure (from 1); the
+// others are empty.
+struct Gp5LyricsLine {
+    int track = 0;
+    std::uint64_t measure = 1;
+    std::string_view text;
+};
+
 // Version, texts, lyrics, page setup, tempo, key, channels and the counts.
 // A channel's program is that of its first track.
-void put_song_head(Gp5Bytes& out, std::string_view title, int tempo, const std::vector<Gp5Track>& tracks,
-                   std::size_t measures);
+void put_song_head(Gp5Bytes& out, std::string_view title, int tempo, const Gp5LyricsLine& lyrics,
+                   const std::vector<Gp5Track>& tracks, std::size_t measures);
 
 // The tracks, after the measure headers, and the bytes that end them.
 void put_tracks(Gp5Bytes& out, const std::vector<Gp5Track>& tracks);

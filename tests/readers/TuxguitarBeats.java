@@ -3,7 +3,11 @@
 // alphatab-beats.cjs: for each track its name, tuning (the highest string
 // first), capo, meters and bars of beats (start in the bar and length in
 // ticks of 960 a quarter note, notes as [string, fret, tied, staccato],
-// string 1 the highest). Exit status 1 when the reader refuses the file.
+// string 1 the highest). A beat's lyric, as TuxGuitar sets the track's
+// lyrics under its beats (the text's pieces between spaces, one to each beat
+// that is no rest, from the lyrics' first measure), is its "lyric" when not
+// blank; a beat's chord its name, first fret and frets (the highest string
+// first, -1 not played) as "chord". Exit status 1 when the reader refuses the file.
 // Usage: java -cp TUXGUITAR_JARS TuxguitarBeats.java FILE.gp5
 import java.io.FileInputStream;
 import java.util.ArrayList;
@@ -15,6 +19,7 @@ import org.herac.tuxguitar.io.gtp.GP5InputStream;
 import org.herac.tuxguitar.io.gtp.GTPSettings;
 import org.herac.tuxguitar.song.factory.TGFactory;
 import org.herac.tuxguitar.song.models.TGBeat;
+import org.herac.tuxguitar.song.models.TGChord;
 import org.herac.tuxguitar.song.models.TGMeasure;
 import org.herac.tuxguitar.song.models.TGNote;
 import org.herac.tuxguitar.song.models.TGSong;
@@ -61,6 +66,8 @@ public class TuxguitarBeats {
                     .append(',').append(measure.getTimeSignature().getDenominator().getValue()).append(']');
             }
             out.append("],\"bars\":[");
+            String[] lyrics = track.getLyrics().getLyricBeats();
+            int lyric = 0;
             for (int m = 0; m < track.countMeasures(); ++m) {
                 TGMeasure measure = track.getMeasure(m);
                 out.append(m > 0 ? "," : "").append('[');
@@ -86,7 +93,22 @@ public class TuxguitarBeats {
                             .append(note.getValue()).append(',').append(note.isTiedNote()).append(',')
                             .append(note.getEffect().isStaccato()).append(']');
                     }
-                    out.append("]}");
+                    out.append(']');
+                    // TGLyricImpl's rule: every beat that is no rest takes the next piece.
+                    if (measure.getNumber() >= track.getLyrics().getFrom() && !voice.isRestVoice()) {
+                        String piece = lyric < lyrics.length ? lyrics[lyric].trim() : "";
+                        ++lyric;
+                        if (!piece.isEmpty()) out.append(",\"lyric\":").append(quoted(piece));
+                    }
+                    TGChord chord = beat.getChord();
+                    if (chord != null) {
+                        out.append(",\"chord\":{\"name\":").append(quoted(chord.getName()));
+                        out.append(",\"firstFret\":").append(chord.getFirstFret()).append(",\"strings\":[");
+                        for (int s = 0; s < chord.countStrings(); ++s)
+                            out.append(s > 0 ? "," : "").append(chord.getFretValue(s));
+                        out.append("]}");
+                    }
+                    out.append('}');
                 }
                 out.append(']');
             }

@@ -12,7 +12,11 @@ tempo (in whole quarter notes a minute) and tempo changes, the first part's
 keys, and bar by bar the same meters and beats, each beat's start and length
 in ticks, tied beats and rests that follow one another taken as one (a value
 the Guitar Pro file cannot hold is written as tied values that last as
-long), and as many staccato notes. The golden file of the writer's test
+long), and as many staccato notes; the lyrics of the first part that has
+any, each syllable on the beat that starts its note (its hyphen, a piece
+of its own on a beat without a syllable, and the marks the file replaces
+aside), and no others; each chord symbol on the beat of the score's, with
+its diagram, named as the JSON document names it. The golden file of the writer's test
 must read as gp5-tiny.expected.txt says. MuseScore 3 must import each file
 (headless) with the score's bars. A run of more strings than a track holds
 is refused."""
@@ -55,6 +59,12 @@ CASES = [
     # Techniques as note effects: every reader reads the notes as ever.
     ('documents/techniques.desc', ['--techniques']),
     ('documents/techniques.desc', ['--techniques', '--fingering=playable']),
+    ('documents/karaoke.desc', []),
+    ('documents/karaoke.desc', ['--fingering=playable', '--tracks=4']),
+    ('documents/lyric-events.desc', []),
+    ('documents/gp5-lyrics.desc', []),
+    ('documents/progression.desc', ['--chord-window=auto']),
+    ('documents/progression.desc', ['--chord-window=auto', '--fingering=playable', '--capo=3']),
 ]
 # The golden file of the writer's test (tests/gp5_test.cpp) and what the
 # readers must read in it.
@@ -173,6 +183,45 @@ def chords(staff):
     return found
 
 
+def gp5_lyric(text):
+    """A beat's piece of the file's lyrics as the syllable it stands for: its
+    hyphen, a no-break space and U+2010 as the file writes a space and a
+    hyphen inside a lyric; a piece of a hyphen alone holds a beat without one."""
+    if text is None or text == '-':
+        return None
+    if text.endswith('-'):
+        text = text[:-1]
+    return text.replace('\xa0', ' ').replace('\u2010', '-')
+
+
+def score_lyric(text):
+    """A MusicXML lyric as the file writes it: brackets as parentheses."""
+    return None if text is None else text.replace('[', '(').replace(']', ')')
+
+
+def sung(staves, as_written):
+    """The syllables of a track's staves as (bar, start, text), each beat once."""
+    found = set()
+    for staff in staves:
+        for bar, beats in enumerate(staff['bars']):
+            for beat in beats:
+                text = as_written(beat.get('lyric'))
+                if text is not None:
+                    found.add((bar, beat['start'], text))
+    return sorted(found)
+
+
+def chord_beats(staves):
+    """The chords of a track's staves as (bar, start, first fret, frets the highest string first)."""
+    return sorted({(bar, beat['start'], beat['chord']['firstFret'], tuple(beat['chord']['strings']))
+                   for staff in staves for bar, beats in enumerate(staff['bars']) for beat in beats
+                   if 'chord' in beat})
+
+
+def chord_names(staff):
+    return [beat['chord']['name'] for bar in staff['bars'] for beat in bar if 'chord' in beat]
+
+
 for tool in ('node', 'npm', 'java', 'musescore3', 'timeout'):
     if subprocess.run(['sh', '-c', 'command -v ' + tool], capture_output=True).returncode != 0:
         raise SystemExit('gp5_documents: %s is missing (scripts/install-deps readers installs it)' % tool)
@@ -229,6 +278,27 @@ for number, (name, options) in enumerate(CASES):
             failures.append('%s: %d tracks, the document %d, the score %d' % (where, len(song['staves']),
                                                                            len(tracks), len(score_staves)))
             continue
+        # The lyrics go with the first part whose score has any, on the beats the score sets them.
+        want_lyrics = []
+        for index in range(len(tracks)):
+            syllables = sung([st for st in score['staves'] if st['trackIndex'] == index], score_lyric)
+            if syllables and not any(want_lyrics):
+                want_lyrics.append(syllables)
+            else:
+                want_lyrics.append([])
+        for index, (staff, want) in enumerate(zip(song['staves'], want_lyrics)):
+            got = sung([staff], gp5_lyric)
+            if got != want:
+                failures.append('%s, track %s: the lyrics\n  %s\n  the score\n  %s' % (where, staff['track'], got, want))
+            score_chords = chord_beats([st for st in score['staves'] if st['trackIndex'] == index])
+            if chord_beats([staff]) != score_chords:
+                failures.append('%s, track %s: the chords\n  %s\n  the score\n  %s' % (
+                    where, staff['track'], chord_beats([staff]), score_chords))
+            if tracks[index] is not None:
+                names = [chord['symbol'] for chord in tracks[index].get('chords', [])]
+                if chord_names(staff) != names:
+                    failures.append('%s, track %s: chords named %s, the document %s' % (
+                        where, staff['track'], chord_names(staff), names))
         for staff, track, tab in zip(song['staves'], tracks, score_staves):
             here_ = '%s, track %s' % (where, staff['track'])
             # alphaTab reads a MusicXML name's spaces as no-break spaces.
