@@ -46,6 +46,7 @@ public:
             position_ = 0;
             seen_ = {};
         } else if (in_measure_ && (name == "note" || name == "backup")) {
+            if (name == "note") ++counts.written_notes;
             in_note_ = name == "note";
             in_backup_ = name == "backup";
             chord_ = false;

@@ -14,9 +14,10 @@ namespace tabcheck {
 
 struct ScoreCounts {
     std::uint64_t parts = 0;
-    std::uint64_t measures = 0; // over all parts
-    std::uint64_t tempos = 0;   // tempo marks written
-    std::uint64_t staves = 1;   // of the part with the most
+    std::uint64_t measures = 0;      // over all parts
+    std::uint64_t tempos = 0;        // tempo marks written
+    std::uint64_t staves = 1;        // of the part with the most
+    std::uint64_t written_notes = 0; // a score's <note> elements, heads and rests
 };
 
 struct ScoreCheck {
@@ -41,17 +42,18 @@ ScoreCounts count_score(std::string_view score);
 std::uint64_t count_json_syllables(std::string_view json);
 
 // The largest document a file of `file_bytes` bytes with `notes` notes may
-// make, given the measures, tempo marks and staves its score holds and the
-// syllables of its JSON: 4 KB, 16 bytes a byte of the file (its texts,
-// escaped), 32 KB a note and a measure on each staff of a part (a six-string
-// chord tied across a long measure, or a 255/1 measure of rests, each piece
-// with the <backup> of a second staff), 16 KB a tempo mark, and 128 bytes a
-// syllable (its line but its text, at its widest).
+// make, given the measures, tempo marks, staves and written notes its score
+// holds and the syllables of its JSON: 4 KB, 16 bytes a byte of the file
+// (its texts, escaped), 32 KB a note and a measure on each staff of a part,
+// 2 KB a written note or rest (a piece of a chord held across a long
+// measure repeats every note of its column: a 247/1 measure holds some 80
+// pieces on each staff), 16 KB a tempo mark, and 128 bytes a syllable (its
+// line but its text, at its widest).
 constexpr std::uint64_t document_size_bound(std::uint64_t file_bytes, std::uint64_t notes, const ScoreCounts& score,
                                             std::uint64_t syllables = 0)
 {
-    return 4096 + 16 * file_bytes + 32768 * score.staves * (notes + score.measures) + 16384 * score.tempos +
-           128 * syllables;
+    return 4096 + 16 * file_bytes + 32768 * score.staves * (notes + score.measures) + 2048 * score.written_notes +
+           16384 * score.tempos + 128 * syllables;
 }
 
 } // namespace tabcheck
