@@ -68,7 +68,8 @@ Counts count_file(const std::string& path, bool all_tracks)
     std::string out;
     Program g(nullptr, &out, nullptr, "");
     g.reader.file_bytes = bytes;
-    get_options(g.settings, g.strings, g.console, {"--auto", "--fingering=playable", "--format=json", path});
+    get_options(g.settings, g.strings, g.console,
+                {"techniques", "--auto", "--fingering=playable", "--format=json", path});
     g.db.keep_times = true;
     g.db.keep_performance = true;
     read_midi_file(g);
