@@ -4,7 +4,11 @@ namespace fretscribe {
 
 bool sounds_chord(const ChordColumn& column, const ChordSymbolRule& rule)
 {
-    if (pitch_class_count(column.classes) >= rule.chord_pitch_classes) return true;
+    const int classes = pitch_class_count(column.classes);
+    if (classes >= rule.chord_pitch_classes) return true;
+    // A power chord is two pitch classes, its root in the bass: most columns
+    // are single notes, which need no naming.
+    if (classes != 2) return false;
     const std::optional<ChordName> name = name_chord(column);
     return name && name->kind == ChordKind::power;
 }

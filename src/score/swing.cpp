@@ -92,7 +92,7 @@ BeatPoint beat_point(std::uint64_t into, std::uint32_t division)
 
 BeatReading::BeatReading(std::uint64_t quarter_note, std::uint32_t division, std::int64_t track_lag)
     : quarter_note_(quarter_note), start_(quarter_note * division), beat_(start_), track_lag_(track_lag),
-      division_(division)
+      division_(division), strum_(division / 16)
 {
     // Before the file's start, the beat falls at it.
     if (track_lag >= 0 || start_ >= static_cast<std::uint64_t>(-track_lag))
@@ -107,7 +107,7 @@ std::int64_t BeatReading::lag() const
 void BeatReading::add(std::uint64_t tick)
 {
     const bool first = points_.empty();
-    if (!first && tick - cluster_ < division_ / 16) return;
+    if (!first && tick - cluster_ < strum_) return;
     cluster_ = tick;
     // Near the beat: within an eighth of a beat of where it falls, and of
     // the quarter note's start (an onset before that is the beat before's).
@@ -139,7 +139,9 @@ const BeatReading* BeatTracker::add(std::uint64_t tick)
         current_.add(tick);
         return nullptr;
     }
-    const std::uint64_t quarter_note = quarter_note_of(tick, division_);
+    // Onsets come in order: mostly in the next quarter note, found without a division.
+    const bool next = started_ && tick >= current_to_ && tick - current_to_ < division_;
+    const std::uint64_t quarter_note = next ? current_.quarter_note() + 1 : quarter_note_of(tick, division_);
     const bool completes = started_;
     if (started_) {
         if (current_.played_beat()) learn_lag(current_.lag());
@@ -147,8 +149,13 @@ const BeatReading* BeatTracker::add(std::uint64_t tick)
         done_any_ = true;
     }
     current_ = BeatReading(quarter_note, division_, track_lag_);
-    current_from_ = quarter_note == 0 ? 0 : early_beat_from(quarter_note - 1, division_);
-    current_to_ = early_beat_from(quarter_note, division_);
+    if (next) {
+        current_from_ = current_to_;
+        current_to_ += division_;
+    } else {
+        current_from_ = quarter_note == 0 ? 0 : early_beat_from(quarter_note - 1, division_);
+        current_to_ = early_beat_from(quarter_note, division_);
+    }
     current_.add(tick);
     started_ = true;
     return completes ? &done_ : nullptr;

@@ -96,6 +96,7 @@ private:
     std::uint64_t cluster_ = 0; // the onset the last cluster started with
     std::int64_t track_lag_;
     std::uint32_t division_;
+    std::uint64_t strum_; // onsets closer than this to their cluster's first are one
     bool played_beat_ = false;
     BeatPoints points_;
 };
